@@ -21,6 +21,11 @@ bool NegativeFilter(FilterPixels& pixels, const FilterArguments&) {
     return false;
 }
 
+bool PrepareNegativeRows(const ChannelRows&, const FilterArguments&, ChannelPlan& plan) {
+    for (int32_t v = 0; v < 256; ++v) plan.Table[static_cast<size_t>(v)] = 255 - v;
+    return true;
+}
+
 void NegatePalette(gdiplus::ColorPalette& palette, const FilterArguments&) {
     for (uint32_t i = 0; i < palette.Count && i < gdiplus::ColorPalette::kMaxEntries; ++i) {
         palette.Entries[i] ^= kColourBits;

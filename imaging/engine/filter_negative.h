@@ -12,6 +12,8 @@ inline constexpr int32_t kNegativeCode = 2;
 
 // Red, green and blue of every pixel become 255 - value; alpha stays.
 bool NegativeFilter(FilterPixels& pixels, const FilterArguments& arguments);
+// The same on the rows in place: a byte map (applied by ApplyByteMapRows).
+bool PrepareNegativeRows(const ChannelRows& rows, const FilterArguments& arguments, ChannelPlan& plan);
 // Blue, green and red of the palette's entries become 255 - value.
 void NegatePalette(gdiplus::ColorPalette& palette, const FilterArguments& arguments);
 // Inverts the bits of the rectangle of a 1-bit image (the palette stays, so

@@ -14,7 +14,7 @@ namespace {
 using namespace filters;
 
 constexpr std::array kFilters{
-    FilterEntry{kNegativeCode, &NegativeFilter, &NegatePalette, false},
+    FilterEntry{kNegativeCode, &NegativeFilter, &NegatePalette, false, &PrepareNegativeRows, &ApplyByteMapRows},
     FilterEntry{kSmoothCode, &SmoothFilter, nullptr, false},
     FilterEntry{kBrightnessCode, &BrightnessFilter, &BrightenPalette, false, &PrepareBrightnessRows,
                 &ApplyByteMapRows},

@@ -1,4 +1,4 @@
-// Brightness, contrast and gamma change 24- and 32-bit images in place
+// The negative, brightness, contrast and gamma change 24- and 32-bit images in place
 // through their 256-entry tables: the tables against the arithmetic itself,
 // and whole images (small ones, and ones large enough to be shared among
 // threads) against the working-copy filters and the arithmetic pixel by pixel.
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "imaging/engine/engine_numeric.h"
+#include "imaging/engine/filter_negative.h"
 #include "imaging/engine/filters/point_filters.h"
 #include "imaging/engine/filters/row_bands.h"
 #include "imaging/engine/filters/wide_byte_table.h"
@@ -158,7 +159,8 @@ TEST_F(InPlaceFilters, GiveWhatTheWorkingCopyAndTheArithmeticGiveOnRandomImages)
                                 {gdiplus::PixelFormat32bppARGB, 37, 23},
                                 {gdiplus::PixelFormat24bppRGB, 1100, 1000},
                                 {gdiplus::PixelFormat32bppARGB, 1030, 1030}};
-    const FilterCase filters[] = {{kBrightnessCode, 20, &BrightnessFilter, true},
+    const FilterCase filters[] = {{kNegativeCode, 0, &NegativeFilter, true},
+                                  {kBrightnessCode, 20, &BrightnessFilter, true},
                                   {kBrightnessCode, -40, &BrightnessFilter},
                                   {kContrastCode, 30, &ContrastFilter, true},
                                   {kContrastCode, -60, &ContrastFilter},
@@ -212,7 +214,8 @@ TEST_F(InPlaceFilters, GiveWhatTheWorkingCopyAndTheArithmeticGiveOnRandomImages)
                         if (filter.code == kContrastCode) continue;  // the spreading couples the channels
                         for (const int shift : {0, 8, 16}) {
                             const auto in = static_cast<int32_t>(before[i] >> shift & 0xFF);
-                            const int32_t expected = filter.code == kBrightnessCode
+                            const int32_t expected = filter.code == kNegativeCode ? 255 - in
+                                                     : filter.code == kBrightnessCode
                                                          ? BrightnessOf(in, static_cast<int32_t>(filter.amount))
                                                          : GammaOf(in, static_cast<int32_t>(filter.amount));
                             ASSERT_EQ(static_cast<int32_t>(after[i] >> shift & 0xFF), expected) << label;
