@@ -297,6 +297,19 @@ TEST_F(DirectDecodeTest, PngRowsAreTheFileSamplesInterlacedOrNot) {
                     static_cast<std::uint8_t>((SampleAt(x, y, 0) & 3) << (x % 2 == 0 ? 4 : 0));
         EXPECT_TRUE(RowBytesOf(AsBitmap(*grey)) == expected);
         ExpectClearPadding(AsBitmap(*grey));
+
+        auto grey8 = MustDecode(WritePng(width, height, PNG_COLOR_TYPE_GRAY, 8, interlaced, [&](std::uint32_t y) {
+            std::vector<std::uint8_t> row;
+            for (std::uint32_t x = 0; x < width; ++x) row.push_back(SampleAt(x, y, 1));
+            return row;
+        }));
+        ASSERT_TRUE(grey8);
+        ASSERT_EQ(grey8->GetPixelFormat(), PixelFormat8bppIndexed);
+        expected.clear();
+        for (std::uint32_t y = 0; y < height; ++y)
+            for (std::uint32_t x = 0; x < width; ++x) expected.push_back(SampleAt(x, y, 1));
+        EXPECT_TRUE(RowBytesOf(AsBitmap(*grey8)) == expected);
+        ExpectClearPadding(AsBitmap(*grey8));
     }
 }
 

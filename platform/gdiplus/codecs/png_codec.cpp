@@ -122,8 +122,15 @@ private:
                 png_read_row(png_, raw_.data(), nullptr);
                 ConvertRow(raw_.data(), rows_->Row(y), width);
             }
+        } else if (RowsAreTheFileSamples() && depth_ >= 8) {
+            // The passes of an interlaced image fill every row more than once:
+            // straight in the bitmap's rows when they hold the file's samples
+            // (whole bytes: libpng keeps the bits past a packed row's end as it
+            // finds them, and a fresh bitmap's are not cleared).
+            rowPointers_.resize(height);
+            for (png_uint_32 y = 0; y < height; ++y) rowPointers_[y] = rows_->Row(y);
+            png_read_image(png_, rowPointers_.data());
         } else {
-            // The passes of an interlaced image fill every row more than once.
             raw_.resize(rowBytes * height);
             rowPointers_.resize(height);
             for (png_uint_32 y = 0; y < height; ++y) rowPointers_[y] = raw_.data() + y * rowBytes;
@@ -188,6 +195,16 @@ private:
         return palette;
     }
 
+    // Whether a row of the bitmap is the row of samples libpng gives, byte
+    // for byte (ConvertRow only copies it).
+    bool RowsAreTheFileSamples() const {
+        const bool isGrey = !(colorType_ & PNG_COLOR_MASK_COLOR);
+        const bool alpha = (colorType_ & PNG_COLOR_MASK_ALPHA) != 0;
+        if (depth_ == 2) return false;
+        if (depth_ < 8 || colorType_ == PNG_COLOR_TYPE_PALETTE || (isGrey && !alpha && depth_ == 8)) return true;
+        return depth_ == 8 && !isGrey && !alpha && !hasTransparentColour_;
+    }
+
     void ConvertRow(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t width) const {
         const bool isGrey = !(colorType_ & PNG_COLOR_MASK_COLOR);
         const bool alpha = (colorType_ & PNG_COLOR_MASK_ALPHA) != 0;
@@ -196,8 +213,8 @@ private:
                 const std::uint8_t v = (src[x / 4] >> (6 - 2 * (x % 4))) & 3;
                 dst[x / 2] = static_cast<std::uint8_t>(x % 2 == 0 ? v << 4 : dst[x / 2] | v);
             }
-        } else if (depth_ < 8 || colorType_ == PNG_COLOR_TYPE_PALETTE || (isGrey && !alpha && depth_ == 8)) {
-            std::memcpy(dst, src, (std::size_t{width} * depth_ + 7) / 8);
+        } else if (RowsAreTheFileSamples()) {
+            std::memcpy(dst, src, (std::size_t{width} * depth_ * (colorType_ == PNG_COLOR_TYPE_RGB ? 3 : 1) + 7) / 8);
         } else if (depth_ == 8) {
             Convert8(src, dst, width, isGrey, alpha);
         } else {
