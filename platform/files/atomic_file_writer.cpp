@@ -17,6 +17,11 @@ namespace {
 
 constexpr std::string_view kMarker = ".part-";
 
+// A large file's bytes are handed to the disk in runs of this many as they
+// are written, so that the sync at the end waits for little more than the
+// last run instead of the whole file.
+constexpr uint64_t kWritebackRun = uint64_t{4} << 20;
+
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
 std::string randomSuffix() {
@@ -72,6 +77,7 @@ std::error_code AtomicFileWriter::open(const std::filesystem::path& target, mode
     discard();
     target_ = target;
     written_ = 0;
+    writebackStarted_ = 0;
     // Only a file is ever replaced: the rename would put the new file in the
     // place of a device (/dev/full), a pipe or a socket, and fails on a folder
     // only after everything was written.
@@ -104,6 +110,12 @@ std::error_code AtomicFileWriter::write(const void* data, size_t size) {
         bytes += n;
         size -= static_cast<size_t>(n);
         written_ += static_cast<uint64_t>(n);
+    }
+    if (written_ - writebackStarted_ >= kWritebackRun) {
+        // Only a start: whether it worked is what the sync in commit() tells.
+        ::sync_file_range(fd_, static_cast<off_t>(writebackStarted_), static_cast<off_t>(written_ - writebackStarted_),
+                          SYNC_FILE_RANGE_WRITE);
+        writebackStarted_ = written_;
     }
     return {};
 }

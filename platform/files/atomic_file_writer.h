@@ -62,6 +62,7 @@ private:
     std::filesystem::path temporary_;
     int fd_ = -1;
     uint64_t written_ = 0;
+    uint64_t writebackStarted_ = 0;  // bytes handed to the disk ahead of the sync
 };
 
 // Writes the whole of `bytes` as `target` through an AtomicFileWriter.
