@@ -56,9 +56,13 @@ using ChannelRows = gdiplus::BitmapData;
 
 // What the in-place form of a filter decided before it changes a byte: the
 // result of each channel value (outside 0..255 where the filter then brings
-// the pixel back into range).
+// the pixel back into range), or, for a filter that maps each channel apart,
+// the table of blue, green and red each; `Factor` for a filter whose result
+// is worked out pixel by pixel.
 struct ChannelPlan {
     std::array<int32_t, 256> Table{};
+    std::array<std::array<uint8_t, 256>, 3> Channels{};
+    double Factor = 0;
 };
 
 // What the caller passed, for the filter to take what it needs.

@@ -1,4 +1,4 @@
-// The negative, brightness, contrast and gamma change 24- and 32-bit images in place
+// The negative, brightness, contrast, gamma, saturation and stretched contrast change 24- and 32-bit images in place
 // through their 256-entry tables: the tables against the arithmetic itself,
 // and whole images (small ones, and ones large enough to be shared among
 // threads) against the working-copy filters and the arithmetic pixel by pixel.
@@ -166,7 +166,10 @@ TEST_F(InPlaceFilters, GiveWhatTheWorkingCopyAndTheArithmeticGiveOnRandomImages)
                                   {kContrastCode, -60, &ContrastFilter},
                                   {kContrastCode, 300, &ContrastFilter},
                                   {kGammaCode, 150, &GammaFilter, true},
-                                  {kGammaCode, 40, &GammaFilter}};
+                                  {kGammaCode, 40, &GammaFilter},
+                                  {kSaturationCode, 50, &SaturationFilter, true},
+                                  {kSaturationCode, -80, &SaturationFilter},
+                                  {kStretchContrastCode, 0, &StretchContrastFilter, true}};
     uint32_t seed = 1;
     // The byte-table paths of the processor (where it has them) and the plain ones.
     for (const bool wide : {true, false}) {
@@ -211,7 +214,10 @@ TEST_F(InPlaceFilters, GiveWhatTheWorkingCopyAndTheArithmeticGiveOnRandomImages)
                             continue;
                         }
                         ASSERT_EQ(after[i], copy.Pixels[k++]) << label << " at " << x << "," << y;
-                        if (filter.code == kContrastCode) continue;  // the spreading couples the channels
+                        // The spreading, the grey and the rectangle's ranges couple the channels.
+                        if (filter.code == kContrastCode || filter.code == kSaturationCode ||
+                            filter.code == kStretchContrastCode)
+                            continue;
                         for (const int shift : {0, 8, 16}) {
                             const auto in = static_cast<int32_t>(before[i] >> shift & 0xFF);
                             const int32_t expected = filter.code == kNegativeCode ? 255 - in

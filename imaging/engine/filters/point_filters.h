@@ -52,9 +52,16 @@ bool ContrastFilter(FilterPixels& pixels, const FilterArguments& arguments);
 
 // Each channel's smallest..largest value over the rectangle to 0..255.
 bool StretchContrastFilter(FilterPixels& pixels, const FilterArguments& arguments);
+// In place: the three channels' ranges over the rows, a table each.
+bool PrepareStretchContrastRows(const ChannelRows& rows, const FilterArguments& arguments, ChannelPlan& plan);
+void ApplyChannelTablesRows(ChannelRows& rows, const ChannelPlan& plan);
 
 // Each channel c becomes p / 100 x (c - grey) + c, limited to 0..255.
 bool SaturationFilter(FilterPixels& pixels, const FilterArguments& arguments);
+// In place: declines an amount so large that a result could leave 32 bits
+// (the working copy then fails the call before writing anything).
+bool PrepareSaturationRows(const ChannelRows& rows, const FilterArguments& arguments, ChannelPlan& plan);
+void ApplySaturationRows(ChannelRows& rows, const ChannelPlan& plan);
 
 // Each channel c becomes 255 x (c / 255)^(100 / p); p = 0 counts as 1.
 bool GammaFilter(FilterPixels& pixels, const FilterArguments& arguments);

@@ -1,7 +1,10 @@
 #include <array>
+#include <vector>
 
+#include "imaging/engine/filters/channel_rows.h"
 #include "imaging/engine/filters/channel_rules.h"
 #include "imaging/engine/filters/point_filters.h"
+#include "imaging/engine/filters/row_bands.h"
 
 namespace scanvelt::filters {
 
@@ -13,6 +16,10 @@ struct ChannelRange {
     void Take(int32_t v) {
         if (v < low) low = v;
         if (v > high) high = v;
+    }
+    void Take(const ChannelRange& other) {
+        if (other.low < low) low = other.low;
+        if (other.high > high) high = other.high;
     }
     // A channel without spread keeps its values: 0..255 onto itself.
     void Settle() {
@@ -30,6 +37,9 @@ struct ChannelRange {
         return table;
     }
 };
+
+// Blue, green and red.
+using PixelRanges = std::array<ChannelRange, 3>;
 
 }  // namespace
 
@@ -50,6 +60,43 @@ bool StretchContrastFilter(FilterPixels& pixels, const FilterArguments&) {
         p = WithColour(p, r[RedOf(p)], g[GreenOf(p)], b[BlueOf(p)]);
     }
     return false;
+}
+
+bool PrepareStretchContrastRows(const ChannelRows& rows, const FilterArguments&, ChannelPlan& plan) {
+    std::vector<PixelRanges> bands(static_cast<size_t>(RowBandCount(HeightOf(rows), PixelCountOf(rows))));
+    ForEachRowBand(HeightOf(rows), PixelCountOf(rows), [&](int32_t band, int32_t first, int32_t end) {
+        PixelRanges& ranges = bands[static_cast<size_t>(band)];
+        const int32_t width = WidthOf(rows), step = BytesPerPixelOf(rows);
+        for (int32_t y = first; y < end; ++y) {
+            const uint8_t* pixel = RowOf(rows, y);
+            for (int32_t x = 0; x < width; ++x, pixel += step) {
+                for (size_t c = 0; c < 3; ++c) ranges[c].Take(pixel[c]);
+            }
+        }
+    });
+    PixelRanges ranges;
+    for (const PixelRanges& band : bands) {
+        for (size_t c = 0; c < 3; ++c) ranges[c].Take(band[c]);
+    }
+    for (size_t c = 0; c < 3; ++c) {
+        ranges[c].Settle();
+        plan.Channels[c] = ranges[c].Table();
+    }
+    return true;
+}
+
+void ApplyChannelTablesRows(ChannelRows& rows, const ChannelPlan& plan) {
+    ForEachRowBand(HeightOf(rows), PixelCountOf(rows), [&](int32_t, int32_t first, int32_t end) {
+        const int32_t width = WidthOf(rows), step = BytesPerPixelOf(rows);
+        for (int32_t y = first; y < end; ++y) {
+            uint8_t* pixel = RowOf(rows, y);
+            for (int32_t x = 0; x < width; ++x, pixel += step) {
+                pixel[0] = plan.Channels[0][pixel[0]];
+                pixel[1] = plan.Channels[1][pixel[1]];
+                pixel[2] = plan.Channels[2][pixel[2]];
+            }
+        }
+    });
 }
 
 }  // namespace scanvelt::filters
