@@ -58,11 +58,14 @@ using ChannelRows = gdiplus::BitmapData;
 // result of each channel value (outside 0..255 where the filter then brings
 // the pixel back into range), or, for a filter that maps each channel apart,
 // the table of blue, green and red each; `Factor` for a filter whose result
-// is worked out pixel by pixel.
+// is worked out pixel by pixel; `Colours` for one whose result depends on the
+// sum of a pixel's three channels (0..765) alone, as blue | green << 8 |
+// red << 16.
 struct ChannelPlan {
     std::array<int32_t, 256> Table{};
     std::array<std::array<uint8_t, 256>, 3> Channels{};
     double Factor = 0;
+    std::vector<uint32_t> Colours;
 };
 
 // What the caller passed, for the filter to take what it needs.

@@ -24,7 +24,7 @@ constexpr std::array kFilters{
     FilterEntry{kSaturationCode, &SaturationFilter, nullptr, false, &PrepareSaturationRows, &ApplySaturationRows},
     FilterEntry{kGammaCode, &GammaFilter, nullptr, false, &PrepareGammaRows, &ApplyByteMapRows},
     FilterEntry{kSoftenCode, &SoftenFilter, nullptr, false},
-    FilterEntry{kSepiaCode, &SepiaFilter, nullptr, true},
+    FilterEntry{kSepiaCode, &SepiaFilter, nullptr, true, &PrepareSepiaRows, &ApplySepiaRows},
     FilterEntry{kColourToAlphaCode, &ColorToAlphaFilter, nullptr, false},
     FilterEntry{kBlankTestCode, &BlankPageTest, nullptr, false},
     FilterEntry{kDespeckleCode, &DespeckleFilter, nullptr, true},

@@ -1,4 +1,4 @@
-// The negative, brightness, contrast, gamma, saturation and stretched contrast change 24- and 32-bit images in place
+// The negative, brightness, contrast, gamma, saturation, stretched contrast and sepia change 24- and 32-bit images in place
 // through their 256-entry tables: the tables against the arithmetic itself,
 // and whole images (small ones, and ones large enough to be shared among
 // threads) against the working-copy filters and the arithmetic pixel by pixel.
@@ -104,6 +104,7 @@ struct FilterCase {
     double amount;
     bool (*workingCopy)(FilterPixels&, const FilterArguments&);
     bool onLargeImages = false;  // one case of each filter where threads share the rows
+    float hue = 0, saturation = 0, lightness = 0;
 };
 
 // Random colours; alpha random too where the format keeps it.
@@ -169,7 +170,9 @@ TEST_F(InPlaceFilters, GiveWhatTheWorkingCopyAndTheArithmeticGiveOnRandomImages)
                                   {kGammaCode, 40, &GammaFilter},
                                   {kSaturationCode, 50, &SaturationFilter, true},
                                   {kSaturationCode, -80, &SaturationFilter},
-                                  {kStretchContrastCode, 0, &StretchContrastFilter, true}};
+                                  {kStretchContrastCode, 0, &StretchContrastFilter, true},
+                                  {kSepiaCode, 0, &SepiaFilter, true, 0.6f, 0.3f, 1.0f},
+                                  {kSepiaCode, 0, &SepiaFilter, false, 4.5f, 0.8f, 0.7f}};
     uint32_t seed = 1;
     // The byte-table paths of the processor (where it has them) and the plain ones.
     for (const bool wide : {true, false}) {
@@ -196,12 +199,19 @@ TEST_F(InPlaceFilters, GiveWhatTheWorkingCopyAndTheArithmeticGiveOnRandomImages)
                         copy.Pixels.push_back(before[static_cast<size_t>(y) * image.width + x]);
                     }
                 }
+                copy.Source = copy.Pixels;
                 FilterArguments arguments;
                 arguments.amount = filter.amount;
+                arguments.hue = filter.hue;
+                arguments.saturation = filter.saturation;
+                arguments.lightness = filter.lightness;
                 filter.workingCopy(copy, arguments);
 
                 double unused = 0;
-                ASSERT_EQ(ApplyFilter(filter.code, id, filter.amount, roi, 0, 0, 0, 0, 0, 0, unused), OK) << label;
+                ASSERT_EQ(ApplyFilter(filter.code, id, filter.amount, roi, filter.hue, filter.saturation,
+                                      filter.lightness, 0, 0, 0, unused),
+                          OK)
+                    << label;
                 const std::vector<uint32_t> after = ReadAll(id, image.width, image.height);
                 size_t k = 0;
                 for (int32_t y = 0; y < image.height; ++y) {
@@ -216,7 +226,7 @@ TEST_F(InPlaceFilters, GiveWhatTheWorkingCopyAndTheArithmeticGiveOnRandomImages)
                         ASSERT_EQ(after[i], copy.Pixels[k++]) << label << " at " << x << "," << y;
                         // The spreading, the grey and the rectangle's ranges couple the channels.
                         if (filter.code == kContrastCode || filter.code == kSaturationCode ||
-                            filter.code == kStretchContrastCode)
+                            filter.code == kStretchContrastCode || filter.code == kSepiaCode)
                             continue;
                         for (const int shift : {0, 8, 16}) {
                             const auto in = static_cast<int32_t>(before[i] >> shift & 0xFF);
@@ -249,6 +259,18 @@ TEST_F(InPlaceFilters, AFailingGammaOnALargeImageWritesNothingAndLeavesTheImageU
     std::fill(pixels.begin(), pixels.end(), 0xFFFFFFFFu);
     WriteAll(id, pixels, width, height);
     EXPECT_EQ(ApplyFilter(kGammaCode, id, -50, RoiRect{0, 0, width, height}, 0, 0, 0, 0, 0, 0, unused), OK);
+    EXPECT_EQ(ReadAll(id, width, height), pixels);
+}
+
+TEST_F(InPlaceFilters, ASepiaWhoseColourLeavesTheRangeOnOnePixelWritesNothing) {
+    const int32_t width = 1100, height = 1000;
+    const int32_t id = testing_support::RegisterBitmap(width, height, gdiplus::PixelFormat24bppRGB);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xFF202020u);
+    pixels.back() = 0xFFFFFFFFu;  // lightness 2 x 765/765 has no byte, and comes last
+    WriteAll(id, pixels, width, height);
+    double unused = 0;
+    EXPECT_EQ(ApplyFilter(kSepiaCode, id, 0, RoiRect{0, 0, width, height}, 0.5f, 0.2f, 2.0f, 0, 0, 0, unused),
+              GenericError);
     EXPECT_EQ(ReadAll(id, width, height), pixels);
 }
 

@@ -69,6 +69,10 @@ bool GammaFilter(FilterPixels& pixels, const FilterArguments& arguments);
 // Reads Source: each pixel the colour of hue H, saturation S and lightness
 // L x (R + G + B) / 765 (hue, saturation, lightness of the arguments).
 bool SepiaFilter(FilterPixels& pixels, const FilterArguments& arguments);
+// In place: the colour of every channel sum the rows hold, worked out (and
+// failing) before a byte changes.
+bool PrepareSepiaRows(const ChannelRows& rows, const FilterArguments& arguments, ChannelPlan& plan);
+void ApplySepiaRows(ChannelRows& rows, const ChannelPlan& plan);
 
 struct RgbBytes {
     int32_t red = 0;

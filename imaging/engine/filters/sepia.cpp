@@ -1,7 +1,23 @@
+#include <array>
+#include <vector>
+
+#include "imaging/engine/filters/channel_rows.h"
 #include "imaging/engine/filters/channel_rules.h"
 #include "imaging/engine/filters/point_filters.h"
+#include "imaging/engine/filters/row_bands.h"
 
 namespace scanvelt::filters {
+
+namespace {
+
+constexpr int32_t kChannelSums = 766;
+
+RgbBytes SepiaOf(int32_t channelSum, const FilterArguments& arguments) {
+    const float l0 = static_cast<float>(channelSum / 765.0);
+    return HslToRgb(arguments.hue, arguments.saturation, l0 * arguments.lightness);
+}
+
+}  // namespace
 
 RgbBytes HslToRgb(float hue, float saturation, float lightness) {
     float r = lightness, g = lightness, b = lightness;
@@ -46,13 +62,51 @@ RgbBytes HslToRgb(float hue, float saturation, float lightness) {
 bool SepiaFilter(FilterPixels& pixels, const FilterArguments& arguments) {
     for (pixels.Position = 0; pixels.Position < pixels.Pixels.size(); ++pixels.Position) {
         const uint32_t source = pixels.Source[pixels.Position];
-        const float l0 = static_cast<float>((RedOf(source) + GreenOf(source) + BlueOf(source)) / 765.0);
-        const float l1 = l0 * arguments.lightness;
-        const RgbBytes colour = HslToRgb(arguments.hue, arguments.saturation, l1);
+        const RgbBytes colour = SepiaOf(RedOf(source) + GreenOf(source) + BlueOf(source), arguments);
         uint32_t& p = pixels.Pixels[pixels.Position];
         p = WithColour(p, colour.red, colour.green, colour.blue);
     }
     return false;
+}
+
+bool PrepareSepiaRows(const ChannelRows& rows, const FilterArguments& arguments, ChannelPlan& plan) {
+    using SumsSeen = std::array<bool, kChannelSums>;
+    std::vector<SumsSeen> bands(static_cast<size_t>(RowBandCount(HeightOf(rows), PixelCountOf(rows))));
+    ForEachRowBand(HeightOf(rows), PixelCountOf(rows), [&](int32_t band, int32_t first, int32_t end) {
+        SumsSeen& seen = bands[static_cast<size_t>(band)];
+        seen.fill(false);
+        const int32_t width = WidthOf(rows), step = BytesPerPixelOf(rows);
+        for (int32_t y = first; y < end; ++y) {
+            const uint8_t* pixel = RowOf(rows, y);
+            for (int32_t x = 0; x < width; ++x, pixel += step) seen[pixel[0] + pixel[1] + pixel[2]] = true;
+        }
+    });
+    plan.Colours.assign(kChannelSums, 0);
+    for (int32_t sum = 0; sum < kChannelSums; ++sum) {
+        bool used = false;
+        for (const SumsSeen& seen : bands) used = used || seen[static_cast<size_t>(sum)];
+        if (!used) continue;
+        const RgbBytes colour = SepiaOf(sum, arguments);  // a colour out of range throws here
+        plan.Colours[static_cast<size_t>(sum)] = static_cast<uint32_t>(colour.blue) |
+                                                 static_cast<uint32_t>(colour.green) << 8 |
+                                                 static_cast<uint32_t>(colour.red) << 16;
+    }
+    return true;
+}
+
+void ApplySepiaRows(ChannelRows& rows, const ChannelPlan& plan) {
+    ForEachRowBand(HeightOf(rows), PixelCountOf(rows), [&](int32_t, int32_t first, int32_t end) {
+        const int32_t width = WidthOf(rows), step = BytesPerPixelOf(rows);
+        for (int32_t y = first; y < end; ++y) {
+            uint8_t* pixel = RowOf(rows, y);
+            for (int32_t x = 0; x < width; ++x, pixel += step) {
+                const uint32_t colour = plan.Colours[static_cast<size_t>(pixel[0] + pixel[1] + pixel[2])];
+                pixel[0] = static_cast<uint8_t>(colour);
+                pixel[1] = static_cast<uint8_t>(colour >> 8);
+                pixel[2] = static_cast<uint8_t>(colour >> 16);
+            }
+        }
+    });
 }
 
 }  // namespace scanvelt::filters
