@@ -5,6 +5,7 @@
 #include "imaging/engine/filter_negative.h"
 #include "imaging/engine/filters/channel_rows.h"
 #include "imaging/engine/filters/neighbourhood_filters.h"
+#include "imaging/engine/filters/neighbourhood_rows.h"
 #include "imaging/engine/filters/point_filters.h"
 
 namespace scanvelt {
@@ -15,7 +16,7 @@ using namespace filters;
 
 constexpr std::array kFilters{
     FilterEntry{kNegativeCode, &NegativeFilter, &NegatePalette, false, &PrepareNegativeRows, &ApplyByteMapRows},
-    FilterEntry{kSmoothCode, &SmoothFilter, nullptr, false},
+    FilterEntry{kSmoothCode, &SmoothFilter, nullptr, false, &PrepareSmoothRows, &ApplySmoothRows},
     FilterEntry{kBrightnessCode, &BrightnessFilter, &BrightenPalette, false, &PrepareBrightnessRows,
                 &ApplyByteMapRows},
     FilterEntry{kContrastCode, &ContrastFilter, nullptr, false, &PrepareContrastRows, &ApplyContrastRows},
@@ -23,11 +24,11 @@ constexpr std::array kFilters{
                 &ApplyChannelTablesRows},
     FilterEntry{kSaturationCode, &SaturationFilter, nullptr, false, &PrepareSaturationRows, &ApplySaturationRows},
     FilterEntry{kGammaCode, &GammaFilter, nullptr, false, &PrepareGammaRows, &ApplyByteMapRows},
-    FilterEntry{kSoftenCode, &SoftenFilter, nullptr, false},
+    FilterEntry{kSoftenCode, &SoftenFilter, nullptr, false, &PrepareSoftenRows, &ApplySoftenRows},
     FilterEntry{kSepiaCode, &SepiaFilter, nullptr, true, &PrepareSepiaRows, &ApplySepiaRows},
     FilterEntry{kColourToAlphaCode, &ColorToAlphaFilter, nullptr, false},
     FilterEntry{kBlankTestCode, &BlankPageTest, nullptr, false},
-    FilterEntry{kDespeckleCode, &DespeckleFilter, nullptr, true},
+    FilterEntry{kDespeckleCode, &DespeckleFilter, nullptr, true, &PrepareDespeckleRows, &ApplyDespeckleRows},
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The negative, brightness, contrast, gamma, saturation, stretched contrast and sepia change 24- and 32-bit images in place
+// The negative, brightness, contrast, gamma, saturation, stretched contrast,
+// sepia, smooth, soften and despeckle change 24- and 32-bit images in place
 // through their 256-entry tables: the tables against the arithmetic itself,
 // and whole images (small ones, and ones large enough to be shared among
 // threads) against the working-copy filters and the arithmetic pixel by pixel.
@@ -11,6 +12,7 @@
 
 #include "imaging/engine/engine_numeric.h"
 #include "imaging/engine/filter_negative.h"
+#include "imaging/engine/filters/neighbourhood_filters.h"
 #include "imaging/engine/filters/point_filters.h"
 #include "imaging/engine/filters/row_bands.h"
 #include "imaging/engine/filters/wide_byte_table.h"
@@ -107,6 +109,11 @@ struct FilterCase {
     float hue = 0, saturation = 0, lightness = 0;
 };
 
+// The filters that go through the byte-table paths, wide or plain.
+bool MapsThroughByteTables(int32_t code) {
+    return code == kNegativeCode || code == kBrightnessCode || code == kContrastCode || code == kGammaCode;
+}
+
 // Random colours; alpha random too where the format keeps it.
 std::vector<uint32_t> RandomPixels(size_t count, bool keepsAlpha, uint32_t seed) {
     std::mt19937 random(seed);
@@ -172,15 +179,24 @@ TEST_F(InPlaceFilters, GiveWhatTheWorkingCopyAndTheArithmeticGiveOnRandomImages)
                                   {kSaturationCode, -80, &SaturationFilter},
                                   {kStretchContrastCode, 0, &StretchContrastFilter, true},
                                   {kSepiaCode, 0, &SepiaFilter, true, 0.6f, 0.3f, 1.0f},
-                                  {kSepiaCode, 0, &SepiaFilter, false, 4.5f, 0.8f, 0.7f}};
+                                  {kSepiaCode, 0, &SepiaFilter, false, 4.5f, 0.8f, 0.7f},
+                                  {kSmoothCode, 0, &SmoothFilter},
+                                  {kSoftenCode, 30, &SoftenFilter},
+                                  {kSoftenCode, -200, &SoftenFilter},
+                                  {kSoftenCode, 101, &SoftenFilter},
+                                  {kDespeckleCode, 0, &DespeckleFilter}};
     uint32_t seed = 1;
-    // The byte-table paths of the processor (where it has them) and the plain ones.
+    // The byte-table paths of the processor (where it has them) and the plain
+    // ones; the other filters once.
+    bool wideAvailable = false;
     for (const bool wide : {true, false}) {
         const WidePaths paths(wide);
         if (wide && !paths.available()) continue;
+        wideAvailable = wideAvailable || wide;
         for (const ImageCase& image : images) {
             for (const FilterCase& filter : filters) {
                 if (image.width * image.height >= kPixelsWorthSharing && !filter.onLargeImages) continue;
+                if (!wide && wideAvailable && !MapsThroughByteTables(filter.code)) continue;
                 const std::string label = std::to_string(image.format) + " " + std::to_string(image.width) + " code " +
                                           std::to_string(filter.code) + " amount " + std::to_string(filter.amount) +
                                           (wide ? " wide" : " plain");
@@ -224,9 +240,9 @@ TEST_F(InPlaceFilters, GiveWhatTheWorkingCopyAndTheArithmeticGiveOnRandomImages)
                             continue;
                         }
                         ASSERT_EQ(after[i], copy.Pixels[k++]) << label << " at " << x << "," << y;
-                        // The spreading, the grey and the rectangle's ranges couple the channels.
-                        if (filter.code == kContrastCode || filter.code == kSaturationCode ||
-                            filter.code == kStretchContrastCode || filter.code == kSepiaCode)
+                        // Only the byte maps give each channel from its own value alone.
+                        if (filter.code != kNegativeCode && filter.code != kBrightnessCode &&
+                            filter.code != kGammaCode)
                             continue;
                         for (const int shift : {0, 8, 16}) {
                             const auto in = static_cast<int32_t>(before[i] >> shift & 0xFF);
