@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "imaging/engine/filter_dispatch.h"
+#include "imaging/engine/filters/row_bands.h"
 #include "platform/gdiplus/pixel_format.h"
 
 namespace scanvelt::filters {
@@ -21,6 +22,19 @@ inline int32_t BytesPerPixelOf(const ChannelRows& rows) {
 }
 inline uint8_t* RowOf(const ChannelRows& rows, int32_t y) {
     return static_cast<uint8_t*>(rows.Scan0) + static_cast<std::ptrdiff_t>(y) * rows.Stride;
+}
+
+// work(band, pixel) for every pixel of the rows (its blue, green and red are
+// pixel[0..2]), the rows shared among threads in bands (ForEachRowBand).
+template <class PixelWork>
+void ForEachPixel(const ChannelRows& rows, PixelWork&& work) {
+    ForEachRowBand(HeightOf(rows), PixelCountOf(rows), [&](int32_t band, int32_t first, int32_t end) {
+        const int32_t width = WidthOf(rows), step = BytesPerPixelOf(rows);
+        for (int32_t y = first; y < end; ++y) {
+            uint8_t* pixel = RowOf(rows, y);
+            for (int32_t x = 0; x < width; ++x, pixel += step) work(band, pixel);
+        }
+    });
 }
 
 // Blue, green and red of every pixel through the table; alpha (or the

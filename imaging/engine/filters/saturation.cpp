@@ -3,7 +3,6 @@
 #include "imaging/engine/filters/channel_rows.h"
 #include "imaging/engine/filters/channel_rules.h"
 #include "imaging/engine/filters/point_filters.h"
-#include "imaging/engine/filters/row_bands.h"
 
 namespace scanvelt::filters {
 
@@ -39,17 +38,9 @@ bool PrepareSaturationRows(const ChannelRows&, const FilterArguments& arguments,
 
 void ApplySaturationRows(ChannelRows& rows, const ChannelPlan& plan) {
     const double factor = plan.Factor;
-    ForEachRowBand(HeightOf(rows), PixelCountOf(rows), [&](int32_t, int32_t first, int32_t end) {
-        const int32_t width = WidthOf(rows), step = BytesPerPixelOf(rows);
-        for (int32_t y = first; y < end; ++y) {
-            uint8_t* pixel = RowOf(rows, y);
-            for (int32_t x = 0; x < width; ++x, pixel += step) {
-                const int32_t grey = GreyOfSum(pixel[0] + pixel[1] + pixel[2]);
-                pixel[0] = static_cast<uint8_t>(Saturate(factor, pixel[0], grey));
-                pixel[1] = static_cast<uint8_t>(Saturate(factor, pixel[1], grey));
-                pixel[2] = static_cast<uint8_t>(Saturate(factor, pixel[2], grey));
-            }
-        }
+    ForEachPixel(rows, [factor](int32_t, uint8_t* pixel) {
+        const int32_t grey = GreyOfSum(pixel[0] + pixel[1] + pixel[2]);
+        for (int32_t c = 0; c < 3; ++c) pixel[c] = static_cast<uint8_t>(Saturate(factor, pixel[c], grey));
     });
 }
 

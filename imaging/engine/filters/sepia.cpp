@@ -71,15 +71,9 @@ bool SepiaFilter(FilterPixels& pixels, const FilterArguments& arguments) {
 
 bool PrepareSepiaRows(const ChannelRows& rows, const FilterArguments& arguments, ChannelPlan& plan) {
     using SumsSeen = std::array<bool, kChannelSums>;
-    std::vector<SumsSeen> bands(static_cast<size_t>(RowBandCount(HeightOf(rows), PixelCountOf(rows))));
-    ForEachRowBand(HeightOf(rows), PixelCountOf(rows), [&](int32_t band, int32_t first, int32_t end) {
-        SumsSeen& seen = bands[static_cast<size_t>(band)];
-        seen.fill(false);
-        const int32_t width = WidthOf(rows), step = BytesPerPixelOf(rows);
-        for (int32_t y = first; y < end; ++y) {
-            const uint8_t* pixel = RowOf(rows, y);
-            for (int32_t x = 0; x < width; ++x, pixel += step) seen[pixel[0] + pixel[1] + pixel[2]] = true;
-        }
+    std::vector<SumsSeen> bands(static_cast<size_t>(RowBandCount(HeightOf(rows), PixelCountOf(rows))), SumsSeen{});
+    ForEachPixel(rows, [&](int32_t band, const uint8_t* pixel) {
+        bands[static_cast<size_t>(band)][static_cast<size_t>(pixel[0] + pixel[1] + pixel[2])] = true;
     });
     plan.Colours.assign(kChannelSums, 0);
     for (int32_t sum = 0; sum < kChannelSums; ++sum) {
@@ -95,17 +89,9 @@ bool PrepareSepiaRows(const ChannelRows& rows, const FilterArguments& arguments,
 }
 
 void ApplySepiaRows(ChannelRows& rows, const ChannelPlan& plan) {
-    ForEachRowBand(HeightOf(rows), PixelCountOf(rows), [&](int32_t, int32_t first, int32_t end) {
-        const int32_t width = WidthOf(rows), step = BytesPerPixelOf(rows);
-        for (int32_t y = first; y < end; ++y) {
-            uint8_t* pixel = RowOf(rows, y);
-            for (int32_t x = 0; x < width; ++x, pixel += step) {
-                const uint32_t colour = plan.Colours[static_cast<size_t>(pixel[0] + pixel[1] + pixel[2])];
-                pixel[0] = static_cast<uint8_t>(colour);
-                pixel[1] = static_cast<uint8_t>(colour >> 8);
-                pixel[2] = static_cast<uint8_t>(colour >> 16);
-            }
-        }
+    ForEachPixel(rows, [&plan](int32_t, uint8_t* pixel) {
+        const uint32_t colour = plan.Colours[static_cast<size_t>(pixel[0] + pixel[1] + pixel[2])];
+        for (int32_t c = 0; c < 3; ++c) pixel[c] = static_cast<uint8_t>(colour >> (8 * c));
     });
 }
 

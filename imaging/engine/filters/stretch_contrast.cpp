@@ -64,15 +64,9 @@ bool StretchContrastFilter(FilterPixels& pixels, const FilterArguments&) {
 
 bool PrepareStretchContrastRows(const ChannelRows& rows, const FilterArguments&, ChannelPlan& plan) {
     std::vector<PixelRanges> bands(static_cast<size_t>(RowBandCount(HeightOf(rows), PixelCountOf(rows))));
-    ForEachRowBand(HeightOf(rows), PixelCountOf(rows), [&](int32_t band, int32_t first, int32_t end) {
+    ForEachPixel(rows, [&](int32_t band, const uint8_t* pixel) {
         PixelRanges& ranges = bands[static_cast<size_t>(band)];
-        const int32_t width = WidthOf(rows), step = BytesPerPixelOf(rows);
-        for (int32_t y = first; y < end; ++y) {
-            const uint8_t* pixel = RowOf(rows, y);
-            for (int32_t x = 0; x < width; ++x, pixel += step) {
-                for (size_t c = 0; c < 3; ++c) ranges[c].Take(pixel[c]);
-            }
-        }
+        for (size_t c = 0; c < 3; ++c) ranges[c].Take(pixel[c]);
     });
     PixelRanges ranges;
     for (const PixelRanges& band : bands) {
@@ -86,16 +80,8 @@ bool PrepareStretchContrastRows(const ChannelRows& rows, const FilterArguments&,
 }
 
 void ApplyChannelTablesRows(ChannelRows& rows, const ChannelPlan& plan) {
-    ForEachRowBand(HeightOf(rows), PixelCountOf(rows), [&](int32_t, int32_t first, int32_t end) {
-        const int32_t width = WidthOf(rows), step = BytesPerPixelOf(rows);
-        for (int32_t y = first; y < end; ++y) {
-            uint8_t* pixel = RowOf(rows, y);
-            for (int32_t x = 0; x < width; ++x, pixel += step) {
-                pixel[0] = plan.Channels[0][pixel[0]];
-                pixel[1] = plan.Channels[1][pixel[1]];
-                pixel[2] = plan.Channels[2][pixel[2]];
-            }
-        }
+    ForEachPixel(rows, [&plan](int32_t, uint8_t* pixel) {
+        for (size_t c = 0; c < 3; ++c) pixel[c] = plan.Channels[c][pixel[c]];
     });
 }
 
