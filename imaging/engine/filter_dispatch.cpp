@@ -1,10 +1,12 @@
 #include "imaging/engine/filter_dispatch.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 
 #include "imaging/engine/engine_numeric.h"
 #include "imaging/engine/filter_negative.h"
+#include "imaging/engine/filters/neighbourhood_filters.h"
 #include "imaging/engine/image_palette.h"
 #include "imaging/engine/image_queries.h"
 #include "imaging/engine/image_table.h"
@@ -218,11 +220,30 @@ InPlace RunInPlace(int32_t imageId, const RoiRect& roi, int32_t format, const Fi
     return InPlace::Done;
 }
 
+// The blank-page test reads the rectangle a band of rows at a time (a
+// 1-bit page would be 32 times its size as a working copy) and writes nothing.
+MorvalenStatus BlankTestInBands(int32_t imageId, const RoiRect& roi, int32_t format,
+                                const FilterArguments& arguments, bool& answer) {
+    constexpr int64_t kBandPixels = int64_t{1} << 18;
+    const int32_t bandRows = static_cast<int32_t>(std::clamp<int64_t>(kBandPixels / roi.Width, 1, roi.Height));
+    const bool oneBit = format == gdiplus::PixelFormat1bppIndexed;
+    ArgbPixels band;
+    int64_t dark = 0;
+    for (int32_t top = roi.Top; top < roi.Top + roi.Height; top += bandRows) {
+        const RoiRect rows{roi.Left, top, roi.Width, std::min(bandRows, roi.Top + roi.Height - top)};
+        if (const MorvalenStatus status = ReadArgb(imageId, rows, band); status != OK) return status;
+        dark += filters::CountDarkPixels(band.data(), band.size(), oneBit);
+    }
+    answer = filters::IsBlankWithDarkPixels(dark, static_cast<double>(roi.Width) * roi.Height, arguments);
+    return OK;
+}
+
 // One call after the empty-rectangle test; run-time failures are thrown.
 MorvalenStatus Dispatch(int32_t code, int32_t imageId, const RoiRect& roi, const FilterArguments& arguments,
                         bool& answer) {
     const FilterEntry* filter = FindFilter(code);
     const int32_t format = PixelFormatOf(imageId);
+    if (code == kBlankTestCode) return BlankTestInBands(imageId, roi, format, arguments, answer);
 
     PaletteState state;
     if (IsIndexedFormat(format)) {

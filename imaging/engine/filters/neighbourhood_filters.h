@@ -6,6 +6,7 @@
 // Despeckle reads the unchanged Source. None of them touches the outermost
 // rows and columns of the rectangle, nor alpha.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "imaging/engine/filter_dispatch.h"
@@ -33,5 +34,10 @@ void SortNine(std::array<int32_t, 9>& values);
 // (option1 as single precision). Dark is luminance 0.299 R + 0.587 G +
 // 0.114 B below 140 or, when the image is 1 bit deep, a blue byte of 0.
 bool BlankPageTest(FilterPixels& pixels, const FilterArguments& arguments);
+// The test's two halves, for a rectangle read a band of rows at a time: the
+// dark pixels among `count` ARGB pixels, and the answer from the dark
+// pixels of the whole rectangle.
+int64_t CountDarkPixels(const uint32_t* pixels, size_t count, bool oneBit);
+bool IsBlankWithDarkPixels(int64_t dark, double total, const FilterArguments& arguments);
 
 }  // namespace scanvelt::filters

@@ -184,6 +184,22 @@ TEST_F(BlankTestThroughDispatcher, A1BitImageCountsPaletteIndexZeroAsDarkAndIsNo
     EXPECT_FALSE(FindImageEntry(id)->IsModified);
 }
 
+TEST_F(BlankTestThroughDispatcher, APageReadInBandsCountsTheDarkRowsOfEveryBand) {
+    // A million pixels read a few hundred rows at a time; dark rows 100 apart
+    // fall in different bands. Ten rows are 1% dark (99.0 light, not above
+    // the confidence), nine 0.9% (99.1, above it).
+    const int32_t width = 1000, height = 1000;
+    const int32_t id = testing_support::RegisterBitmap(width, height, gdiplus::PixelFormat1bppIndexed);
+    for (const auto& [darkRows, blank] : {std::pair{10, 0.0}, std::pair{9, 1.0}}) {
+        std::vector<uint32_t> page(static_cast<size_t>(width) * height, 0xFFFFFFFFu);
+        for (int32_t k = 0; k < darkRows; ++k) {
+            std::fill_n(page.begin() + static_cast<std::ptrdiff_t>(k * 100 + 99) * width, width, 0xFF000000u);
+        }
+        testing_support::SetPixels(id, page);
+        EXPECT_EQ(Test(id, RoiRect{0, 0, width, height}, 99.0f), blank) << darkRows;
+    }
+}
+
 TEST_F(BlankTestThroughDispatcher, ALockFailureAnswersNotBlank) {
     const int32_t id = testing_support::RegisterBitmap(10, 10, gdiplus::PixelFormat24bppRGB);
     double result = 1.0;
