@@ -26,7 +26,8 @@ constexpr std::array kFilters{
     FilterEntry{kGammaCode, &GammaFilter, nullptr, false, &PrepareGammaRows, &ApplyByteMapRows},
     FilterEntry{kSoftenCode, &SoftenFilter, nullptr, false, &PrepareSoftenRows, &ApplySoftenRows},
     FilterEntry{kSepiaCode, &SepiaFilter, nullptr, true, &PrepareSepiaRows, &ApplySepiaRows},
-    FilterEntry{kColourToAlphaCode, &ColorToAlphaFilter, nullptr, false},
+    FilterEntry{kColourToAlphaCode, &ColorToAlphaFilter, nullptr, false, &PrepareColourToAlphaRows,
+                &ApplyColourToAlphaRows},
     FilterEntry{kBlankTestCode, &BlankPageTest, nullptr, false},
     FilterEntry{kDespeckleCode, &DespeckleFilter, nullptr, true, &PrepareDespeckleRows, &ApplyDespeckleRows},
 };

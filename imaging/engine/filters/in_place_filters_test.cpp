@@ -1,5 +1,5 @@
 // The negative, brightness, contrast, gamma, saturation, stretched contrast,
-// sepia, smooth, soften and despeckle change 24- and 32-bit images in place
+// sepia, smooth, soften, despeckle and colour to transparency change 24- and 32-bit images in place
 // through their 256-entry tables: the tables against the arithmetic itself,
 // and whole images (small ones, and ones large enough to be shared among
 // threads) against the working-copy filters and the arithmetic pixel by pixel.
@@ -107,6 +107,7 @@ struct FilterCase {
     bool (*workingCopy)(FilterPixels&, const FilterArguments&);
     bool onLargeImages = false;  // one case of each filter where threads share the rows
     float hue = 0, saturation = 0, lightness = 0;
+    double option1 = 0;
 };
 
 // The filters that go through the byte-table paths, wide or plain.
@@ -184,7 +185,8 @@ TEST_F(InPlaceFilters, GiveWhatTheWorkingCopyAndTheArithmeticGiveOnRandomImages)
                                   {kSoftenCode, 30, &SoftenFilter},
                                   {kSoftenCode, -200, &SoftenFilter},
                                   {kSoftenCode, 101, &SoftenFilter},
-                                  {kDespeckleCode, 0, &DespeckleFilter}};
+                                  {kDespeckleCode, 0, &DespeckleFilter},
+                                  {kColourToAlphaCode, 85, &ColorToAlphaFilter, true, 0, 0, 0, 0x808080}};
     uint32_t seed = 1;
     // The byte-table paths of the processor (where it has them) and the plain
     // ones; the other filters once.
@@ -197,6 +199,8 @@ TEST_F(InPlaceFilters, GiveWhatTheWorkingCopyAndTheArithmeticGiveOnRandomImages)
             for (const FilterCase& filter : filters) {
                 if (image.width * image.height >= kPixelsWorthSharing && !filter.onLargeImages) continue;
                 if (!wide && wideAvailable && !MapsThroughByteTables(filter.code)) continue;
+                // What colour to transparency changes stays only where there is alpha.
+                if (filter.code == kColourToAlphaCode && image.format != gdiplus::PixelFormat32bppARGB) continue;
                 const std::string label = std::to_string(image.format) + " " + std::to_string(image.width) + " code " +
                                           std::to_string(filter.code) + " amount " + std::to_string(filter.amount) +
                                           (wide ? " wide" : " plain");
@@ -221,11 +225,12 @@ TEST_F(InPlaceFilters, GiveWhatTheWorkingCopyAndTheArithmeticGiveOnRandomImages)
                 arguments.hue = filter.hue;
                 arguments.saturation = filter.saturation;
                 arguments.lightness = filter.lightness;
+                arguments.option1 = filter.option1;
                 filter.workingCopy(copy, arguments);
 
                 double unused = 0;
                 ASSERT_EQ(ApplyFilter(filter.code, id, filter.amount, roi, filter.hue, filter.saturation,
-                                      filter.lightness, 0, 0, 0, unused),
+                                      filter.lightness, filter.option1, 0, 0, unused),
                           OK)
                     << label;
                 const std::vector<uint32_t> after = ReadAll(id, image.width, image.height);

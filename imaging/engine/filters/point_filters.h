@@ -88,5 +88,8 @@ RgbBytes HslToRgb(float hue, float saturation, float lightness);
 // (option1 as an ARGB integer) is at most 768 - 7.68 x tolerance (amount),
 // floored: tolerance 100 takes the exact colour only.
 bool ColorToAlphaFilter(FilterPixels& pixels, const FilterArguments& arguments);
+// In place on 32-bit ARGB rows only (the other forms keep no alpha).
+bool PrepareColourToAlphaRows(const ChannelRows& rows, const FilterArguments& arguments, ChannelPlan& plan);
+void ApplyColourToAlphaRows(ChannelRows& rows, const ChannelPlan& plan);
 
 }  // namespace scanvelt::filters
