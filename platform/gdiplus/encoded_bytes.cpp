@@ -11,10 +11,12 @@
 #include <new>
 
 #include "platform/gdiplus/file_io.h"
+#include "platform/gdiplus/mapped_file_guard.h"
 
 namespace gdiplus {
 
 EncodedBytes::Mapping::~Mapping() {
+    UnguardMapping(guard);
     if (base != nullptr) ::munmap(base, size);
 }
 
@@ -51,6 +53,8 @@ Status EncodedBytes::MapFile(const std::filesystem::path& path, EncodedBytes& by
     auto mapping = std::make_unique<Mapping>();
     mapping->base = base;
     mapping->size = size;
+    mapping->guard = GuardMapping(base, size);
+    if (mapping->guard < 0) return ReadIntoMemory(path, bytes);  // the mapping goes with `mapping`
     const std::span<const std::uint8_t> span(static_cast<const std::uint8_t*>(base), size);
     bytes = EncodedBytes(std::make_shared<Holder>(span, std::move(mapping)));
     return Ok;
@@ -65,10 +69,13 @@ void EncodedBytes::DropPages(std::uint64_t offset, std::uint64_t length) const {
     if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
 }
 
+bool EncodedBytes::CutShort() const { return Mapped() && MappingCutShort(holder_->mapping->guard); }
+
 Status EncodedBytes::KeepInMemory() const {
     if (!Mapped()) return Ok;
     try {
         auto copy = std::make_shared<const std::vector<std::uint8_t>>(holder_->bytes.begin(), holder_->bytes.end());
+        if (CutShort()) return Win32Error;
         holder_->bytes = std::span<const std::uint8_t>(*copy);
         holder_->memory = std::move(copy);
         holder_->mapping.reset();

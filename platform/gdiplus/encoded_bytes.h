@@ -38,10 +38,15 @@ public:
 
     // Whether the bytes are a mapped file.
     bool Mapped() const { return holder_ && holder_->mapping != nullptr; }
+    // Whether the mapped file was found shorter than when it was mapped: it
+    // was cut while it was read, and the bytes read past its new end were
+    // zeroes, not the file's (see mapped_file_guard.h).
+    bool CutShort() const;
     // Mapped bytes become a copy in memory, for every holder of them: a
     // mapping read after its decoder returned (a later frame) would fault if
     // the file were cut short meanwhile, a copy cannot. Nothing for bytes in
-    // memory; OutOfMemory when the copy cannot be made (the mapping stays).
+    // memory; OutOfMemory when the copy cannot be made, Win32Error when the
+    // file was cut short (the mapping stays either way).
     Status KeepInMemory() const;
     // The caller has read bytes [offset, offset + length) and needs them no
     // more for now: the whole pages of a mapped file among them leave the
@@ -57,6 +62,7 @@ private:
     struct Mapping {
         void* base = nullptr;
         std::size_t size = 0;
+        int guard = -1;
         Mapping() = default;
         Mapping(const Mapping&) = delete;
         Mapping& operator=(const Mapping&) = delete;

@@ -1,6 +1,12 @@
 #include "platform/gdiplus/encoded_bytes.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -43,6 +49,49 @@ TEST(EncodedBytesTest, MapsLargeFilesAndReadsSmallOnesWithTheSameBytes) {
         EXPECT_EQ(bytes.Mapped(), c.mapped) << c.size;
         EXPECT_EQ(Copy(bytes), expected) << c.size;
     }
+}
+
+TEST(EncodedBytesTest, AMappedFileCutShortReadsZeroesPastItsNewEndAndSaysSo) {
+    ScratchFolder folder;
+    const std::vector<std::uint8_t> expected = Pattern(3u << 20);
+    WriteFile(folder / "file", expected);
+    EncodedBytes bytes;
+    ASSERT_EQ(EncodedBytes::MapFile(folder / "file", bytes), Ok);
+    ASSERT_TRUE(bytes.Mapped());
+    EXPECT_FALSE(bytes.CutShort());
+    std::filesystem::resize_file(folder / "file", (1u << 20) + 100);
+    EXPECT_EQ((*bytes)[100], expected[100]);
+    EXPECT_FALSE(bytes.CutShort());  // nothing past the end read yet
+    EXPECT_EQ((*bytes)[2u << 20], 0);
+    EXPECT_EQ((*bytes)[(3u << 20) - 1], 0);
+    EXPECT_TRUE(bytes.CutShort());
+    EXPECT_EQ(bytes.KeepInMemory(), Win32Error);
+    EXPECT_TRUE(bytes.Mapped());
+
+    // Another mapping of the file, as it is now, is whole again.
+    EncodedBytes again;
+    ASSERT_EQ(EncodedBytes::MapFile(folder / "file", again), Ok);
+    EXPECT_FALSE(again.CutShort());
+    EXPECT_EQ(again->size(), (1u << 20) + 100);
+}
+
+// The guard answers faults in the mappings it holds only: any other bus
+// error still ends the process, as it did before the guard was there.
+TEST(EncodedBytesDeathTest, ABusErrorOutsideTheGuardedMappingsStillEndsTheProcess) {
+    ScratchFolder folder;
+    WriteFile(folder / "guarded", Pattern(2u << 20));
+    WriteFile(folder / "other", Pattern(2u << 20));
+    EXPECT_DEATH(
+        {
+            EncodedBytes guarded;
+            if (EncodedBytes::MapFile(folder / "guarded", guarded) != Ok) std::abort();
+            const int fd = ::open((folder / "other").c_str(), O_RDONLY);
+            auto* other = static_cast<volatile const std::uint8_t*>(::mmap(nullptr, 2u << 20, PROT_READ, MAP_PRIVATE, fd, 0));
+            std::filesystem::resize_file(folder / "other", 4096);
+            std::fprintf(stderr, "read %d\n", other[1u << 20]);
+            std::exit(0);
+        },
+        "");
 }
 
 TEST(EncodedBytesTest, NamesWhyAFileCannotBeHad) {

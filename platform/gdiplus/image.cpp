@@ -32,6 +32,9 @@ Status Image::FromBytes(const EncodedBytes& bytes, bool useIcm, std::unique_ptr<
     if (!decoder) return UnknownImageFormat;
     std::unique_ptr<Image> decoded;
     const Status s = AnswerOutOfMemory([&] { return decoder->Decode(bytes, useIcm, decoded); });
+    // A file cut short while it was decoded gave zeroes for what it lost:
+    // whatever came of them is not the file's picture.
+    if (bytes.CutShort()) return Win32Error;
     if (s != Ok) return s;
     if (!decoded) return GenericError;
     image = std::move(decoded);

@@ -107,5 +107,35 @@ TEST_F(ImageTest, LoadingFailuresSayWhatWentWrong) {
     EXPECT_FALSE(image);
 }
 
+// Another program cuts the file while it is being decoded (here between its
+// mapping and its decoding): the decoder reads zeroes where the file is gone,
+// and the load fails instead of the process ending on the bus error.
+TEST_F(ImageTest, AFileCutShortWhileItIsDecodedFailsTheLoadAndEndsNoProcess) {
+    ScratchFolder folder;
+    std::vector<std::uint8_t> file{'F', 'A', 'K', 'E'};
+    const std::uint32_t width = 400000;  // 1.6 MB of pixels: large enough to be mapped
+    PutU32(file, 1);
+    PutU32(file, width);
+    PutU32(file, 1);
+    for (std::uint32_t x = 0; x < width; ++x) PutU32(file, 0xFF336699);
+    std::ofstream(folder / "page.fake", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+
+    EncodedBytes whole;
+    ASSERT_EQ(EncodedBytes::MapFile(folder / "page.fake", whole), Ok);
+    ASSERT_TRUE(whole.Mapped());
+    std::unique_ptr<Image> image;
+    EXPECT_EQ(Image::FromBytes(whole, false, image), Ok);  // the file as it is decodes
+
+    EncodedBytes cut;
+    ASSERT_EQ(EncodedBytes::MapFile(folder / "page.fake", cut), Ok);
+    fs::resize_file(folder / "page.fake", 65536);
+    image.reset();
+    EXPECT_EQ(Image::FromBytes(cut, false, image), Win32Error);
+    EXPECT_FALSE(image);
+    EXPECT_TRUE(cut.CutShort());
+    EXPECT_EQ(cut.KeepInMemory(), Win32Error);
+}
+
 }  // namespace
 }  // namespace gdiplus
