@@ -229,8 +229,12 @@ MorvalenStatus BlankTestInBands(int32_t imageId, const RoiRect& roi, int32_t for
     const bool oneBit = format == gdiplus::PixelFormat1bppIndexed;
     ArgbPixels band;
     int64_t dark = 0;
-    for (int32_t top = roi.Top; top < roi.Top + roi.Height; top += bandRows) {
-        const RoiRect rows{roi.Left, top, roi.Width, std::min(bandRows, roi.Top + roi.Height - top)};
+    // In 64 bits: the rectangle is the caller's, and only the first band's
+    // lock proves it lies inside the image.
+    const int64_t bottom = int64_t{roi.Top} + roi.Height;
+    for (int64_t top = roi.Top; top < bottom; top += bandRows) {
+        const RoiRect rows{roi.Left, static_cast<int32_t>(top), roi.Width,
+                           static_cast<int32_t>(std::min<int64_t>(bandRows, bottom - top))};
         if (const MorvalenStatus status = ReadArgb(imageId, rows, band); status != OK) return status;
         dark += filters::CountDarkPixels(band.data(), band.size(), oneBit);
     }

@@ -18,6 +18,7 @@ namespace gdiplus {
 EncodedBytes::Mapping::~Mapping() {
     UnguardMapping(guard);
     if (base != nullptr) ::munmap(base, size);
+    if (file >= 0) ::close(file);
 }
 
 namespace {
@@ -48,11 +49,14 @@ Status EncodedBytes::MapFile(const std::filesystem::path& path, EncodedBytes& by
         // stands in memory whole beside the page decoded from it.
         base = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     }
-    ::close(fd);
-    if (base == MAP_FAILED) return ReadIntoMemory(path, bytes);
+    if (base == MAP_FAILED) {
+        ::close(fd);
+        return ReadIntoMemory(path, bytes);
+    }
     auto mapping = std::make_unique<Mapping>();
     mapping->base = base;
     mapping->size = size;
+    mapping->file = fd;
     mapping->guard = GuardMapping(base, size);
     if (mapping->guard < 0) return ReadIntoMemory(path, bytes);  // the mapping goes with `mapping`
     const std::span<const std::uint8_t> span(static_cast<const std::uint8_t*>(base), size);
@@ -69,7 +73,13 @@ void EncodedBytes::DropPages(std::uint64_t offset, std::uint64_t length) const {
     if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
 }
 
-bool EncodedBytes::CutShort() const { return Mapped() && MappingCutShort(holder_->mapping->guard); }
+bool EncodedBytes::CutShort() const {
+    if (!Mapped()) return false;
+    const Mapping& mapping = *holder_->mapping;
+    if (MappingCutShort(mapping.guard)) return true;
+    struct stat info {};
+    return ::fstat(mapping.file, &info) != 0 || static_cast<std::uint64_t>(info.st_size) < mapping.size;
+}
 
 Status EncodedBytes::KeepInMemory() const {
     if (!Mapped()) return Ok;

@@ -63,6 +63,7 @@ private:
         void* base = nullptr;
         std::size_t size = 0;
         int guard = -1;
+        int file = -1;  // kept open to see whether the file is cut short
         Mapping() = default;
         Mapping(const Mapping&) = delete;
         Mapping& operator=(const Mapping&) = delete;

@@ -60,13 +60,23 @@ TEST(EncodedBytesTest, AMappedFileCutShortReadsZeroesPastItsNewEndAndSaysSo) {
     ASSERT_TRUE(bytes.Mapped());
     EXPECT_FALSE(bytes.CutShort());
     std::filesystem::resize_file(folder / "file", (1u << 20) + 100);
+    EXPECT_TRUE(bytes.CutShort());
     EXPECT_EQ((*bytes)[100], expected[100]);
-    EXPECT_FALSE(bytes.CutShort());  // nothing past the end read yet
-    EXPECT_EQ((*bytes)[2u << 20], 0);
+    EXPECT_EQ((*bytes)[2u << 20], 0);  // past the new end: answered, not a bus error
     EXPECT_EQ((*bytes)[(3u << 20) - 1], 0);
     EXPECT_TRUE(bytes.CutShort());
     EXPECT_EQ(bytes.KeepInMemory(), Win32Error);
     EXPECT_TRUE(bytes.Mapped());
+
+    // Cut inside its last page, a file reads as zeroes there without a fault:
+    // its size says so.
+    const std::vector<std::uint8_t> tail = Pattern((2u << 20) + 500);
+    WriteFile(folder / "tail", tail);
+    EncodedBytes cutInPage;
+    ASSERT_EQ(EncodedBytes::MapFile(folder / "tail", cutInPage), Ok);
+    std::filesystem::resize_file(folder / "tail", (2u << 20) + 100);
+    EXPECT_EQ((*cutInPage)[(2u << 20) + 300], 0);
+    EXPECT_TRUE(cutInPage.CutShort());
 
     // Another mapping of the file, as it is now, is whole again.
     EncodedBytes again;

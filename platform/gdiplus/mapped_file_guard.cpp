@@ -6,14 +6,18 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <mutex>
 
 namespace gdiplus {
 namespace {
 
-// Read by the signal handler: plain atomics, no locks.
+// Read by the signal handler: plain atomics, no locks. `generation` is odd
+// while the slot changes, so the handler never pairs one mapping's base with
+// another's size.
 struct Slot {
+    std::atomic<std::uint64_t> generation{0};
     std::atomic<std::uintptr_t> base{0};
     std::atomic<std::size_t> size{0};
     std::atomic<bool> cutShort{false};
@@ -24,41 +28,70 @@ std::array<Slot, kSlots> slots;
 std::mutex claiming;  // taking and giving back slots (never in the handler)
 struct sigaction previous {};
 
+void Set(Slot& slot, std::uintptr_t base, std::size_t size) {
+    slot.generation.fetch_add(1, std::memory_order_acq_rel);
+    slot.cutShort.store(false, std::memory_order_relaxed);
+    slot.size.store(size, std::memory_order_release);
+    slot.base.store(base, std::memory_order_release);
+    slot.generation.fetch_add(1, std::memory_order_acq_rel);
+}
+
+// The default action for this signal from now on.
+void RestoreDefault(int signal) {
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
+}
+
 void PassOn(int signal, siginfo_t* info, void* context) {
     if (previous.sa_flags & SA_SIGINFO) {
         if (previous.sa_sigaction != nullptr) previous.sa_sigaction(signal, info, context);
         return;
     }
-    if (previous.sa_handler == SIG_IGN) return;
-    if (previous.sa_handler == SIG_DFL) {
-        // The fault happens again on return, and now ends the process as it would have.
-        struct sigaction fallback {};
-        fallback.sa_handler = SIG_DFL;
-        sigemptyset(&fallback.sa_mask);
-        ::sigaction(signal, &fallback, nullptr);
+    if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+        previous.sa_handler(signal);
         return;
     }
-    previous.sa_handler(signal);
+    const bool sent = info->si_code <= 0;  // by kill() or a queue, not by a fault
+    if (sent && previous.sa_handler == SIG_IGN) return;
+    // A fault happens again on return and now ends the process, as it did
+    // before (the kernel does not let a fault's SIGBUS be ignored); a sent
+    // signal is raised again.
+    RestoreDefault(signal);
+    if (sent) ::raise(signal);
+}
+
+// Zero pages from `address` to the end of the slot's mapping, when the
+// address lies in it: the file has no bytes there any more.
+bool AnswerInSlot(Slot& slot, std::uintptr_t address) {
+    const std::uint64_t before = slot.generation.load(std::memory_order_acquire);
+    if (before % 2 != 0) return false;
+    const std::uintptr_t base = slot.base.load(std::memory_order_acquire);
+    const std::size_t size = slot.size.load(std::memory_order_acquire);
+    if (slot.generation.load(std::memory_order_acquire) != before) return false;
+    if (base == 0 || address < base || address - base >= size) return false;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = address / page * page;
+    const std::size_t rest = (base + size + page - 1) / page * page - from;
+    if (::mmap(reinterpret_cast<void*>(from), rest, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) ==
+        MAP_FAILED)
+        return false;
+    slot.cutShort.store(true, std::memory_order_release);
+    return true;
 }
 
 void OnBusError(int signal, siginfo_t* info, void* context) {
-    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
-    for (Slot& slot : slots) {
-        const std::uintptr_t base = slot.base.load(std::memory_order_acquire);
-        const std::size_t size = slot.size.load(std::memory_order_acquire);
-        if (base == 0 || address < base || address - base >= size) continue;
-        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-        const std::uintptr_t from = address / page * page;
-        // Zero pages from the fault to the mapping's end: the file has no
-        // bytes there any more, and every later read of them is answered.
-        const std::size_t rest = (base + size + page - 1) / page * page - from;
-        if (::mmap(reinterpret_cast<void*>(from), rest, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) ==
-            MAP_FAILED)
-            break;
-        slot.cutShort.store(true, std::memory_order_release);
-        return;
+    const int savedErrno = errno;
+    bool answered = false;
+    if (info->si_code > 0) {
+        const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+        for (Slot& slot : slots) {
+            if ((answered = AnswerInSlot(slot, address))) break;
+        }
     }
-    PassOn(signal, info, context);
+    if (!answered) PassOn(signal, info, context);
+    errno = savedErrno;
 }
 
 void InstallHandlerOnce() {
@@ -79,11 +112,8 @@ int GuardMapping(const void* base, std::size_t size) {
     InstallHandlerOnce();
     std::lock_guard<std::mutex> hold(claiming);
     for (std::size_t i = 0; i < kSlots; ++i) {
-        Slot& slot = slots[i];
-        if (slot.base.load(std::memory_order_relaxed) != 0) continue;
-        slot.cutShort.store(false, std::memory_order_relaxed);
-        slot.size.store(size, std::memory_order_release);
-        slot.base.store(reinterpret_cast<std::uintptr_t>(base), std::memory_order_release);
+        if (slots[i].base.load(std::memory_order_relaxed) != 0) continue;
+        Set(slots[i], reinterpret_cast<std::uintptr_t>(base), size);
         return static_cast<int>(i);
     }
     return -1;
@@ -92,7 +122,7 @@ int GuardMapping(const void* base, std::size_t size) {
 void UnguardMapping(int slot) {
     if (slot < 0 || static_cast<std::size_t>(slot) >= kSlots) return;
     std::lock_guard<std::mutex> hold(claiming);
-    slots[static_cast<std::size_t>(slot)].base.store(0, std::memory_order_release);
+    Set(slots[static_cast<std::size_t>(slot)], 0, 0);
 }
 
 bool MappingCutShort(int slot) {

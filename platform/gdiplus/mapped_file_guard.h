@@ -4,8 +4,10 @@
 // which would end the whole process. Mappings registered here are guarded:
 // a fault inside one puts zero pages where the file is gone (so the read
 // goes on with zeroes) and marks the mapping as cut short, which its owner
-// checks once it is done with the bytes. Faults elsewhere go to the handler
-// that was there before.
+// checks once it is done with the bytes (with the file's size: a file cut
+// inside its last page reads as zeroes without a fault). Faults elsewhere,
+// and the signal sent by another process, go to the handler that was there
+// before.
 #include <cstddef>
 
 namespace gdiplus {

@@ -202,9 +202,12 @@ TEST_F(BlankTestThroughDispatcher, APageReadInBandsCountsTheDarkRowsOfEveryBand)
 
 TEST_F(BlankTestThroughDispatcher, ALockFailureAnswersNotBlank) {
     const int32_t id = testing_support::RegisterBitmap(10, 10, gdiplus::PixelFormat24bppRGB);
-    double result = 1.0;
-    EXPECT_EQ(ApplyFilter(kBlankTestCode, id, 0, RoiRect{5, 5, 10, 10}, 0, 0, 0, 99.0, 0, 0, result), InvalidParameter);
-    EXPECT_EQ(result, 0.0);
+    // Past the image, and so far down that its bottom leaves 32 bits.
+    for (const RoiRect roi : {RoiRect{5, 5, 10, 10}, RoiRect{0, INT32_MAX - 5, 10, 10}}) {
+        double result = 1.0;
+        EXPECT_EQ(ApplyFilter(kBlankTestCode, id, 0, roi, 0, 0, 0, 99.0, 0, 0, result), InvalidParameter) << roi.Top;
+        EXPECT_EQ(result, 0.0) << roi.Top;
+    }
 }
 
 TEST_F(BlankTestThroughDispatcher, DespeckleAndSoftenRunThroughTheDispatcher) {
