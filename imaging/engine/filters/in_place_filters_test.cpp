@@ -295,28 +295,51 @@ TEST_F(InPlaceFilters, ASepiaWhoseColourLeavesTheRangeOnOnePixelWritesNothing) {
     EXPECT_EQ(ReadAll(id, width, height), pixels);
 }
 
-TEST_F(InPlaceFilters, AContrastTooLargeToSpreadSafelyInPlaceGivesTheWorkingCopysAnswer) {
-    // Factor 10^6: table entries far beyond what the rows take in place.
-    const int32_t id = testing_support::RegisterBitmap(4, 1, gdiplus::PixelFormat24bppRGB);
-    const std::vector<uint32_t> pixels{0xFF102030u, 0xFFF0E0D0u, 0xFF7F8081u, 0xFF000000u};
-    testing_support::SetPixels(id, pixels);
-    FilterPixels copy;
-    copy.Width = 4;
-    copy.Height = 1;
-    copy.Pixels.assign(pixels.begin(), pixels.end());
-    FilterArguments arguments;
-    arguments.amount = 99999900;
-    bool copyFailed = false;
-    try {
-        ContrastFilter(copy, arguments);
-    } catch (const EngineFailure&) {
-        copyFailed = true;
+// Amounts the in-place forms decline (a result could leave the range or 32
+// bits part way through the rows) give the working copy's answer: its
+// pixels, or a failure with the image as it was.
+TEST_F(InPlaceFilters, AmountsDeclinedInPlaceGiveTheWorkingCopysAnswer) {
+    const uint32_t g = 0xFF646464u;  // grey 100
+    const struct {
+        int32_t code;
+        double amount;
+        bool (*workingCopy)(FilterPixels&, const FilterArguments&);
+        int32_t width, height;
+        std::vector<uint32_t> pixels;
+    } cases[] = {
+        // Factor 10^6: table entries far beyond what the rows take in place.
+        {kContrastCode, 99999900, &ContrastFilter, 4, 1, {0xFF102030u, 0xFFF0E0D0u, 0xFF7F8081u, 0xFF000000u}},
+        {kSaturationCode, 2e9, &SaturationFilter, 2, 1, {0xFFFF0000u, 0xFF00FF00u}},
+        {kSaturationCode, 2e9, &SaturationFilter, 2, 1, {0xFF808080u, 0xFF101010u}},
+        // A negative centre weight (amount above 101).
+        {kSoftenCode, 150, &SoftenFilter, 3, 3, {g, g, g, g, g, g, g, g, g}},
+        {kSoftenCode, 150, &SoftenFilter, 3, 3, {g, g, g, g, 0xFFFFFFFFu, g, g, g, g}},
+    };
+    for (const auto& c : cases) {
+        const std::string label = "code " + std::to_string(c.code) + " first pixel " + std::to_string(c.pixels[0]);
+        const int32_t id = testing_support::RegisterBitmap(c.width, c.height, gdiplus::PixelFormat24bppRGB);
+        testing_support::SetPixels(id, c.pixels);
+        FilterPixels copy;
+        copy.Width = c.width;
+        copy.Height = c.height;
+        copy.Pixels.assign(c.pixels.begin(), c.pixels.end());
+        FilterArguments arguments;
+        arguments.amount = c.amount;
+        bool copyFailed = false;
+        try {
+            c.workingCopy(copy, arguments);
+        } catch (const EngineFailure&) {
+            copyFailed = true;
+        }
+        double unused = 0;
+        const MorvalenStatus status = ApplyFilter(c.code, id, c.amount, RoiRect{0, 0, c.width, c.height}, 0, 0, 0,
+                                                  0, 0, 0, unused);
+        EXPECT_EQ(status, copyFailed ? GenericError : OK) << label;
+        EXPECT_EQ(testing_support::PixelsOf(id),
+                  copyFailed ? c.pixels : std::vector<uint32_t>(copy.Pixels.begin(), copy.Pixels.end()))
+            << label;
+        ReleaseImage(id);
     }
-    double unused = 0;
-    const MorvalenStatus status = ApplyFilter(kContrastCode, id, arguments.amount, RoiRect{0, 0, 4, 1}, 0, 0, 0, 0,
-                                              0, 0, unused);
-    EXPECT_EQ(status, copyFailed ? GenericError : OK);
-    EXPECT_EQ(testing_support::PixelsOf(id), copyFailed ? pixels : std::vector<uint32_t>(copy.Pixels.begin(), copy.Pixels.end()));
 }
 
 }  // namespace
