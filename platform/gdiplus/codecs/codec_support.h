@@ -95,6 +95,7 @@ public:
     std::uint8_t* Row(std::uint32_t y) const {
         return static_cast<std::uint8_t*>(data_.Scan0) + static_cast<std::ptrdiff_t>(y) * data_.Stride;
     }
+    std::int32_t Stride() const { return data_.Stride; }
 
 private:
     Bitmap& bitmap_;

@@ -152,6 +152,27 @@ public:
         return Ok;
     }
 
+    // Whether whole bands can be decoded straight into rows `stride` bytes
+    // apart: strips of interleaved samples whose rows lie as those do.
+    bool FitsRowsApart(std::int64_t stride) const {
+        return mode_ == Mode::Strips && layout_.Planes() == 1 && stride >= 0 &&
+               static_cast<std::uint64_t>(stride) == rowBytes_;
+    }
+
+    // The band that starts at row `y` decoded straight into `out` (room for
+    // its rows, RowBytes() apart). A strip shorter than its rows leaves the
+    // rest cleared: `out` may be memory nobody has written yet.
+    Status ReadInto(std::uint32_t y, std::uint8_t* out) {
+        const std::uint32_t rows = std::min(bandRows_, layout_.height - y);
+        const std::uint32_t strip = TIFFComputeStrip(tif_, y, 0);
+        const auto wanted = static_cast<tmsize_t>(rows * rowBytes_);
+        const tmsize_t decoded = TIFFReadEncodedStrip(tif_, strip, out, wanted);
+        if (decoded < 0) return InvalidParameter;
+        if (decoded < wanted) std::memset(out + decoded, 0, static_cast<std::size_t>(wanted - decoded));
+        DropUpTo(TIFFGetStrileOffset(tif_, strip) + TIFFGetStrileByteCount(tif_, strip));
+        return Ok;
+    }
+
     // Row `y` (inside the band last read) of a plane.
     const std::uint8_t* Row(std::uint32_t y, std::uint32_t plane = 0) const {
         return band_.data() + plane * planeBandBytes_ + (y - first_) * rowBytes_;
@@ -273,6 +294,13 @@ void ConvertRow(const PageLayout& l, PixelFormat format, const std::uint8_t* src
     }
 }
 
+// Whether a row of the file's samples becomes the bitmap's row where it lies:
+// as it is (indexed rows of 1, 4 or 8 bits) or with red and blue swapped.
+bool ConvertsInPlace(const PageLayout& l, PixelFormat format) {
+    if (IsIndexedPixelFormat(format)) return l.bitsPerSample != 2;
+    return l.bitsPerSample == 8 && !l.Grey() && l.samples == (l.Alpha() ? 4u : 3u);
+}
+
 // Every row of the bitmap is written from the file's samples (or the page
 // fails), so its pixels are not cleared first.
 Status DecodeNative(TIFF* tif, const EncodedBytes& file, const PageLayout& l, PixelFormat format,
@@ -287,6 +315,17 @@ Status DecodeNative(TIFF* tif, const EncodedBytes& file, const PageLayout& l, Pi
     }
     PixelRows rows(*bitmap);
     if (!rows.ok()) return GenericError;
+    if (bands.FitsRowsApart(rows.Stride()) && ConvertsInPlace(l, format)) {
+        // Strips straight into the bitmap: no band between.
+        const bool swap = !IsIndexedPixelFormat(format);
+        for (std::uint32_t y = 0; y < l.height; y += bands.BandRows()) {
+            if (Status s = bands.ReadInto(y, rows.Row(y)); s != Ok) return s;
+            if (!swap) continue;
+            for (std::uint32_t row = y, end = std::min(l.height, y + bands.BandRows()); row < end; ++row)
+                CopySwappingRedBlue(rows.Row(row), rows.Row(row), l.width, l.samples);
+        }
+        return Ok;
+    }
     return ForEachRow(bands, l.height, [&](std::uint32_t y) { ConvertRow(l, format, bands.Row(y), rows.Row(y)); });
 }
 
