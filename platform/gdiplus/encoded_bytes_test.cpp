@@ -33,6 +33,15 @@ void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 
 std::vector<std::uint8_t> Copy(const EncodedBytes& bytes) { return {bytes->begin(), bytes->end()}; }
 
+// A file of Pattern(size) (large enough to be mapped) written and mapped.
+EncodedBytes MappedPattern(const std::filesystem::path& path, std::size_t size) {
+    WriteFile(path, Pattern(size));
+    EncodedBytes bytes;
+    EXPECT_EQ(EncodedBytes::MapFile(path, bytes), Ok);
+    EXPECT_TRUE(bytes.Mapped());
+    return bytes;
+}
+
 // A page's file is mapped, a small one read; the bytes are the file's either way.
 TEST(EncodedBytesTest, MapsLargeFilesAndReadsSmallOnesWithTheSameBytes) {
     const struct {
@@ -54,10 +63,7 @@ TEST(EncodedBytesTest, MapsLargeFilesAndReadsSmallOnesWithTheSameBytes) {
 TEST(EncodedBytesTest, AMappedFileCutShortReadsZeroesPastItsNewEndAndSaysSo) {
     ScratchFolder folder;
     const std::vector<std::uint8_t> expected = Pattern(3u << 20);
-    WriteFile(folder / "file", expected);
-    EncodedBytes bytes;
-    ASSERT_EQ(EncodedBytes::MapFile(folder / "file", bytes), Ok);
-    ASSERT_TRUE(bytes.Mapped());
+    const EncodedBytes bytes = MappedPattern(folder / "file", expected.size());
     EXPECT_FALSE(bytes.CutShort());
     std::filesystem::resize_file(folder / "file", (1u << 20) + 100);
     EXPECT_TRUE(bytes.CutShort());
@@ -70,10 +76,7 @@ TEST(EncodedBytesTest, AMappedFileCutShortReadsZeroesPastItsNewEndAndSaysSo) {
 
     // Cut inside its last page, a file reads as zeroes there without a fault:
     // its size says so.
-    const std::vector<std::uint8_t> tail = Pattern((2u << 20) + 500);
-    WriteFile(folder / "tail", tail);
-    EncodedBytes cutInPage;
-    ASSERT_EQ(EncodedBytes::MapFile(folder / "tail", cutInPage), Ok);
+    const EncodedBytes cutInPage = MappedPattern(folder / "tail", (2u << 20) + 500);
     std::filesystem::resize_file(folder / "tail", (2u << 20) + 100);
     EXPECT_EQ((*cutInPage)[(2u << 20) + 300], 0);
     EXPECT_TRUE(cutInPage.CutShort());
@@ -123,10 +126,7 @@ TEST(EncodedBytesTest, NamesWhyAFileCannotBeHad) {
 TEST(EncodedBytesTest, BytesKeptInMemoryOutliveChangesToTheFile) {
     ScratchFolder folder;
     const std::vector<std::uint8_t> expected = Pattern(2u << 20);
-    WriteFile(folder / "file", expected);
-    EncodedBytes bytes;
-    ASSERT_EQ(EncodedBytes::MapFile(folder / "file", bytes), Ok);
-    ASSERT_TRUE(bytes.Mapped());
+    const EncodedBytes bytes = MappedPattern(folder / "file", expected.size());
     const EncodedBytes kept = bytes;  // a decoder's copy, for later frames
     EXPECT_EQ(bytes.HolderCount(), 2);
     ASSERT_EQ(bytes.KeepInMemory(), Ok);
