@@ -115,8 +115,12 @@ private:
         }
         rows_ = std::make_unique<PixelRows>(*bitmap_);
         if (!rows_->ok()) Fail(GenericError);
-        if (interlace == PNG_INTERLACE_NONE) {
-            // Row by row through one row of the file's samples, straight into the bitmap.
+        if (interlace == PNG_INTERLACE_NONE && RowsAreTheFileSamples() && depth_ >= 8) {
+            // Whole-byte rows that are the bitmap's own go straight into it
+            // (a packed row's last byte keeps bits past its end as it finds them).
+            for (png_uint_32 y = 0; y < height; ++y) png_read_row(png_, rows_->Row(y), nullptr);
+        } else if (interlace == PNG_INTERLACE_NONE) {
+            // Row by row through one row of the file's samples, converted into the bitmap.
             raw_.resize(rowBytes);
             for (png_uint_32 y = 0; y < height; ++y) {
                 png_read_row(png_, raw_.data(), nullptr);
