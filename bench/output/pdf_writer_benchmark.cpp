@@ -5,8 +5,9 @@
 // same JPEG quality, and img2pdf, which copies the JPEG bytes and so bounds
 // what any re-encoding writer can do. Every document is written by a process
 // of its own, timed whole (start-up included on every side), and its peak
-// resident memory is reported (peak_rss_MiB): cPDF's should stay flat from
-// 10 pages to 100. The figures are medians of kRepetitions.
+// resident memory is reported (*_peak_MiB): cPDF's should stay flat from
+// 10 pages to 100. The three run interleaved in every iteration (see
+// SideBySide).
 //
 // ImageMagick: this system's policy (/etc/ImageMagick-6/policy.xml) refuses
 // the coder named PDF and allows 1 GiB of disk for pixels; the peer writes
@@ -19,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "bench/support/bench_folder.h"
+#include "bench/support/quantile.h"
 #include "imaging/engine/image_creators.h"
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/imaging_session.h"
@@ -44,7 +47,6 @@ constexpr int32_t kPageHeight = 3508;
 constexpr int kDistinctPages = 10;
 // cPDF's own default; ImageMagick is given the same.
 constexpr int32_t kJpegQuality = 75;
-constexpr int kRepetitions = 3;
 
 std::filesystem::path Folder() {
     static const std::filesystem::path folder = bench_support::BenchFolder("scanvelt_pdf_benchmark");
@@ -163,53 +165,73 @@ int WriteWithImageMagick(const std::vector<std::string>& pages, int pageCount, c
     return Exec(arguments);
 }
 
-enum class Writer { Cpdf, ImageMagick, Img2pdf };
-
-void Document(benchmark::State& state, Writer writer) {
+// One document of `pageCount` pages by each writer in every iteration, one
+// after the other (interleaved, so a load on the shared machine falls on all
+// alike): the medians of their wall times, the ratios cPDF / ImageMagick and
+// cPDF / img2pdf with their spread (25th and 75th percentile of the
+// per-iteration ratios), and each writer's peak memory and file size.
+void SideBySide(benchmark::State& state) {
     const std::vector<std::string> pages = InputPages();
     if (pages.empty()) {
         state.SkipWithError("cannot write the input pages");
         return;
     }
-    const char* tool = writer == Writer::Img2pdf ? "img2pdf" : writer == Writer::ImageMagick ? "convert" : nullptr;
-    if (tool != nullptr && std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0) {
-        state.SkipWithError((std::string(tool) + " is not installed").c_str());
-        return;
+    for (const char* tool : {"convert", "img2pdf"}) {
+        if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0) {
+            state.SkipWithError((std::string(tool) + " is not installed (scripts/setup)").c_str());
+            return;
+        }
     }
     const int pageCount = static_cast<int>(state.range(0));
-    const std::string output = (Folder() / (writer == Writer::Cpdf          ? "cpdf.pdf"
-                                            : writer == Writer::ImageMagick ? "imagemagick.pdf"
-                                                                            : "img2pdf.pdf"))
-                                   .string();
-    const std::string policyFolder = writer == Writer::ImageMagick ? ImageMagickPolicyFolder() : std::string();
-    double peak = 0;
-    for (auto _ : state) {
+    const std::string cpdfOut = (Folder() / "cpdf.pdf").string();
+    const std::string magickOut = (Folder() / "imagemagick.pdf").string();
+    const std::string img2pdfOut = (Folder() / "img2pdf.pdf").string();
+    const std::string policyFolder = ImageMagickPolicyFolder();
+    // Each writer starts from no file, as a new document would.
+    auto write = [](const std::string& output, const std::function<int()>& work) {
         std::filesystem::remove(output);
-        const ChildRun run = InChild([&] {
-            switch (writer) {
-            case Writer::Cpdf: return WriteWithCpdf(pages, pageCount, output);
-            case Writer::ImageMagick: return WriteWithImageMagick(pages, pageCount, output, policyFolder);
-            case Writer::Img2pdf: return WriteWithImg2pdf(pages, pageCount, output);
-            }
-            return 1;
-        });
-        if (!run.ok || !std::filesystem::exists(output)) {
-            state.SkipWithError("the document was not written");
-            break;
+        ChildRun run = InChild(work);
+        run.ok = run.ok && std::filesystem::exists(output);
+        return run;
+    };
+    std::vector<double> cpdfMs, magickMs, img2pdfMs, magickRatio, img2pdfRatio;
+    double cpdfPeak = 0, magickPeak = 0, img2pdfPeak = 0;
+    for (auto _ : state) {
+        const ChildRun c = write(cpdfOut, [&] { return WriteWithCpdf(pages, pageCount, cpdfOut); });
+        const ChildRun m =
+            write(magickOut, [&] { return WriteWithImageMagick(pages, pageCount, magickOut, policyFolder); });
+        const ChildRun i = write(img2pdfOut, [&] { return WriteWithImg2pdf(pages, pageCount, img2pdfOut); });
+        if (!c.ok || !m.ok || !i.ok) {
+            state.SkipWithError(!c.ok ? "cPDF wrote no document" : !m.ok ? "ImageMagick failed" : "img2pdf failed");
+            return;
         }
-        state.SetIterationTime(run.seconds);
-        peak = std::max(peak, run.peakMiB);
+        state.SetIterationTime(c.seconds);
+        cpdfMs.push_back(c.seconds * 1e3), magickMs.push_back(m.seconds * 1e3), img2pdfMs.push_back(i.seconds * 1e3);
+        magickRatio.push_back(c.seconds / m.seconds), img2pdfRatio.push_back(c.seconds / i.seconds);
+        cpdfPeak = std::max(cpdfPeak, c.peakMiB), magickPeak = std::max(magickPeak, m.peakMiB);
+        img2pdfPeak = std::max(img2pdfPeak, i.peakMiB);
     }
-    state.counters["peak_rss_MiB"] = peak;
-    state.counters["pdf_MiB"] = std::filesystem::exists(output) ? std::filesystem::file_size(output) / 1048576.0 : 0;
+    using bench_support::Quantile;
+    state.counters["cpdf_ms"] = Quantile(cpdfMs, 0.5);
+    state.counters["magick_ms"] = Quantile(magickMs, 0.5);
+    state.counters["img2pdf_ms"] = Quantile(img2pdfMs, 0.5);
+    state.counters["magick_ratio"] = Quantile(magickRatio, 0.5);
+    state.counters["magick_ratio_p25"] = Quantile(magickRatio, 0.25);
+    state.counters["magick_ratio_p75"] = Quantile(magickRatio, 0.75);
+    state.counters["img2pdf_ratio"] = Quantile(img2pdfRatio, 0.5);
+    state.counters["img2pdf_ratio_p25"] = Quantile(img2pdfRatio, 0.25);
+    state.counters["img2pdf_ratio_p75"] = Quantile(img2pdfRatio, 0.75);
+    state.counters["cpdf_peak_MiB"] = cpdfPeak;
+    state.counters["magick_peak_MiB"] = magickPeak;
+    state.counters["img2pdf_peak_MiB"] = img2pdfPeak;
+    state.counters["cpdf_pdf_MiB"] = static_cast<double>(std::filesystem::file_size(cpdfOut)) / 1048576.0;
+    state.counters["magick_pdf_MiB"] = static_cast<double>(std::filesystem::file_size(magickOut)) / 1048576.0;
 }
 
-// One iteration per repetition: a run of 100 pages takes seconds.
-BENCHMARK_CAPTURE(Document, cPDF, Writer::Cpdf)->Arg(10)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->Iterations(1)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(Document, ImageMagick, Writer::ImageMagick)->Arg(10)->Arg(100)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(Document, img2pdf, Writer::Img2pdf)->Arg(10)->Arg(100)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+// A run of 100 pages takes ImageMagick about a minute: fewer iterations there.
+BENCHMARK(SideBySide)->Name("Document/side_by_side")->Arg(10)->ArgName("pages")->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(SideBySide)->Name("Document/side_by_side")->Arg(100)->ArgName("pages")->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
