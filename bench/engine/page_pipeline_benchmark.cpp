@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/support/bench_folder.h"
+#include "bench/support/spread.h"
 #include "imaging/engine/filter_dispatch.h"
 #include "imaging/engine/image_creators.h"
 #include "imaging/engine/image_loading.h"
@@ -37,6 +38,7 @@
 namespace {
 
 using namespace scanvelt;
+using bench_support::Quantile;
 
 constexpr int32_t kPageWidth = 2480;
 constexpr int32_t kPageHeight = 3508;
@@ -328,15 +330,6 @@ PassMeasure MeasurePass(const std::vector<std::string>& lines, const std::string
     return m;
 }
 
-double Quantile(std::vector<double> values, double q) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const double at = q * static_cast<double>(values.size() - 1);
-    const auto low = static_cast<size_t>(at);
-    const size_t high = std::min(low + 1, values.size() - 1);
-    return values[low] + (values[high] - values[low]) * (at - static_cast<double>(low));
-}
-
 void ProcessesSideBySide(benchmark::State& state) {
     if (FirstLine("/usr/bin/convert -version").find("ImageMagick") == std::string::npos ||
         FirstLine("/usr/bin/vips --version").find("vips") == std::string::npos) {
@@ -377,12 +370,8 @@ void ProcessesSideBySide(benchmark::State& state) {
     state.counters["engine_ms"] = Quantile(engineMs, 0.5);
     state.counters["magick_ms"] = Quantile(magickMs, 0.5);
     state.counters["vips_ms"] = Quantile(vipsMs, 0.5);
-    state.counters["magick_ratio"] = Quantile(magickRatio, 0.5);
-    state.counters["magick_ratio_p25"] = Quantile(magickRatio, 0.25);
-    state.counters["magick_ratio_p75"] = Quantile(magickRatio, 0.75);
-    state.counters["vips_ratio"] = Quantile(vipsRatio, 0.5);
-    state.counters["vips_ratio_p25"] = Quantile(vipsRatio, 0.25);
-    state.counters["vips_ratio_p75"] = Quantile(vipsRatio, 0.75);
+    bench_support::SetMedianAndSpread(state, "magick_ratio", magickRatio);
+    bench_support::SetMedianAndSpread(state, "vips_ratio", vipsRatio);
     state.counters["engine_peak_mb"] = enginePeak;
     state.counters["magick_peak_mb"] = magickPeak;
     state.counters["vips_peak_mb"] = vipsPeak;

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench/support/bench_folder.h"
+#include "bench/support/spread.h"
 #include "imaging/engine/filter_dispatch.h"
 #include "imaging/engine/image_creators.h"
 #include "imaging/engine/image_loading.h"
@@ -40,6 +41,7 @@
 namespace {
 
 using namespace scanvelt;
+using bench_support::Quantile;
 
 constexpr int32_t kA4Width = 2480;
 constexpr int32_t kA4Height = 3508;
@@ -196,15 +198,6 @@ Measured RunProcess(const std::vector<std::string>& arguments, const std::vector
     return m;
 }
 
-double Quantile(std::vector<double> values, double q) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const double at = q * static_cast<double>(values.size() - 1);
-    const auto low = static_cast<size_t>(at);
-    const size_t high = std::min(low + 1, values.size() - 1);
-    return values[low] + (values[high] - values[low]) * (at - static_cast<double>(low));
-}
-
 // Splits "{in} -x {out}" into arguments with the paths put in.
 std::vector<std::string> ToolArguments(const Case& c, const std::string& in, const std::string& out) {
     std::vector<std::string> arguments{c.tool};
@@ -278,9 +271,7 @@ void SideBySide(benchmark::State& state, const Case& c) {
     }
     state.counters["engine_ms"] = Quantile(engineWall, 0.5);
     state.counters["tool_ms"] = Quantile(toolWall, 0.5);
-    state.counters["ratio"] = Quantile(wallRatio, 0.5);
-    state.counters["ratio_p25"] = Quantile(wallRatio, 0.25);
-    state.counters["ratio_p75"] = Quantile(wallRatio, 0.75);
+    bench_support::SetMedianAndSpread(state, "ratio", wallRatio);
     state.counters["engine_cpu_ms"] = Quantile(engineCpu, 0.5);
     state.counters["tool_cpu_ms"] = Quantile(toolCpu, 0.5);
     state.counters["cpu_ratio"] = Quantile(cpuRatio, 0.5);
@@ -290,9 +281,7 @@ void SideBySide(benchmark::State& state, const Case& c) {
     state.counters["page_mb"] = static_cast<double>(width) * height * 4 / (1024.0 * 1024.0);
     if (withVips) {
         state.counters["vips_ms"] = Quantile(vipsWall, 0.5);
-        state.counters["vips_ratio"] = Quantile(vipsRatio, 0.5);
-        state.counters["vips_ratio_p25"] = Quantile(vipsRatio, 0.25);
-        state.counters["vips_ratio_p75"] = Quantile(vipsRatio, 0.75);
+        bench_support::SetMedianAndSpread(state, "vips_ratio", vipsRatio);
         state.counters["vips_peak_mb"] = vipsPeak;
     }
 }

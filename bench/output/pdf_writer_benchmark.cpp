@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "bench/support/bench_folder.h"
-#include "bench/support/quantile.h"
+#include "bench/support/spread.h"
 #include "imaging/engine/image_creators.h"
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/imaging_session.h"
@@ -41,6 +41,7 @@
 namespace {
 
 using namespace scanvelt;
+using bench_support::Quantile;
 
 constexpr int32_t kPageWidth = 2480;
 constexpr int32_t kPageHeight = 3508;
@@ -211,16 +212,11 @@ void SideBySide(benchmark::State& state) {
         cpdfPeak = std::max(cpdfPeak, c.peakMiB), magickPeak = std::max(magickPeak, m.peakMiB);
         img2pdfPeak = std::max(img2pdfPeak, i.peakMiB);
     }
-    using bench_support::Quantile;
     state.counters["cpdf_ms"] = Quantile(cpdfMs, 0.5);
     state.counters["magick_ms"] = Quantile(magickMs, 0.5);
     state.counters["img2pdf_ms"] = Quantile(img2pdfMs, 0.5);
-    state.counters["magick_ratio"] = Quantile(magickRatio, 0.5);
-    state.counters["magick_ratio_p25"] = Quantile(magickRatio, 0.25);
-    state.counters["magick_ratio_p75"] = Quantile(magickRatio, 0.75);
-    state.counters["img2pdf_ratio"] = Quantile(img2pdfRatio, 0.5);
-    state.counters["img2pdf_ratio_p25"] = Quantile(img2pdfRatio, 0.25);
-    state.counters["img2pdf_ratio_p75"] = Quantile(img2pdfRatio, 0.75);
+    bench_support::SetMedianAndSpread(state, "magick_ratio", magickRatio);
+    bench_support::SetMedianAndSpread(state, "img2pdf_ratio", img2pdfRatio);
     state.counters["cpdf_peak_MiB"] = cpdfPeak;
     state.counters["magick_peak_MiB"] = magickPeak;
     state.counters["img2pdf_peak_MiB"] = img2pdfPeak;
