@@ -27,16 +27,10 @@ struct JpegFacts {
 };
 
 JpegFacts ReadWithLibjpeg(const std::vector<std::uint8_t>& bytes) {
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
+    LibjpegReader reader(bytes);
     JpegFacts facts;
-    facts.components = info.num_components;
-    for (int i = 0; i < DCTSIZE2; ++i) facts.quantisation.push_back(info.quant_tbl_ptrs[0]->quantval[i]);
-    jpeg_destroy_decompress(&info);
+    facts.components = reader.info.num_components;
+    for (int i = 0; i < DCTSIZE2; ++i) facts.quantisation.push_back(reader.info.quant_tbl_ptrs[0]->quantval[i]);
     return facts;
 }
 

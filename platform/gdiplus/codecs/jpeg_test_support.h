@@ -51,6 +51,22 @@ inline std::vector<std::uint8_t> EncodeWithLibjpeg(const std::vector<std::uint8_
     return bytes;
 }
 
+// A file opened by libjpeg, its header read; the reader is released at the end.
+struct LibjpegReader {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+
+    explicit LibjpegReader(const std::vector<std::uint8_t>& bytes) {
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+        jpeg_read_header(&info, TRUE);
+    }
+    ~LibjpegReader() { jpeg_destroy_decompress(&info); }
+    LibjpegReader(const LibjpegReader&) = delete;
+    LibjpegReader& operator=(const LibjpegReader&) = delete;
+};
+
 // The samples libjpeg decodes from a file, in the file's own components
 // (grey, or RGB for YCbCr), with its default transform and upsampling.
 struct LibjpegPixels {
@@ -60,12 +76,8 @@ struct LibjpegPixels {
 };
 
 inline LibjpegPixels DecodeWithLibjpeg(const std::vector<std::uint8_t>& bytes) {
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
+    LibjpegReader reader(bytes);
+    jpeg_decompress_struct& info = reader.info;
     jpeg_start_decompress(&info);
     LibjpegPixels pixels{info.output_width, info.output_height, info.output_components, {}};
     const std::size_t rowBytes = std::size_t{pixels.width} * static_cast<std::size_t>(pixels.components);
@@ -75,7 +87,6 @@ inline LibjpegPixels DecodeWithLibjpeg(const std::vector<std::uint8_t>& bytes) {
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
     return pixels;
 }
 
