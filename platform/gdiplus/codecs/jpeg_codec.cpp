@@ -12,8 +12,12 @@
 #include <cstring>
 
 #include "platform/gdiplus/bitmap.h"
+#include "platform/gdiplus/memory.h"
+#include "platform/gdiplus/parallel_work.h"
 #include "platform/gdiplus/codecs/codec_support.h"
 #include "platform/gdiplus/codecs/jpeg_errors.h"
+#include "platform/gdiplus/codecs/jpeg_restart_bands.h"
+#include "platform/gdiplus/codecs/jpeg_vector_destination.h"
 #include "platform/gdiplus/codecs/tiff_tags.h"
 
 namespace gdiplus::codecs {
@@ -22,8 +26,8 @@ namespace {
 constexpr char kExifHeader[] = "Exif\0\0";  // six bytes in front of the tag block
 constexpr std::size_t kExifHeaderSize = 6;
 constexpr std::size_t kMaxMarkerData = 65533;  // a marker's length field counts itself
-// The encoder reads the page in bands of about this many bytes.
-constexpr std::size_t kBandBytes = std::size_t{256} << 10;
+// An encoder reads its rows in pieces of about this many bytes.
+constexpr std::size_t kReadBytes = std::size_t{256} << 10;
 
 float DpiFromDensity(int unit, unsigned density) {
     if (density == 0) return 0;
@@ -201,114 +205,212 @@ bool OnlyGreys(const ColorPalette& palette) {
     return true;
 }
 
-class JpegWriter {
+// What the writer takes from the image, the same for every band.
+struct JpegSource {
+    const Image* image = nullptr;
+    PixelFormat readAs = PixelFormat24bppRGB;
+    bool takeBlue = false;  // a grey page read as RGB, whose blue samples are the grey
+    std::uint32_t width = 0, height = 0;
+    std::size_t stride = 0;  // of a row as read, a multiple of 4 for CopyPixels
+    bool grey = false;
+    int quality = 75;
+    float xdpi = 0, ydpi = 0;
+    std::vector<std::uint8_t> exif;  // APP1's data, or empty
+};
+
+// One libjpeg compressor, which encodes one band of rows after another on the
+// thread that owns it. Its errors jump back to its own Encode, on its own
+// thread. The rows are read a piece at a time, not copied whole first.
+class JpegBandEncoder {
 public:
-    JpegWriter() {
+    JpegBandEncoder(const JpegSource& source, const JpegMcuGeometry& mcu) : source_(source), mcu_(mcu) {
         InstallErrors(errors_);
         info_.err = &errors_.manager;
     }
-    ~JpegWriter() {
+    ~JpegBandEncoder() {
         if (created_) jpeg_destroy_compress(&info_);
-        std::free(buffer_);
     }
-    JpegWriter(const JpegWriter&) = delete;
-    JpegWriter& operator=(const JpegWriter&) = delete;
+    JpegBandEncoder(const JpegBandEncoder&) = delete;
+    JpegBandEncoder& operator=(const JpegBandEncoder&) = delete;
 
-    Status Run(const Image& image, const EncoderParameters& parameters, std::vector<std::uint8_t>& bytes) {
-        const PixelFormat format = image.GetPixelFormat();
-        ColorPalette palette;
-        image.GetPalette(palette);
-        // Grey and black-and-white sources make a one-component JPEG: a third
-        // of the data, and no colour cast where there was none.
-        grey_ = format == PixelFormat16bppGrayScale || (IsIndexedPixelFormat(format) && OnlyGreys(palette));
-        const bool greyRamp = format == PixelFormat8bppIndexed && IsGreyPalette(palette, 256);
-        // Other grey sources are read as RGB and their blue sample taken.
-        readAs_ = greyRamp ? format : PixelFormat24bppRGB;
-        takeBlue_ = grey_ && readAs_ != format;
-        image_ = &image;
-        width_ = image.GetWidth();
-        height_ = image.GetHeight();
-        if (width_ == 0 || height_ == 0) return InvalidParameter;
-        quality_ = JpegQualityOf(parameters);
-        xdpi_ = image.GetHorizontalResolution();
-        ydpi_ = image.GetVerticalResolution();
-        exif_ = ExifMarkerOf(image);
-        // The page is read a band at a time, not copied whole first.
-        stride_ = (static_cast<std::size_t>(RowBytes(static_cast<std::int32_t>(width_), readAs_)) + 3) / 4 * 4;
-        bandRows_ = static_cast<std::uint32_t>(std::clamp<std::size_t>(kBandBytes / stride_, 1, height_));
-        band_.resize(stride_ * bandRows_);
-        rowPointers_.resize(bandRows_);
-        for (std::uint32_t i = 0; i < bandRows_; ++i) rowPointers_[i] = band_.data() + i * stride_;
-
-        if (setjmp(errors_.jump)) return status_ != Ok ? status_ : GenericError;
+    // Rows [first, first + rows) as a JPEG file of their own (the EXIF block
+    // in it when `withExif`), restarting every `restartInterval` MCUs.
+    Status Encode(std::uint32_t first, std::uint32_t rows, std::uint32_t restartInterval, bool withExif,
+                  std::vector<std::uint8_t>& out) {
+        first_ = first;
+        rows_ = rows;
+        restartInterval_ = restartInterval;
+        withExif_ = withExif;
+        out_ = &out;
+        status_ = Ok;
+        if (setjmp(errors_.jump)) {
+            if (created_) jpeg_abort_compress(&info_);
+            if (status_ == Ok && destination_.outOfMemory()) status_ = OutOfMemory;
+            return status_ != Ok ? status_ : GenericError;
+        }
         Body();
-        bytes.assign(buffer_, buffer_ + size_);
         return Ok;
     }
 
 private:
+    // The part of a page's sample bytes reserved for its JPEG file (a
+    // scanned page at quality 85 takes about a twelfth; higher qualities grow
+    // past it). Only the pages written are touched; a larger reservation
+    // was measured slower, as the C heap then maps fresh pages for it.
+    static constexpr std::size_t kGuessDivisor = 8;
+
     static UINT16 Density(float dpi) { return static_cast<UINT16>(std::clamp(std::lround(dpi), 1L, 65535L)); }
 
+    void Fail(Status status) {
+        status_ = status;
+        std::longjmp(errors_.jump, 1);
+    }
+
     void Body() {
-        jpeg_create_compress(&info_);
-        created_ = true;
-        jpeg_mem_dest(&info_, &buffer_, &size_);
-        info_.image_width = width_;
-        info_.image_height = height_;
-        info_.input_components = grey_ ? 1 : 3;
-        info_.in_color_space = grey_ ? JCS_GRAYSCALE : JCS_EXT_BGR;
-        jpeg_set_defaults(&info_);
-        jpeg_set_quality(&info_, quality_, TRUE);
-        info_.write_JFIF_header = TRUE;
-        if (xdpi_ > 0 && ydpi_ > 0) {
-            info_.density_unit = 1;
-            info_.X_density = Density(xdpi_);
-            info_.Y_density = Density(ydpi_);
+        if (!created_) {
+            jpeg_create_compress(&info_);
+            created_ = true;
+            destination_.Install(info_);
         }
+        const int components = source_.grey ? 1 : 3;
+        info_.image_width = source_.width;
+        info_.image_height = rows_;
+        info_.input_components = components;
+        info_.in_color_space = source_.grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
+        // Baseline Huffman coding with the standard tables and no input
+        // smoothing (the defaults, kept): nothing in a band depends on rows
+        // outside it, and every band shares the tables of band 0's headers.
+        jpeg_set_defaults(&info_);
+        jpeg_set_quality(&info_, source_.quality, TRUE);
+        info_.write_JFIF_header = TRUE;
+        if (source_.xdpi > 0 && source_.ydpi > 0) {
+            info_.density_unit = 1;
+            info_.X_density = Density(source_.xdpi);
+            info_.Y_density = Density(source_.ydpi);
+        }
+        info_.restart_interval = restartInterval_;
+        // Straight into `out`: no buffer of libjpeg's doubled and copied, and
+        // none left pointing at freed memory when an error jumps out.
+        destination_.WriteInto(*out_, std::size_t{rows_} * source_.width * static_cast<std::size_t>(components) / kGuessDivisor +
+                                          source_.exif.size());
         jpeg_start_compress(&info_, TRUE);
-        if (!exif_.empty())
-            jpeg_write_marker(&info_, JPEG_APP0 + 1, exif_.data(), static_cast<unsigned>(exif_.size()));
+        // The bands were planned for this MCU geometry; a library that chose
+        // another would make restarts in the middle of MCU rows.
+        if (restartInterval_ != 0 && (static_cast<std::uint32_t>(info_.max_v_samp_factor) * DCTSIZE != mcu_.mcuHeight ||
+                                      info_.MCUs_per_row != mcu_.mcusPerRow))
+            Fail(GenericError);
+        if (withExif_ && !source_.exif.empty())
+            jpeg_write_marker(&info_, JPEG_APP0 + 1, source_.exif.data(), static_cast<unsigned>(source_.exif.size()));
+        const std::uint32_t pieceRows =
+            static_cast<std::uint32_t>(std::clamp<std::size_t>(kReadBytes / source_.stride, 1, rows_));
+        if (rowPointers_.size() < pieceRows) {
+            piece_.resize(source_.stride * pieceRows);
+            rowPointers_.resize(pieceRows);
+            for (std::uint32_t i = 0; i < pieceRows; ++i) rowPointers_[i] = piece_.data() + i * source_.stride;
+        }
         while (info_.next_scanline < info_.image_height) {
             const std::uint32_t y = info_.next_scanline;
-            const std::uint32_t rows = std::min(bandRows_, height_ - y);
-            ReadBand(y, rows);
+            const std::uint32_t rows = std::min(pieceRows, rows_ - y);
+            ReadPiece(first_ + y, rows);
             for (std::uint32_t done = 0; done < rows;)
                 done += jpeg_write_scanlines(&info_, rowPointers_.data() + done, rows - done);
         }
         jpeg_finish_compress(&info_);
     }
 
-    // Rows [y, y + rows) into the band, as the encoder takes them.
-    void ReadBand(std::uint32_t y, std::uint32_t rows) {
-        const Rect rect{0, static_cast<std::int32_t>(y), static_cast<std::int32_t>(width_), static_cast<std::int32_t>(rows)};
-        if (Status s = image_->CopyPixels(rect, readAs_, static_cast<std::int32_t>(stride_), band_.data()); s != Ok) {
-            status_ = s;
-            std::longjmp(errors_.jump, 1);
-        }
-        if (!takeBlue_) return;
+    // Page rows [y, y + rows) into the piece buffer, as the encoder takes them.
+    void ReadPiece(std::uint32_t y, std::uint32_t rows) {
+        const Rect rect{0, static_cast<std::int32_t>(y), static_cast<std::int32_t>(source_.width), static_cast<std::int32_t>(rows)};
+        if (Status s = source_.image->CopyPixels(rect, source_.readAs, static_cast<std::int32_t>(source_.stride), piece_.data());
+            s != Ok)
+            Fail(s);
+        if (!source_.takeBlue) return;
         for (std::uint32_t i = 0; i < rows; ++i) {
             std::uint8_t* row = rowPointers_[i];
-            for (std::uint32_t x = 0; x < width_; ++x) row[x] = row[3 * x];
+            for (std::uint32_t x = 0; x < source_.width; ++x) row[x] = row[3 * x];
         }
     }
 
+    const JpegSource& source_;
+    const JpegMcuGeometry mcu_;
     JpegErrors errors_;
     jpeg_compress_struct info_{};
     bool created_ = false;
-    unsigned char* buffer_ = nullptr;
-    unsigned long size_ = 0;
-    bool grey_ = false;
-    bool takeBlue_ = false;
-    int quality_ = 75;
-    float xdpi_ = 0, ydpi_ = 0;
-    const Image* image_ = nullptr;
-    PixelFormat readAs_ = PixelFormat24bppRGB;
-    std::uint32_t width_ = 0, height_ = 0, bandRows_ = 1;
-    std::size_t stride_ = 0;
+    JpegVectorDestination destination_;
+    std::uint32_t first_ = 0, rows_ = 0, restartInterval_ = 0;
+    bool withExif_ = false;
+    std::vector<std::uint8_t>* out_ = nullptr;
     Status status_ = Ok;
-    UninitializedBytes band_;
+    UninitializedBytes piece_;
     std::vector<JSAMPROW> rowPointers_;
-    std::vector<std::uint8_t> exif_;
+};
+
+class JpegWriter {
+public:
+    Status Run(const Image& image, const EncoderParameters& parameters, std::vector<std::uint8_t>& bytes) {
+        const PixelFormat format = image.GetPixelFormat();
+        ColorPalette palette;
+        image.GetPalette(palette);
+        // Grey and black-and-white sources make a one-component JPEG: a third
+        // of the data, and no colour cast where there was none.
+        source_.grey = format == PixelFormat16bppGrayScale || (IsIndexedPixelFormat(format) && OnlyGreys(palette));
+        const bool greyRamp = format == PixelFormat8bppIndexed && IsGreyPalette(palette, 256);
+        // Other grey sources are read as RGB and their blue sample taken.
+        source_.readAs = greyRamp ? format : PixelFormat24bppRGB;
+        source_.takeBlue = source_.grey && source_.readAs != format;
+        source_.image = &image;
+        source_.width = image.GetWidth();
+        source_.height = image.GetHeight();
+        if (source_.width == 0 || source_.height == 0) return InvalidParameter;
+        source_.quality = JpegQualityOf(parameters);
+        source_.xdpi = image.GetHorizontalResolution();
+        source_.ydpi = image.GetVerticalResolution();
+        source_.exif = ExifMarkerOf(image);
+        source_.stride =
+            (static_cast<std::size_t>(RowBytes(static_cast<std::int32_t>(source_.width), source_.readAs)) + 3) / 4 * 4;
+
+        const int components = source_.grey ? 1 : 3;
+        const JpegMcuGeometry mcu = DefaultMcuGeometry(source_.width, components);
+        const JpegBandPlan plan =
+            PlanJpegBands(source_.width, source_.height, std::uint64_t{source_.width} * static_cast<std::uint64_t>(components), mcu);
+        // libjpeg refuses such a page whole; its bands alone it would take.
+        if (source_.width > JPEG_MAX_DIMENSION || source_.height > JPEG_MAX_DIMENSION) return GenericError;
+        std::vector<std::uint8_t> encoded;
+        if (plan.bands <= 1) {
+            JpegBandEncoder encoder(source_, mcu);
+            if (Status s = encoder.Encode(0, source_.height, 0, true, encoded); s != Ok) return s;
+        } else if (Status s = EncodeBands(plan, mcu, encoded); s != Ok) {
+            return s;
+        }
+        bytes = std::move(encoded);
+        return Ok;
+    }
+
+private:
+    // The bands on as many threads as the page is worth, each thread a run of
+    // whole bands with one compressor; any band that fails fails the page.
+    Status EncodeBands(const JpegBandPlan& plan, const JpegMcuGeometry& mcu, std::vector<std::uint8_t>& joined) {
+        std::vector<std::vector<std::uint8_t>> bands(plan.bands);
+        std::vector<Status> statuses(plan.bands, GenericError);
+        const std::uint64_t sampleBytes =
+            std::uint64_t{source_.width} * source_.height * (source_.grey ? 1u : 3u);
+        const std::uint32_t parts = std::min(PartsFor(sampleBytes), plan.bands);
+        RunParts(parts, [&](std::uint32_t part) {
+            JpegBandEncoder encoder(source_, mcu);
+            const std::uint32_t end = PartStart(plan.bands, parts, part + 1);
+            for (std::uint32_t band = PartStart(plan.bands, parts, part); band < end; ++band) {
+                const std::uint32_t first = band * plan.rowsPerBand;
+                const std::uint32_t rows = std::min(plan.rowsPerBand, source_.height - first);
+                statuses[band] = encoder.Encode(first, rows, plan.restartInterval, band == 0, bands[band]);
+                if (statuses[band] != Ok) return;
+            }
+        });
+        for (Status s : statuses)
+            if (s != Ok) return s;
+        return JoinJpegBands(bands, source_.height, joined) ? Ok : GenericError;
+    }
+
+    JpegSource source_;
 };
 
 }  // namespace
@@ -325,8 +427,10 @@ int JpegQualityOf(const EncoderParameters& parameters) {
 }
 
 Status EncodeJpeg(const Image& image, const EncoderParameters& parameters, std::vector<std::uint8_t>& bytes) {
-    JpegWriter writer;
-    return writer.Run(image, parameters, bytes);
+    return AnswerOutOfMemory([&] {
+        JpegWriter writer;
+        return writer.Run(image, parameters, bytes);
+    });
 }
 
 }  // namespace gdiplus::codecs

@@ -8,6 +8,8 @@
 
 #include "platform/gdiplus/codecs/codec_support.h"
 #include "platform/gdiplus/codecs/codec_test_support.h"
+#include "platform/gdiplus/codecs/jpeg_restart_bands.h"
+#include "platform/gdiplus/codecs/jpeg_test_support.h"
 
 namespace gdiplus::codecs {
 namespace {
@@ -25,16 +27,10 @@ struct JpegFacts {
 };
 
 JpegFacts ReadWithLibjpeg(const std::vector<std::uint8_t>& bytes) {
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
+    LibjpegReader reader(bytes);
     JpegFacts facts;
-    facts.components = info.num_components;
-    for (int i = 0; i < DCTSIZE2; ++i) facts.quantisation.push_back(info.quant_tbl_ptrs[0]->quantval[i]);
-    jpeg_destroy_decompress(&info);
+    facts.components = reader.info.num_components;
+    for (int i = 0; i < DCTSIZE2; ++i) facts.quantisation.push_back(reader.info.quant_tbl_ptrs[0]->quantval[i]);
     return facts;
 }
 
@@ -128,42 +124,6 @@ TEST_F(JpegCodecTest, ExifPropertyItemsSurviveSaveAndLoad) {
     EXPECT_EQ(decoded->GetPropertyItem(0x8825, ignored), Ok);
 }
 
-// Rows of samples (`components` each, in `space`) handed to libjpeg at once,
-// with the quality and, for a resolution above 0, a JFIF header stating it.
-std::vector<std::uint8_t> EncodeWithLibjpeg(const std::vector<std::uint8_t>& samples, std::uint32_t width,
-                                            std::uint32_t height, int components, J_COLOR_SPACE space, int quality,
-                                            unsigned dpi = 0) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = width;
-    info.image_height = height;
-    info.input_components = components;
-    info.in_color_space = space;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    if (dpi > 0) {
-        info.write_JFIF_header = TRUE;
-        info.density_unit = 1;
-        info.X_density = info.Y_density = static_cast<UINT16>(dpi);
-    }
-    jpeg_start_compress(&info, TRUE);
-    const std::size_t rowBytes = std::size_t{width} * static_cast<std::size_t>(components);
-    while (info.next_scanline < height) {
-        JSAMPROW row = const_cast<std::uint8_t*>(samples.data() + info.next_scanline * rowBytes);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<std::uint8_t> bytes(buffer, buffer + size);
-    std::free(buffer);
-    return bytes;
-}
-
 TEST_F(JpegCodecTest, CmykWithAdobeMarkerDecodesToRgb) {
     // libjpeg writes an Adobe marker for CMYK, whose samples readers take as inverted.
     const std::uint8_t redInverted[4] = {255, 0, 0, 255};
@@ -181,9 +141,10 @@ TEST_F(JpegCodecTest, CmykWithAdobeMarkerDecodesToRgb) {
     EXPECT_NEAR(BlueOf(p), 0, 3);
 }
 
-// The encoder reads a page in bands; the file is the one libjpeg makes of the
-// whole page at once, for colour, grey-ramp and other grey sources, at
-// heights that do not end on a band.
+// The encoder reads a page in pieces; for a page of one JPEG band (no
+// restart markers) the file is the one libjpeg makes of the whole page at
+// once, for colour, grey-ramp and other grey sources, at heights that do not
+// end on a piece.
 TEST_F(JpegCodecTest, APageReadInBandsEncodesAsTheWholePage) {
     struct Case {
         PixelFormat format;
@@ -199,6 +160,11 @@ TEST_F(JpegCodecTest, APageReadInBandsEncodesAsTheWholePage) {
             ASSERT_EQ(page->SetPalette(GreyPalette(256)), Ok);
         }
         const bool grey = c.format != PixelFormat24bppRGB && c.format != PixelFormat32bppARGB;
+        const auto width = static_cast<std::uint32_t>(c.width);
+        ASSERT_EQ(PlanJpegBands(width, static_cast<std::uint32_t>(c.height), std::uint64_t{width} * (grey ? 1 : 3),
+                                DefaultMcuGeometry(width, grey ? 1 : 3))
+                      .bands,
+                  1u);
         std::vector<ARGB> argb(static_cast<std::size_t>(c.width) * c.height);
         for (std::size_t i = 0; i < argb.size(); ++i) {
             const auto v = static_cast<std::uint8_t>((i % static_cast<std::size_t>(c.width)) * 3 + i / 977);
