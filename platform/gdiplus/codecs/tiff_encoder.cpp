@@ -8,6 +8,7 @@
 
 #include "platform/gdiplus/codecs/codec_support.h"
 #include "platform/gdiplus/codecs/tiff_codec.h"
+#include "platform/gdiplus/codecs/tiff_lzw_encoder.h"
 #include "platform/gdiplus/codecs/tiff_memory_file.h"
 #include "platform/gdiplus/memory.h"
 #include "platform/gdiplus/parallel_work.h"
@@ -241,6 +242,14 @@ void CarryItems(const Image& image, TiffPage& page) {
     }
 }
 
+// Differences of neighbouring samples compress far better than the samples
+// of photographs and scans themselves; palette indices have no such order.
+bool UsesPredictor(const TiffPage& page) {
+    const bool predictable = page.photometric == PHOTOMETRIC_RGB ||
+                             (page.photometric == PHOTOMETRIC_MINISBLACK && page.bitsPerSample >= 8);
+    return (page.compression == COMPRESSION_LZW || page.compression == COMPRESSION_ADOBE_DEFLATE) && predictable;
+}
+
 // The tags that decide how the strips are laid out and encoded: the same on
 // the scratch files the strips are compressed in and on the file itself.
 void SetLayoutTags(TIFF* tif, const TiffPage& page) {
@@ -251,12 +260,7 @@ void SetLayoutTags(TIFF* tif, const TiffPage& page) {
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, page.photometric);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, page.compression);
-    // Differences of neighbouring samples compress far better than the samples
-    // of photographs and scans themselves; palette indices have no such order.
-    const bool predictable = page.photometric == PHOTOMETRIC_RGB ||
-                             (page.photometric == PHOTOMETRIC_MINISBLACK && page.bitsPerSample >= 8);
-    if ((page.compression == COMPRESSION_LZW || page.compression == COMPRESSION_ADOBE_DEFLATE) && predictable)
-        TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    if (UsesPredictor(page)) TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
     if (page.alpha) {
         const std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
@@ -268,17 +272,60 @@ void SetLayoutTags(TIFF* tif, const TiffPage& page) {
     }
 }
 
+// Compressed scans take a third to a half of their samples: room for half of
+// strips [first, end), so that a run seldom grows by copying itself.
+std::size_t RunReserve(const TiffPage& page, std::uint32_t first, std::uint32_t end) {
+    const std::uint64_t samples = (std::uint64_t{page.width} * page.bitsPerSample * page.samples + 7) / 8 *
+                                  std::min<std::uint64_t>(page.height, std::uint64_t{end - first} * page.rowsPerStrip);
+    return static_cast<std::size_t>(samples / 2 + 4096);
+}
+
+// LZW strips [first, end) of the page, one after the other in run `run`, by
+// our own encoder (tiff_lzw_encoder.h): a band of rows read, differenced in
+// place where the page has the predictor, each of its strips encoded into a
+// block of the strip's worst case and its bytes appended to the run. The
+// bytes are the ones libtiff's codec makes (CompressRun below).
+bool CompressLzwRun(const RowSource& source, TiffPage& page, std::uint64_t scanline, std::uint32_t run,
+                    std::uint32_t first, std::uint32_t end) {
+    std::vector<std::uint8_t>& out = page.runs[run];
+    out.reserve(RunReserve(page, first, end));
+    const bool predict = UsesPredictor(page);
+    const std::size_t stripBytes = static_cast<std::size_t>(scanline) * page.rowsPerStrip;
+    const std::uint32_t stripsPerBand = static_cast<std::uint32_t>(std::max<std::size_t>(1, kBandBytes / stripBytes));
+    LzwStripEncoder encoder;
+    std::vector<std::uint8_t> coded(LzwEncodedBound(stripBytes));
+    UninitializedBytes band;
+    for (std::uint32_t strip = first; strip < end; strip += stripsPerBand) {
+        const std::uint32_t bandEnd = std::min(end, strip + stripsPerBand);
+        const std::uint32_t top = strip * page.rowsPerStrip;
+        const std::uint32_t bottom = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(page.height, std::uint64_t{bandEnd} * page.rowsPerStrip));
+        if (!source.Read(top, bottom - top, static_cast<std::size_t>(scanline), band)) return false;
+        if (predict && !ApplyHorizontalPredictor(band.data(), bottom - top, static_cast<std::size_t>(scanline),
+                                                 page.samples, page.bitsPerSample))
+            return false;
+        for (std::uint32_t s = strip; s < bandEnd; ++s) {
+            const std::uint32_t y = s * page.rowsPerStrip;
+            const std::uint32_t rows = std::min(page.rowsPerStrip, page.height - y);
+            const std::span<const std::uint8_t> samples(band.data() + std::size_t{y - top} * scanline,
+                                                        static_cast<std::size_t>(scanline) * rows);
+            const std::size_t bytes = encoder.Encode(samples, coded);
+            if (bytes == 0) return false;
+            page.strips[s] = TiffPage::Strip{run, out.size(), bytes};
+            out.insert(out.end(), coded.begin(), coded.begin() + static_cast<std::ptrdiff_t>(bytes));
+        }
+    }
+    return true;
+}
+
 // Compresses strips [first, end) of the page into a scratch file of their
-// own, run `run` of the page. Each strip is coded on its own (every codec
+// own, run `run` of the page, by libtiff's codec (the CCITT ones; LZW goes
+// through CompressLzwRun). Each strip is coded on its own (every codec
 // starts afresh at a strip), so the bytes are what one writer going through
 // the page row by row makes of it.
 bool CompressRun(const RowSource& source, TiffPage& page, std::uint32_t run, std::uint32_t first,
                  std::uint32_t end) {
-    // Compressed scans take a third to a half of their samples: room for
-    // half, so that the file seldom grows by copying itself.
-    const std::uint64_t samples = (std::uint64_t{page.width} * page.bitsPerSample * page.samples + 7) / 8 *
-                                  std::min<std::uint64_t>(page.height, std::uint64_t{end - first} * page.rowsPerStrip);
-    page.runs[run].reserve(static_cast<std::size_t>(samples / 2 + 4096));
+    page.runs[run].reserve(RunReserve(page, first, end));
     TiffMemoryFile file(page.runs[run]);
     TIFF* tif = file.tiff();
     if (!tif) return false;
@@ -370,8 +417,9 @@ Status CompressStrips(const RowSource& source, TiffPage& page) {
     std::vector<char> done(runs, 0);
     RunParts(runs, [&](std::uint32_t run) {
         const std::uint32_t first = PartStart(stripCount, runs, run), end = PartStart(stripCount, runs, run + 1);
-        done[run] = uncompressed ? ReadSampleRun(source, page, scanline, run, first, end)
-                                 : CompressRun(source, page, run, first, end);
+        done[run] = uncompressed                          ? ReadSampleRun(source, page, scanline, run, first, end)
+                    : page.compression == COMPRESSION_LZW ? CompressLzwRun(source, page, scanline, run, first, end)
+                                                          : CompressRun(source, page, run, first, end);
     });
     return std::all_of(done.begin(), done.end(), [](char ok) { return ok != 0; }) ? Ok : GenericError;
 }
