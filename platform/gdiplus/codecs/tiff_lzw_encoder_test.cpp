@@ -9,7 +9,6 @@
 #include "platform/gdiplus/codecs/tiff_lzw_encoder.h"
 
 #include <gtest/gtest.h>
-#include <tiffio.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -17,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdiplus/codecs/tiff_memory_file.h"
+#include "platform/gdiplus/codecs/tiff_lzw_test_support.h"
 
 namespace gdiplus::codecs {
 namespace {
@@ -45,75 +44,18 @@ Bytes Encode(std::span<const std::uint8_t> in, Lookup lookup) {
     return Encode(encoder, in);
 }
 
-// The layout of a TIFF of one strip: `rows` rows of `width` pixels of
-// `samples` samples of `bits` bits, LZW, with the predictor or without.
-struct Layout {
-    std::uint32_t width = 0, rows = 1;
-    std::uint16_t samples = 1, bits = 8;
-    bool predictor = false;
+using Layout = testing_support::LzwStripLayout;
+using testing_support::LzwRowOf;
 
-    std::size_t Bytes() const { return std::size_t{width} * rows * samples * (bits / 8u); }
-};
-
-void SetTags(TIFF* tif, const Layout& layout) {
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, layout.width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, layout.rows);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, layout.bits);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, layout.samples);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, layout.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
-    if (layout.samples == 2 || layout.samples == 4) {
-        const std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
-        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
-    }
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    if (layout.predictor) TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, layout.rows);
-}
-
-// A strip of a byte-wide grey row as long as the input.
-Layout RowOf(std::size_t bytes) { return Layout{static_cast<std::uint32_t>(bytes)}; }
-
-// What libtiff's encoder makes of `samples` as the one strip of `layout`.
+// libtiff's bytes for the strip (empty when libtiff failed).
 Bytes LibtiffEncode(std::span<const std::uint8_t> samples, const Layout& layout) {
-    Bytes file;
-    TiffMemoryFile out(file);
-    TIFF* tif = out.tiff();
-    EXPECT_NE(tif, nullptr);
-    if (!tif) return {};
-    SetTags(tif, layout);
-    Bytes copy(samples.begin(), samples.end());
-    EXPECT_EQ(TIFFWriteEncodedStrip(tif, 0, copy.data(), static_cast<tmsize_t>(copy.size())),
-              static_cast<tmsize_t>(copy.size()));
-    std::uint64_t* offsets = nullptr;
-    std::uint64_t* counts = nullptr;
-    EXPECT_EQ(TIFFGetField(tif, TIFFTAG_STRIPOFFSETS, &offsets), 1);
-    EXPECT_EQ(TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &counts), 1);
-    if (!offsets || !counts || offsets[0] + counts[0] > file.size()) return {};
-    return Bytes(file.begin() + static_cast<std::ptrdiff_t>(offsets[0]),
-                 file.begin() + static_cast<std::ptrdiff_t>(offsets[0] + counts[0]));
+    auto strip = testing_support::LibtiffLzwEncode(samples, layout);
+    EXPECT_TRUE(strip.has_value()) << "libtiff could not encode the strip";
+    return strip.value_or(Bytes{});
 }
 
-// The samples libtiff's decoder reads from `strip` as the one strip of
-// `layout`, or nothing when it fails.
 std::optional<Bytes> LibtiffDecode(const Bytes& strip, const Layout& layout) {
-    Bytes file;
-    {
-        TiffMemoryFile out(file);
-        TIFF* tif = out.tiff();
-        if (!tif) return std::nullopt;
-        SetTags(tif, layout);
-        Bytes copy = strip;
-        if (TIFFWriteRawStrip(tif, 0, copy.data(), static_cast<tmsize_t>(copy.size())) < 0) return std::nullopt;
-        if (!out.Close()) return std::nullopt;
-    }
-    TiffMemoryFile in(std::span<const std::uint8_t>(file.data(), file.size()));
-    if (!in.tiff()) return std::nullopt;
-    Bytes samples(layout.Bytes());
-    if (TIFFReadEncodedStrip(in.tiff(), 0, samples.data(), static_cast<tmsize_t>(samples.size())) !=
-        static_cast<tmsize_t>(samples.size()))
-        return std::nullopt;
-    return samples;
+    return testing_support::LibtiffLzwDecode(strip, layout);
 }
 
 // The code stream read as a decoder reads it: codes MSB first, 9 bits after
@@ -245,7 +187,7 @@ std::vector<Input> Inputs() {
 TEST(TiffLzwEncoderTest, LibtiffDecodesEveryStripToItsInput) {
     for (const Input& input : Inputs()) {
         SCOPED_TRACE(input.name);
-        const Layout layout = RowOf(input.bytes.size());
+        const Layout layout = LzwRowOf(input.bytes.size());
         const Bytes theirs = LibtiffEncode(input.bytes, layout);
         for (Lookup lookup : kLookups) {
             SCOPED_TRACE(NameOf(lookup));
@@ -287,7 +229,7 @@ TEST(TiffLzwEncoderTest, AnEmptyStripIsAClearAndTheEnd) {
     EXPECT_TRUE(shape.wellFormed);
     EXPECT_EQ(shape.codes, 0u);
     // libtiff finds the end at once: no byte of a one-byte strip.
-    EXPECT_FALSE(LibtiffDecode(strip, RowOf(1)).has_value());
+    EXPECT_FALSE(LibtiffDecode(strip, LzwRowOf(1)).has_value());
 }
 
 TEST(TiffLzwEncoderTest, EveryCodeWidthBoundary) {
@@ -303,11 +245,11 @@ TEST(TiffLzwEncoderTest, EveryCodeWidthBoundary) {
     for (std::size_t n : lengths) {
         SCOPED_TRACE(n);
         const std::span<const std::uint8_t> in(pairs.data(), n);
-        const Bytes theirs = LibtiffEncode(in, RowOf(n));
+        const Bytes theirs = LibtiffEncode(in, LzwRowOf(n));
         for (Lookup lookup : kLookups) {
             SCOPED_TRACE(NameOf(lookup));
             const Bytes strip = Encode(in, lookup);
-            const auto decoded = LibtiffDecode(strip, RowOf(n));
+            const auto decoded = LibtiffDecode(strip, LzwRowOf(n));
             ASSERT_TRUE(decoded.has_value());
             EXPECT_TRUE(std::equal(decoded->begin(), decoded->end(), in.begin(), in.end()));
             EXPECT_TRUE(strip == theirs);
@@ -329,8 +271,8 @@ TEST(TiffLzwEncoderTest, OneEncoderForManyStrips) {
         SCOPED_TRACE(i);
         const Bytes strip = Encode(encoder, strips[i]);
         if (strips[i].empty()) continue;
-        EXPECT_TRUE(strip == LibtiffEncode(strips[i], RowOf(strips[i].size())));
-        const auto decoded = LibtiffDecode(strip, RowOf(strips[i].size()));
+        EXPECT_TRUE(strip == LibtiffEncode(strips[i], LzwRowOf(strips[i].size())));
+        const auto decoded = LibtiffDecode(strip, LzwRowOf(strips[i].size()));
         ASSERT_TRUE(decoded.has_value());
         EXPECT_TRUE(*decoded == strips[i]);
     }
