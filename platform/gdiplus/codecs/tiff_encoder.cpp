@@ -280,6 +280,31 @@ std::size_t RunReserve(const TiffPage& page, std::uint32_t first, std::uint32_t 
     return static_cast<std::size_t>(samples / 2 + 4096);
 }
 
+// Strips [first, end) of the page read a band of rows at a time (whole
+// strips, about kBandBytes) into a block of their own: `prepare` gets the
+// band's rows, then `strip` each strip's number and samples, in order.
+template <class Prepare, class Strip>
+bool ForEachStrip(const RowSource& source, const TiffPage& page, std::size_t scanline, std::uint32_t first,
+                  std::uint32_t end, Prepare&& prepare, Strip&& strip) {
+    const std::size_t stripBytes = scanline * page.rowsPerStrip;
+    const auto stripsPerBand = static_cast<std::uint32_t>(std::max<std::size_t>(1, kBandBytes / stripBytes));
+    UninitializedBytes band;
+    for (std::uint32_t bandStart = first; bandStart < end; bandStart += stripsPerBand) {
+        const std::uint32_t bandEnd = std::min(end, bandStart + stripsPerBand);
+        const std::uint32_t top = bandStart * page.rowsPerStrip;
+        const auto bottom = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(page.height, std::uint64_t{bandEnd} * page.rowsPerStrip));
+        if (!source.Read(top, bottom - top, scanline, band) || !prepare(band.data(), bottom - top)) return false;
+        for (std::uint32_t s = bandStart; s < bandEnd; ++s) {
+            const std::uint32_t y = s * page.rowsPerStrip;
+            const std::uint32_t rows = std::min(page.rowsPerStrip, page.height - y);
+            if (!strip(s, std::span<std::uint8_t>(band.data() + std::size_t{y - top} * scanline, scanline * rows)))
+                return false;
+        }
+    }
+    return true;
+}
+
 // LZW strips [first, end) of the page, one after the other in run `run`, by
 // our own encoder (tiff_lzw_encoder.h): a band of rows read, differenced in
 // place where the page has the predictor, each of its strips encoded into a
@@ -290,32 +315,20 @@ bool CompressLzwRun(const RowSource& source, TiffPage& page, std::uint64_t scanl
     std::vector<std::uint8_t>& out = page.runs[run];
     out.reserve(RunReserve(page, first, end));
     const bool predict = UsesPredictor(page);
-    const std::size_t stripBytes = static_cast<std::size_t>(scanline) * page.rowsPerStrip;
-    const std::uint32_t stripsPerBand = static_cast<std::uint32_t>(std::max<std::size_t>(1, kBandBytes / stripBytes));
+    const auto rowBytes = static_cast<std::size_t>(scanline);
     LzwStripEncoder encoder;
-    std::vector<std::uint8_t> coded(LzwEncodedBound(stripBytes));
-    UninitializedBytes band;
-    for (std::uint32_t strip = first; strip < end; strip += stripsPerBand) {
-        const std::uint32_t bandEnd = std::min(end, strip + stripsPerBand);
-        const std::uint32_t top = strip * page.rowsPerStrip;
-        const std::uint32_t bottom = static_cast<std::uint32_t>(
-            std::min<std::uint64_t>(page.height, std::uint64_t{bandEnd} * page.rowsPerStrip));
-        if (!source.Read(top, bottom - top, static_cast<std::size_t>(scanline), band)) return false;
-        if (predict && !ApplyHorizontalPredictor(band.data(), bottom - top, static_cast<std::size_t>(scanline),
-                                                 page.samples, page.bitsPerSample))
-            return false;
-        for (std::uint32_t s = strip; s < bandEnd; ++s) {
-            const std::uint32_t y = s * page.rowsPerStrip;
-            const std::uint32_t rows = std::min(page.rowsPerStrip, page.height - y);
-            const std::span<const std::uint8_t> samples(band.data() + std::size_t{y - top} * scanline,
-                                                        static_cast<std::size_t>(scanline) * rows);
-            const std::size_t bytes = encoder.Encode(samples, coded);
-            if (bytes == 0) return false;
-            page.strips[s] = TiffPage::Strip{run, out.size(), bytes};
-            out.insert(out.end(), coded.begin(), coded.begin() + static_cast<std::ptrdiff_t>(bytes));
-        }
-    }
-    return true;
+    std::vector<std::uint8_t> coded(LzwEncodedBound(rowBytes * page.rowsPerStrip));
+    auto difference = [&](std::uint8_t* rows, std::uint32_t count) {
+        return !predict || ApplyHorizontalPredictor(rows, count, rowBytes, page.samples, page.bitsPerSample);
+    };
+    auto encode = [&](std::uint32_t s, std::span<const std::uint8_t> samples) {
+        const std::size_t bytes = encoder.Encode(samples, coded);
+        if (bytes == 0) return false;
+        page.strips[s] = TiffPage::Strip{run, out.size(), bytes};
+        out.insert(out.end(), coded.begin(), coded.begin() + static_cast<std::ptrdiff_t>(bytes));
+        return true;
+    };
+    return ForEachStrip(source, page, rowBytes, first, end, difference, encode);
 }
 
 // Compresses strips [first, end) of the page into a scratch file of their
@@ -333,23 +346,11 @@ bool CompressRun(const RowSource& source, TiffPage& page, std::uint32_t run, std
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, page.rowsPerStrip);
     const auto scanline = static_cast<std::size_t>(TIFFScanlineSize64(tif));
     if (scanline == 0) return false;
-    const std::size_t stripBytes = scanline * page.rowsPerStrip;
-    const std::uint32_t stripsPerBand = static_cast<std::uint32_t>(std::max<std::size_t>(1, kBandBytes / stripBytes));
-    UninitializedBytes band;
-    for (std::uint32_t strip = first; strip < end; strip += stripsPerBand) {
-        const std::uint32_t bandEnd = std::min(end, strip + stripsPerBand);
-        const std::uint32_t top = strip * page.rowsPerStrip;
-        const std::uint32_t bottom = static_cast<std::uint32_t>(
-            std::min<std::uint64_t>(page.height, std::uint64_t{bandEnd} * page.rowsPerStrip));
-        if (!source.Read(top, bottom - top, scanline, band)) return false;
-        for (std::uint32_t s = strip; s < bandEnd; ++s) {
-            const std::uint32_t y = s * page.rowsPerStrip;
-            const std::uint32_t rows = std::min(page.rowsPerStrip, page.height - y);
-            if (TIFFWriteEncodedStrip(tif, s, band.data() + std::size_t{y - top} * scanline,
-                                      static_cast<tmsize_t>(std::size_t{rows} * scanline)) < 0)
-                return false;
-        }
-    }
+    auto asRead = [](std::uint8_t*, std::uint32_t) { return true; };
+    auto encode = [&](std::uint32_t s, std::span<std::uint8_t> samples) {
+        return TIFFWriteEncodedStrip(tif, s, samples.data(), static_cast<tmsize_t>(samples.size())) >= 0;
+    };
+    if (!ForEachStrip(source, page, scanline, first, end, asRead, encode)) return false;
     std::uint64_t* offsets = nullptr;
     std::uint64_t* counts = nullptr;
     if (TIFFGetField(tif, TIFFTAG_STRIPOFFSETS, &offsets) != 1 || TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &counts) != 1 ||
