@@ -1,12 +1,12 @@
 #pragma once
-// TIFF's LZW (TIFF 6.0, section 13) for the TIFF writer's strips, in place of
-// libtiff's encoder: codes MSB first, ClearCode 256, EndOfInformation 257,
-// the code width growing from 9 to 12 bits one code early (the "early
-// change" libtiff's and every other TIFF reader's decoder expects), a Clear
-// when the table is full. The bytes are the ones libtiff's encoder makes of
-// the same strip, its compression-ratio check included (a Clear when the
-// ratio stops improving), so a file is the same whichever encoder wrote it;
-// only the work differs (see tiff_lzw_encoder.cpp).
+// TIFF 6.0's LZW for the TIFF writer's strips, in place of libtiff's encoder:
+// codes MSB first, ClearCode 256, EndOfInformation 257, the code width
+// growing from 9 to 12 bits one code early (the "early change" that
+// libtiff's decoder, and the readers built on it, expect), a Clear when the
+// table is full. The bytes are the ones libtiff's encoder makes of the same
+// strip, its compression-ratio check included (a Clear when the ratio stops
+// improving), so a file is the same whichever encoder wrote it; only the
+// work differs (see tiff_lzw_encoder.cpp).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,7 +16,7 @@ namespace gdiplus::codecs {
 
 // The most bytes LzwStripEncoder::Encode writes for `bytes` input bytes: a
 // code of at most 12 bits per input byte, the Clears and the end of the
-// strip, and a few bytes of room for the writes of four bytes at a time.
+// strip.
 std::size_t LzwEncodedBound(std::size_t bytes);
 
 // One encoder per thread; its tables (some 180 KiB) are reused from strip to
@@ -51,7 +51,8 @@ public:
 private:
     std::unique_ptr<Tables> tables_;
     Lookup lookup_ = Lookup::Adaptive;
-    // The last strip's bytes per code, which chooses the adaptive lookup.
+    // Whether the last strip's strings were eight bytes long on average:
+    // the adaptive lookup's choice for the next one.
     bool longMatches_ = false;
 };
 
