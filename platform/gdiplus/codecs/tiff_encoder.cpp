@@ -282,7 +282,8 @@ std::size_t RunReserve(const TiffPage& page, std::uint32_t first, std::uint32_t 
 
 // Strips [first, end) of the page read a band of rows at a time (whole
 // strips, about kBandBytes) into a block of their own: `prepare` gets the
-// band's rows, then `strip` each strip's number and samples, in order.
+// band's rows, then `strip` each strip's number and samples, in order, and
+// whether it is the band's last (the samples stay until then).
 template <class Prepare, class Strip>
 bool ForEachStrip(const RowSource& source, const TiffPage& page, std::size_t scanline, std::uint32_t first,
                   std::uint32_t end, Prepare&& prepare, Strip&& strip) {
@@ -298,7 +299,8 @@ bool ForEachStrip(const RowSource& source, const TiffPage& page, std::size_t sca
         for (std::uint32_t s = bandStart; s < bandEnd; ++s) {
             const std::uint32_t y = s * page.rowsPerStrip;
             const std::uint32_t rows = std::min(page.rowsPerStrip, page.height - y);
-            if (!strip(s, std::span<std::uint8_t>(band.data() + std::size_t{y - top} * scanline, scanline * rows)))
+            if (!strip(s, std::span<std::uint8_t>(band.data() + std::size_t{y - top} * scanline, scanline * rows),
+                       s + 1 == bandEnd))
                 return false;
         }
     }
@@ -317,15 +319,35 @@ bool CompressLzwRun(const RowSource& source, TiffPage& page, std::uint64_t scanl
     const bool predict = UsesPredictor(page);
     const auto rowBytes = static_cast<std::size_t>(scanline);
     LzwStripEncoder encoder;
-    std::vector<std::uint8_t> coded(LzwEncodedBound(rowBytes * page.rowsPerStrip));
+    std::vector<std::uint8_t> coded[2];
+    for (std::vector<std::uint8_t>& block : coded) block.resize(LzwEncodedBound(rowBytes * page.rowsPerStrip));
     auto difference = [&](std::uint8_t* rows, std::uint32_t count) {
         return !predict || ApplyHorizontalPredictor(rows, count, rowBytes, page.samples, page.bitsPerSample);
     };
-    auto encode = [&](std::uint32_t s, std::span<const std::uint8_t> samples) {
-        const std::size_t bytes = encoder.Encode(samples, coded);
-        if (bytes == 0) return false;
+    auto append = [&](std::uint32_t s, const std::vector<std::uint8_t>& block, std::size_t bytes) {
         page.strips[s] = TiffPage::Strip{run, out.size(), bytes};
-        out.insert(out.end(), coded.begin(), coded.begin() + static_cast<std::ptrdiff_t>(bytes));
+        out.insert(out.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(bytes));
+    };
+    // Strips two at a time (EncodePair walks them side by side); a band's
+    // last strip without a partner alone.
+    std::span<const std::uint8_t> held;
+    std::uint32_t heldStrip = 0;
+    auto encode = [&](std::uint32_t s, std::span<const std::uint8_t> samples, bool lastOfBand) {
+        if (held.empty() && lastOfBand) {
+            const std::size_t bytes = encoder.Encode(samples, coded[0]);
+            if (bytes == 0) return false;
+            append(s, coded[0], bytes);
+            return true;
+        }
+        if (held.empty()) {
+            held = samples, heldStrip = s;
+            return true;
+        }
+        const auto [firstBytes, secondBytes] = encoder.EncodePair(held, coded[0], samples, coded[1]);
+        held = {};
+        if (firstBytes == 0 || secondBytes == 0) return false;
+        append(heldStrip, coded[0], firstBytes);
+        append(s, coded[1], secondBytes);
         return true;
     };
     return ForEachStrip(source, page, rowBytes, first, end, difference, encode);
@@ -347,7 +369,7 @@ bool CompressRun(const RowSource& source, TiffPage& page, std::uint32_t run, std
     const auto scanline = static_cast<std::size_t>(TIFFScanlineSize64(tif));
     if (scanline == 0) return false;
     auto asRead = [](std::uint8_t*, std::uint32_t) { return true; };
-    auto encode = [&](std::uint32_t s, std::span<std::uint8_t> samples) {
+    auto encode = [&](std::uint32_t s, std::span<std::uint8_t> samples, bool) {
         return TIFFWriteEncodedStrip(tif, s, samples.data(), static_cast<tmsize_t>(samples.size())) >= 0;
     };
     if (!ForEachStrip(source, page, scanline, first, end, asRead, encode)) return false;

@@ -20,7 +20,10 @@
 //     branches for long strings and, where a string starts on a run of one
 //     byte, jumps to the longest string of that byte in the table at once
 //     (the white paper of a scan is such runs once the predictor has taken
-//     the differences).
+//     the differences);
+//   - the branchless walk can take two strips side by side (EncodePair):
+//     the two chains of loads are independent, so the processor works on
+//     one while the other waits.
 // libtiff's ratio check (every 10000 bytes, a Clear when the compression
 // ratio has not improved) is kept, so that the bytes are libtiff's; the
 // walks stop short of the byte where it falls due and a plain walk with
@@ -304,54 +307,7 @@ struct Walk {
         }
     }
 
-    // Bytes up to `stop` without a branch on whether the string goes on.
-    // The chain from one byte's lookup to the next is the load, a test and a
-    // select: the next slot is worked out both ways (the string goes on with
-    // the entry's code, or starts again with this byte) while the load is
-    // under way, and one of the two taken.
-    void Branchless(const std::uint8_t* stop) {
-        std::uint32_t* const slots = t.slots;
-        std::uint16_t* const codes = t.codes;
-        const std::uint8_t* q = p;
-        std::uint32_t e0 = ent, free = next;
-        std::size_t n = count;
-        std::uint32_t c = *q;
-        std::uint32_t key = (e0 << 20) | (c << 12), h = e0 ^ ByteHash(c);
-        for (;;) {
-            std::uint32_t e = slots[h];
-            // Not zero where the entry is not (ent, c)'s.
-            std::uint32_t differ = (e ^ key) & kKeyMask;
-            // Another string's entry in the slot (not empty either), seldom:
-            // probe on.
-            if (std::min(differ, e ^ kEmpty) != 0) [[unlikely]] {
-                do {
-                    h = (h + 1) & (kSlots - 1);
-                    e = slots[h];
-                    differ = (e ^ key) & kKeyMask;
-                } while (differ != 0 && e != kEmpty);
-            }
-            const std::uint32_t miss = differ != 0;
-            slots[h] = Select(differ, key | free, e);
-            codes[n] = static_cast<std::uint16_t>(e0);
-            n += miss;
-            free += miss;
-            e0 = Select(differ, c, e & kCodeMask);
-            if (free == kFullCode) [[unlikely]] {
-                p = q + 1, ent = e0, next = free, count = n;
-                Clear(12);
-                free = next, n = count;
-            }
-            if (++q == stop) break;
-            const std::uint32_t c2 = *q, hash2 = ByteHash(c2);
-            const std::uint32_t hitKey = (e << 20) | (c2 << 12), hitSlot = (e & kCodeMask) ^ hash2;
-            const std::uint32_t missKey = (c << 20) | (c2 << 12), missSlot = c ^ hash2;
-            key = Select(differ, missKey, hitKey);
-            h = Select(differ, missSlot, hitSlot);
-            c = c2;
-        }
-        p = q, ent = e0, next = free, count = n;
-    }
-
+    void Branchless(const std::uint8_t* stop);
     // Bytes up to `stop`, predicting that strings go on, and runs jumped.
     void LongMatches(const std::uint8_t* stop) {
         std::uint32_t* const slots = t.slots;
@@ -382,9 +338,80 @@ struct Walk {
     }
 };
 
+
+// The branchless walk of one strip, a byte at a time, so that two strips can
+// be walked side by side: their chains of loads are independent, and the
+// processor runs one while the other waits.
+struct Lane {
+    Walk& w;
+    std::uint32_t* const slots;
+    std::uint16_t* const codes;
+    const std::uint8_t* q;
+    std::uint32_t e0, free, c, key, h;
+    std::size_t n;
+
+    explicit Lane(Walk& walk)
+        : w(walk), slots(walk.t.slots), codes(walk.t.codes), q(walk.p), e0(walk.ent), free(walk.next), c(*q),
+          key((e0 << 20) | (c << 12)), h(e0 ^ ByteHash(c)), n(walk.count) {}
+
+    // The byte at q; then, when `more`, the next byte's key and slot.
+    [[gnu::always_inline]] inline void Byte(bool more) {
+        std::uint32_t e = slots[h];
+        std::uint32_t differ = (e ^ key) & kKeyMask;
+        if (std::min(differ, e ^ kEmpty) != 0) [[unlikely]] {
+            do {
+                h = (h + 1) & (kSlots - 1);
+                e = slots[h];
+                differ = (e ^ key) & kKeyMask;
+            } while (differ != 0 && e != kEmpty);
+        }
+        const std::uint32_t miss = differ != 0;
+        slots[h] = Select(differ, key | free, e);
+        codes[n] = static_cast<std::uint16_t>(e0);
+        n += miss;
+        free += miss;
+        e0 = Select(differ, c, e & kCodeMask);
+        ++q;
+        if (free == kFullCode) [[unlikely]] {
+            Done();
+            w.Clear(12);
+            free = w.next, n = w.count;
+        }
+        if (!more) return;
+        const std::uint32_t c2 = *q, hash2 = ByteHash(c2);
+        const std::uint32_t hitKey = (e << 20) | (c2 << 12), hitSlot = (e & kCodeMask) ^ hash2;
+        const std::uint32_t missKey = (c << 20) | (c2 << 12), missSlot = c ^ hash2;
+        key = Select(differ, missKey, hitKey);
+        h = Select(differ, missSlot, hitSlot);
+        c = c2;
+    }
+
+    void Done() { w.p = q, w.ent = e0, w.next = free, w.count = n; }
+};
+
+void Walk::Branchless(const std::uint8_t* stop) {
+    Lane lane(*this);
+    for (std::ptrdiff_t i = stop - p; i > 1; --i) lane.Byte(true);
+    lane.Byte(false);
+    lane.Done();
+}
+
+// `bytes` bytes of each of two strips, side by side.
+void BranchlessPair(Walk& a, Walk& b, std::ptrdiff_t bytes) {
+    Lane x(a), y(b);
+    for (std::ptrdiff_t i = bytes; i > 1; --i) {
+        x.Byte(true);
+        y.Byte(true);
+    }
+    x.Byte(false);
+    y.Byte(false);
+    x.Done();
+    y.Done();
+}
+
 }  // namespace
 
-LzwStripEncoder::LzwStripEncoder() : tables_(std::make_unique<Tables>()) {}
+LzwStripEncoder::LzwStripEncoder() : tables_{std::make_unique<Tables>(), std::make_unique<Tables>()} {}
 LzwStripEncoder::~LzwStripEncoder() = default;
 
 std::size_t LzwEncodedBound(std::size_t bytes) {
@@ -395,46 +422,121 @@ std::size_t LzwEncodedBound(std::size_t bytes) {
     return bytes + bytes / 2 + bytes / 2048 * 2 + 16;
 }
 
-std::size_t LzwStripEncoder::Encode(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
-    const std::size_t n = in.size();
-    if (out.size() < LzwEncodedBound(n)) return 0;
-    Packer packer{out.data()};
-    if (n == 0) {
-        // libtiff writes EndOfInformation alone; TIFF 6.0 starts every strip
-        // with a Clear. No strip the writer makes is empty.
-        packer.Put(kClearCode);
-        packer.Finish();
-        return static_cast<std::size_t>(packer.op - out.data());
-    }
-    const bool longMatches = lookup_ == Lookup::LongMatches || (lookup_ == Lookup::Adaptive && longMatches_);
-    Walk walk{*tables_, in.data(), in.data() + n, in.data()};
-    walk.Clear(kMinBits);
-    walk.ent = *walk.p++;
+namespace {
+
+// One strip on its way: its walk, and its codes packed as the walk finds them.
+struct StripCoder {
+    Walk walk;
+    Packer packer;
+    std::uint8_t* const begin;
     std::size_t codes = 0;
-    while (walk.p != walk.end) {
-        const std::uint8_t* stop = std::min(walk.CheckDue(), walk.p + std::min<std::ptrdiff_t>(kChunk, walk.end - walk.p));
-        if (stop == walk.p) {
-            walk.Step();
-        } else if (longMatches) {
-            walk.LongMatches(stop);
-        } else {
-            walk.Branchless(stop);
-        }
+
+    StripCoder(Tables& t, std::span<const std::uint8_t> in, std::span<std::uint8_t> out)
+        : walk{t, in.data(), in.data() + in.size(), in.data()}, packer{out.data()}, begin(out.data()) {
+        walk.Clear(kMinBits);
+        walk.ent = *walk.p++;
+    }
+
+    bool Done() const { return walk.p == walk.end; }
+
+    // Where the walks without the ratio check stop next: at the check, or a
+    // chunk on (the codes buffer's room).
+    const std::uint8_t* Stop() const {
+        return std::min(walk.CheckDue(), walk.p + std::min<std::ptrdiff_t>(kChunk, walk.end - walk.p));
+    }
+
+    void Pack() {
         packer.Pack(walk.t.codes, walk.count);
         codes += walk.count;
         walk.count = 0;
     }
-    // The last string's code, and the Clear libtiff writes when that code's
-    // entry (which the decoder makes) fills the table.
-    walk.t.codes[walk.count++] = static_cast<std::uint16_t>(walk.ent);
-    if (walk.next + 1 == kFullCode) walk.t.codes[walk.count++] = kClearCode;
-    packer.Pack(walk.t.codes, walk.count);
-    codes += walk.count;
+
+    // The strip walked to its end, one way.
+    void WalkAll(bool longMatches) {
+        while (!Done()) {
+            const std::uint8_t* stop = Stop();
+            if (stop == walk.p) {
+                walk.Step();
+            } else if (longMatches) {
+                walk.LongMatches(stop);
+            } else {
+                walk.Branchless(stop);
+            }
+            Pack();
+        }
+    }
+
+    // The last string's code, the Clear libtiff writes when that code's
+    // entry (which the decoder makes) fills the table, EndOfInformation.
+    std::size_t Finish() {
+        walk.t.codes[walk.count++] = static_cast<std::uint16_t>(walk.ent);
+        if (walk.next + 1 == kFullCode) walk.t.codes[walk.count++] = kClearCode;
+        Pack();
+        packer.Finish();
+        return static_cast<std::size_t>(packer.op - begin);
+    }
+};
+
+std::size_t EncodeEmpty(std::span<std::uint8_t> out) {
+    // libtiff writes EndOfInformation alone; TIFF 6.0 starts every strip with
+    // a Clear. No strip the writer makes is empty.
+    Packer packer{out.data()};
+    packer.Put(kClearCode);
     packer.Finish();
-    // Strings of eight bytes and more on average: the next strip's are
-    // likely long too.
-    longMatches_ = codes * 8 < n;
     return static_cast<std::size_t>(packer.op - out.data());
+}
+
+// Strings of eight bytes and more on average: the next strip's are likely
+// long too.
+bool LongMatchesFor(std::size_t codes, std::size_t bytes) { return codes * 8 < bytes; }
+
+}  // namespace
+
+bool LzwStripEncoder::UseLongMatches() const {
+    return lookup_ == Lookup::LongMatches || (lookup_ == Lookup::Adaptive && longMatches_);
+}
+
+std::size_t LzwStripEncoder::Encode(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
+    if (out.size() < LzwEncodedBound(in.size())) return 0;
+    if (in.empty()) return EncodeEmpty(out);
+    StripCoder strip(*tables_[0], in, out);
+    strip.WalkAll(UseLongMatches());
+    const std::size_t bytes = strip.Finish();
+    longMatches_ = LongMatchesFor(strip.codes, in.size());
+    return bytes;
+}
+
+std::pair<std::size_t, std::size_t> LzwStripEncoder::EncodePair(std::span<const std::uint8_t> first,
+                                                                 std::span<std::uint8_t> firstOut,
+                                                                 std::span<const std::uint8_t> second,
+                                                                 std::span<std::uint8_t> secondOut) {
+    if (firstOut.size() < LzwEncodedBound(first.size()) || secondOut.size() < LzwEncodedBound(second.size()))
+        return {0, 0};
+    if (first.empty() || second.empty() || UseLongMatches()) {
+        const std::size_t a = Encode(first, firstOut);
+        return {a, Encode(second, secondOut)};
+    }
+    StripCoder a(*tables_[0], first, firstOut), b(*tables_[1], second, secondOut);
+    while (!a.Done() && !b.Done()) {
+        const std::uint8_t* stopA = a.Stop();
+        const std::uint8_t* stopB = b.Stop();
+        if (stopA == a.walk.p) {
+            a.walk.Step();
+            a.Pack();
+        } else if (stopB == b.walk.p) {
+            b.walk.Step();
+            b.Pack();
+        } else {
+            BranchlessPair(a.walk, b.walk, std::min(stopA - a.walk.p, stopB - b.walk.p));
+            a.Pack();
+            b.Pack();
+        }
+    }
+    a.WalkAll(false);
+    b.WalkAll(false);
+    const std::pair<std::size_t, std::size_t> bytes{a.Finish(), b.Finish()};
+    longMatches_ = LongMatchesFor(a.codes + b.codes, first.size() + second.size());
+    return bytes;
 }
 
 bool ApplyHorizontalPredictor(std::uint8_t* rows, std::size_t rowCount, std::size_t rowBytes,

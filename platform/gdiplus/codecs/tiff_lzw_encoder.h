@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 
 namespace gdiplus::codecs {
 
@@ -19,8 +20,8 @@ namespace gdiplus::codecs {
 // strip.
 std::size_t LzwEncodedBound(std::size_t bytes);
 
-// One encoder per thread; its tables (some 180 KiB) are reused from strip to
-// strip.
+// One encoder per thread; its tables (twice some 180 KiB) are reused from
+// strip to strip.
 class LzwStripEncoder {
 public:
     LzwStripEncoder();
@@ -32,6 +33,15 @@ public:
     // `out`; the number of bytes written, or 0 (which no strip is) when `out`
     // has fewer than LzwEncodedBound(in.size()) bytes: nothing is written then.
     std::size_t Encode(std::span<const std::uint8_t> in, std::span<std::uint8_t> out);
+
+    // Two strips at once, each as Encode codes it (the bytes are the same),
+    // walked side by side where the strings are short: the processor works
+    // on one strip's lookup while the other's waits for its load. The bytes
+    // written to each output, or 0 and 0 when either output is too small.
+    std::pair<std::size_t, std::size_t> EncodePair(std::span<const std::uint8_t> first,
+                                                   std::span<std::uint8_t> firstOut,
+                                                   std::span<const std::uint8_t> second,
+                                                   std::span<std::uint8_t> secondOut);
 
     // How the strings are looked up: the same bytes come out of either way.
     enum class Lookup {
@@ -49,7 +59,10 @@ public:
     struct Tables;
 
 private:
-    std::unique_ptr<Tables> tables_;
+    bool UseLongMatches() const;
+
+    // The first strip's tables, and a pair's second one's.
+    std::unique_ptr<Tables> tables_[2];
     Lookup lookup_ = Lookup::Adaptive;
     // Whether the last strip's strings were eight bytes long on average:
     // the adaptive lookup's choice for the next one.

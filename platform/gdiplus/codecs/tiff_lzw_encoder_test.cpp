@@ -278,6 +278,34 @@ TEST(TiffLzwEncoderTest, OneEncoderForManyStrips) {
     }
 }
 
+TEST(TiffLzwEncoderTest, TwoStripsSideBySideAreEachStripsOwnBytes) {
+    // EncodePair walks two strips at once, through the table's fills and
+    // Clears, the ratio checks, and one strip ending long before the other;
+    // the adaptive encoder codes the strips after long strings one by one.
+    std::vector<Input> inputs = Inputs();
+    inputs.erase(std::remove_if(inputs.begin(), inputs.end(),
+                                [](const Input& input) { return input.bytes.size() > 160'000; }),
+                 inputs.end());
+    inputs.push_back({"empty", {}});
+    std::vector<Bytes> alone;
+    for (const Input& input : inputs) alone.push_back(Encode(input.bytes, Lookup::Branchless));
+    for (Lookup lookup : {Lookup::Branchless, Lookup::Adaptive}) {
+        SCOPED_TRACE(NameOf(lookup));
+        LzwStripEncoder encoder;
+        encoder.SetLookup(lookup);
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            for (std::size_t j = 0; j < inputs.size(); ++j) {
+                SCOPED_TRACE(inputs[i].name + " beside " + inputs[j].name);
+                Bytes a(LzwEncodedBound(inputs[i].bytes.size())), b(LzwEncodedBound(inputs[j].bytes.size()));
+                const auto [aBytes, bBytes] = encoder.EncodePair(inputs[i].bytes, a, inputs[j].bytes, b);
+                a.resize(aBytes), b.resize(bBytes);
+                EXPECT_TRUE(a == alone[i]);
+                EXPECT_TRUE(b == alone[j]);
+            }
+        }
+    }
+}
+
 TEST(TiffLzwEncoderTest, TooSmallAnOutputIsRefusedUntouched) {
     const Bytes in = Noise(5000, 4);
     Bytes out(LzwEncodedBound(in.size()) - 1, 0xAB);
@@ -285,6 +313,12 @@ TEST(TiffLzwEncoderTest, TooSmallAnOutputIsRefusedUntouched) {
     EXPECT_EQ(encoder.Encode(in, out), 0u);
     EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::uint8_t b) { return b == 0xAB; }));
     EXPECT_EQ(encoder.Encode({}, std::span<std::uint8_t>(out.data(), 15)), 0u);
+    // A pair codes neither strip when either output is too small.
+    Bytes enough(LzwEncodedBound(in.size()), 0xAB);
+    EXPECT_EQ(encoder.EncodePair(in, enough, in, out), (std::pair<std::size_t, std::size_t>{0, 0}));
+    EXPECT_EQ(encoder.EncodePair(in, out, in, enough), (std::pair<std::size_t, std::size_t>{0, 0}));
+    EXPECT_TRUE(std::all_of(enough.begin(), enough.end(), [](std::uint8_t b) { return b == 0xAB; }));
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::uint8_t b) { return b == 0xAB; }));
 }
 
 TEST(TiffLzwEncoderTest, TheBoundHoldsTheWorstCase) {

@@ -2,7 +2,7 @@
 // lays the rest out as rows of pixels (1 to 4 samples of 8 or 16 bits, the
 // horizontal predictor or none, a width); the rows are differenced where the
 // predictor is on and encoded by each of the encoder's lookups, and by one
-// encoder kept from input to input. Every strip must be the same bytes as
+// encoder kept from input to input, alone and beside the rows backwards. Every strip must be the same bytes as
 // libtiff's encoder makes of the rows, fit the encoder's bound, and read back
 // through libtiff's decoder as the rows.
 #include <algorithm>
@@ -68,6 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         strips[i + 1] = Encode(encoder, differences);
     }
     for (const std::vector<std::uint8_t>& strip : strips) Require(strip == *theirs);
+    // Side by side with the same rows backwards, each strip its own bytes.
+    const std::vector<std::uint8_t> backwards(differences.rbegin(), differences.rend());
+    std::vector<std::uint8_t> pair[2] = {std::vector<std::uint8_t>(LzwEncodedBound(differences.size())),
+                                         std::vector<std::uint8_t>(LzwEncodedBound(differences.size()))};
+    const auto [firstBytes, secondBytes] = kept.EncodePair(differences, pair[0], backwards, pair[1]);
+    pair[0].resize(firstBytes), pair[1].resize(secondBytes);
+    LzwStripEncoder alone;
+    Require(pair[0] == *theirs && pair[1] == Encode(alone, backwards));
     const std::optional<std::vector<std::uint8_t>> decoded = testing_support::LibtiffLzwDecode(strips[0], layout);
     Require(decoded.has_value() && std::equal(decoded->begin(), decoded->end(), samples.begin(), samples.end()));
     return 0;
