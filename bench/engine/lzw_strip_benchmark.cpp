@@ -3,8 +3,8 @@
 // rows of a colour A4 page at 300 dpi (2480 x 3508, 24 bits), one row a strip
 // as the writer lays such a page out, the horizontal predictor applied. Each
 // side does what the writer had each do: ours copies the rows (the writer's
-// band), differences them in place and encodes each strip into a buffer of
-// its bound; libtiff gets the rows through TIFFWriteEncodedStrip into a
+// band), differences them in place and encodes the strips, two at a time,
+// into buffers of their bound; libtiff gets the rows through TIFFWriteEncodedStrip into a
 // TIFF in memory, with its own predictor (which copies the strip first).
 // One thread, so the MB/s column is the encoder's own throughput.
 //
@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -152,7 +153,9 @@ std::vector<std::vector<std::uint8_t>> OurStrips(const Page& page, std::uint64_t
 
 using Lookup = gdiplus::codecs::LzwStripEncoder::Lookup;
 
-void Ours(benchmark::State& state, int which, Lookup lookup) {
+// `pairs`: two strips at a time through EncodePair, as the writer codes them
+// (kHeight is even).
+void Ours(benchmark::State& state, int which, Lookup lookup, bool pairs) {
     const Page& page = PageOf(which);
     if (page.empty()) {
         state.SkipWithError("no page");
@@ -160,16 +163,25 @@ void Ours(benchmark::State& state, int which, Lookup lookup) {
     }
     gdiplus::codecs::LzwStripEncoder encoder;
     encoder.SetLookup(lookup);
-    std::vector<std::uint8_t> band(kRowBytes), out(gdiplus::codecs::LzwEncodedBound(kRowBytes));
+    std::vector<std::uint8_t> band(2 * kRowBytes), out(gdiplus::codecs::LzwEncodedBound(kRowBytes)),
+        out2(out.size());
+    const std::span<const std::uint8_t> first(band.data(), kRowBytes), second(band.data() + kRowBytes, kRowBytes);
     std::uint64_t compressed = 0;
     for (auto _ : state) {
         compressed = 0;
-        for (std::uint32_t y = 0; y < kHeight; ++y) {
-            std::memcpy(band.data(), page.data() + kRowBytes * y, kRowBytes);
-            gdiplus::codecs::ApplyHorizontalPredictor(band.data(), 1, kRowBytes, kSamples, 8);
-            compressed += encoder.Encode(band, out);
+        for (std::uint32_t y = 0; y < kHeight; y += pairs ? 2 : 1) {
+            const std::uint32_t rows = pairs ? 2 : 1;
+            std::memcpy(band.data(), page.data() + kRowBytes * y, kRowBytes * rows);
+            gdiplus::codecs::ApplyHorizontalPredictor(band.data(), rows, kRowBytes, kSamples, 8);
+            if (pairs) {
+                const auto [a, b] = encoder.EncodePair(first, out, second, out2);
+                compressed += a + b;
+            } else {
+                compressed += encoder.Encode(first, out);
+            }
         }
         benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(out2.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
     state.counters["compressed_ratio"] = static_cast<double>(compressed) / static_cast<double>(page.size());
@@ -221,18 +233,23 @@ void Libtiff(benchmark::State& state, int which) {
     state.counters["same_bytes"] = OurStrips(page, unused) == theirs ? 1 : 0;
 }
 
-// ours is the writer's encoder as it runs (each strip's lookup chosen by the
-// strip before); ours_branchless and ours_long_matches force one lookup.
+// ours is the writer's encoder as it runs (strips in pairs, each pair's
+// lookup chosen by the strips before); ours_one_by_one codes a strip at a
+// time; ours_branchless and ours_long_matches force one lookup, one strip at
+// a time.
 #define LZW_PAGE(name, which)                                                                    \
-    BENCHMARK_CAPTURE(Ours, name, which, Lookup::Adaptive)                                       \
+    BENCHMARK_CAPTURE(Ours, name, which, Lookup::Adaptive, true)                                 \
         ->Name("LzwStrips/" #name "/ours")                                                       \
+        ->Unit(benchmark::kMillisecond);                                                         \
+    BENCHMARK_CAPTURE(Ours, name, which, Lookup::Adaptive, false)                                \
+        ->Name("LzwStrips/" #name "/ours_one_by_one")                                            \
         ->Unit(benchmark::kMillisecond);                                                         \
     BENCHMARK_CAPTURE(Libtiff, name, which)->Name("LzwStrips/" #name "/libtiff")                 \
         ->Unit(benchmark::kMillisecond);                                                         \
-    BENCHMARK_CAPTURE(Ours, name, which, Lookup::Branchless)                                     \
+    BENCHMARK_CAPTURE(Ours, name, which, Lookup::Branchless, false)                              \
         ->Name("LzwStrips/" #name "/ours_branchless")                                            \
         ->Unit(benchmark::kMillisecond);                                                         \
-    BENCHMARK_CAPTURE(Ours, name, which, Lookup::LongMatches)                                    \
+    BENCHMARK_CAPTURE(Ours, name, which, Lookup::LongMatches, false)                             \
         ->Name("LzwStrips/" #name "/ours_long_matches")                                          \
         ->Unit(benchmark::kMillisecond)
 LZW_PAGE(scan, 0);
