@@ -345,17 +345,20 @@ struct Walk {
 struct Lane {
     Walk& w;
     std::uint32_t* const slots;
-    std::uint16_t* const codes;
+    std::uint16_t* out;  // where the next code goes in the codes buffer
     const std::uint8_t* q;
-    std::uint32_t e0, free, c, key, h;
-    std::size_t n;
+    std::uint32_t e0, free, h;
 
     explicit Lane(Walk& walk)
-        : w(walk), slots(walk.t.slots), codes(walk.t.codes), q(walk.p), e0(walk.ent), free(walk.next), c(*q),
-          key((e0 << 20) | (c << 12)), h(e0 ^ ByteHash(c)), n(walk.count) {}
+        : w(walk), slots(walk.t.slots), out(walk.t.codes + walk.count), q(walk.p), e0(walk.ent), free(walk.next),
+          h(e0 ^ ByteHash(*q)) {}
 
-    // The byte at q; then, when `more`, the next byte's key and slot.
+    // The byte at q; then, when `more`, the next byte's slot. Few registers
+    // a lane, so that two fit: the key is made again from the string's code
+    // and the byte, the byte read again.
     [[gnu::always_inline]] inline void Byte(bool more) {
+        const std::uint32_t c = *q;
+        const std::uint32_t key = (e0 << 20) | (c << 12);
         std::uint32_t e = slots[h];
         std::uint32_t differ = (e ^ key) & kKeyMask;
         if (std::min(differ, e ^ kEmpty) != 0) [[unlikely]] {
@@ -367,26 +370,25 @@ struct Lane {
         }
         const std::uint32_t miss = differ != 0;
         slots[h] = Select(differ, key | free, e);
-        codes[n] = static_cast<std::uint16_t>(e0);
-        n += miss;
+        *out = static_cast<std::uint16_t>(e0);
+        out += miss;
         free += miss;
         e0 = Select(differ, c, e & kCodeMask);
         ++q;
         if (free == kFullCode) [[unlikely]] {
             Done();
             w.Clear(12);
-            free = w.next, n = w.count;
+            free = w.next, out = w.t.codes + w.count;
         }
         if (!more) return;
-        const std::uint32_t c2 = *q, hash2 = ByteHash(c2);
-        const std::uint32_t hitKey = (e << 20) | (c2 << 12), hitSlot = (e & kCodeMask) ^ hash2;
-        const std::uint32_t missKey = (c << 20) | (c2 << 12), missSlot = c ^ hash2;
-        key = Select(differ, missKey, hitKey);
-        h = Select(differ, missSlot, hitSlot);
-        c = c2;
+        const std::uint32_t hash2 = ByteHash(*q);
+        h = Select(differ, c ^ hash2, (e & kCodeMask) ^ hash2);
     }
 
-    void Done() { w.p = q, w.ent = e0, w.next = free, w.count = n; }
+    void Done() {
+        w.p = q, w.ent = e0, w.next = free;
+        w.count = static_cast<std::size_t>(out - w.t.codes);
+    }
 };
 
 void Walk::Branchless(const std::uint8_t* stop) {
