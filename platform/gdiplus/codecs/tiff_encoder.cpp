@@ -8,6 +8,7 @@
 
 #include "platform/gdiplus/codecs/codec_support.h"
 #include "platform/gdiplus/codecs/tiff_codec.h"
+#include "platform/gdiplus/codecs/tiff_lzw_encoder.h"
 #include "platform/gdiplus/codecs/tiff_memory_file.h"
 #include "platform/gdiplus/memory.h"
 #include "platform/gdiplus/parallel_work.h"
@@ -241,6 +242,14 @@ void CarryItems(const Image& image, TiffPage& page) {
     }
 }
 
+// Differences of neighbouring samples compress far better than the samples
+// of photographs and scans themselves; palette indices have no such order.
+bool UsesPredictor(const TiffPage& page) {
+    const bool predictable = page.photometric == PHOTOMETRIC_RGB ||
+                             (page.photometric == PHOTOMETRIC_MINISBLACK && page.bitsPerSample >= 8);
+    return (page.compression == COMPRESSION_LZW || page.compression == COMPRESSION_ADOBE_DEFLATE) && predictable;
+}
+
 // The tags that decide how the strips are laid out and encoded: the same on
 // the scratch files the strips are compressed in and on the file itself.
 void SetLayoutTags(TIFF* tif, const TiffPage& page) {
@@ -251,12 +260,7 @@ void SetLayoutTags(TIFF* tif, const TiffPage& page) {
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, page.photometric);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, page.compression);
-    // Differences of neighbouring samples compress far better than the samples
-    // of photographs and scans themselves; palette indices have no such order.
-    const bool predictable = page.photometric == PHOTOMETRIC_RGB ||
-                             (page.photometric == PHOTOMETRIC_MINISBLACK && page.bitsPerSample >= 8);
-    if ((page.compression == COMPRESSION_LZW || page.compression == COMPRESSION_ADOBE_DEFLATE) && predictable)
-        TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    if (UsesPredictor(page)) TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
     if (page.alpha) {
         const std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
@@ -268,17 +272,95 @@ void SetLayoutTags(TIFF* tif, const TiffPage& page) {
     }
 }
 
+// Compressed scans take a third to a half of their samples: room for half of
+// strips [first, end), so that a run seldom grows by copying itself.
+std::size_t RunReserve(const TiffPage& page, std::uint32_t first, std::uint32_t end) {
+    const std::uint64_t samples = (std::uint64_t{page.width} * page.bitsPerSample * page.samples + 7) / 8 *
+                                  std::min<std::uint64_t>(page.height, std::uint64_t{end - first} * page.rowsPerStrip);
+    return static_cast<std::size_t>(samples / 2 + 4096);
+}
+
+// Strips [first, end) of the page read a band of rows at a time (whole
+// strips, about kBandBytes) into a block of their own: `prepare` gets the
+// band's rows, then `strip` each strip's number and samples, in order, and
+// whether it is the band's last (the samples stay until then).
+template <class Prepare, class Strip>
+bool ForEachStrip(const RowSource& source, const TiffPage& page, std::size_t scanline, std::uint32_t first,
+                  std::uint32_t end, Prepare&& prepare, Strip&& strip) {
+    const std::size_t stripBytes = scanline * page.rowsPerStrip;
+    const auto stripsPerBand = static_cast<std::uint32_t>(std::max<std::size_t>(1, kBandBytes / stripBytes));
+    UninitializedBytes band;
+    for (std::uint32_t bandStart = first; bandStart < end; bandStart += stripsPerBand) {
+        const std::uint32_t bandEnd = std::min(end, bandStart + stripsPerBand);
+        const std::uint32_t top = bandStart * page.rowsPerStrip;
+        const auto bottom = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(page.height, std::uint64_t{bandEnd} * page.rowsPerStrip));
+        if (!source.Read(top, bottom - top, scanline, band) || !prepare(band.data(), bottom - top)) return false;
+        for (std::uint32_t s = bandStart; s < bandEnd; ++s) {
+            const std::uint32_t y = s * page.rowsPerStrip;
+            const std::uint32_t rows = std::min(page.rowsPerStrip, page.height - y);
+            if (!strip(s, std::span<std::uint8_t>(band.data() + std::size_t{y - top} * scanline, scanline * rows),
+                       s + 1 == bandEnd))
+                return false;
+        }
+    }
+    return true;
+}
+
+// LZW strips [first, end) of the page, one after the other in run `run`, by
+// our own encoder (tiff_lzw_encoder.h): a band of rows read, differenced in
+// place where the page has the predictor, each of its strips encoded into a
+// block of the strip's worst case and its bytes appended to the run. The
+// bytes are the ones libtiff's codec makes (CompressRun below).
+bool CompressLzwRun(const RowSource& source, TiffPage& page, std::uint64_t scanline, std::uint32_t run,
+                    std::uint32_t first, std::uint32_t end) {
+    std::vector<std::uint8_t>& out = page.runs[run];
+    out.reserve(RunReserve(page, first, end));
+    const bool predict = UsesPredictor(page);
+    const auto rowBytes = static_cast<std::size_t>(scanline);
+    LzwStripEncoder encoder;
+    std::vector<std::uint8_t> coded[2];
+    for (std::vector<std::uint8_t>& block : coded) block.resize(LzwEncodedBound(rowBytes * page.rowsPerStrip));
+    auto difference = [&](std::uint8_t* rows, std::uint32_t count) {
+        return !predict || ApplyHorizontalPredictor(rows, count, rowBytes, page.samples, page.bitsPerSample);
+    };
+    auto append = [&](std::uint32_t s, const std::vector<std::uint8_t>& block, std::size_t bytes) {
+        page.strips[s] = TiffPage::Strip{run, out.size(), bytes};
+        out.insert(out.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(bytes));
+    };
+    // Strips two at a time (EncodePair walks them side by side); a band's
+    // last strip without a partner alone.
+    std::span<const std::uint8_t> held;
+    std::uint32_t heldStrip = 0;
+    auto encode = [&](std::uint32_t s, std::span<const std::uint8_t> samples, bool lastOfBand) {
+        if (held.empty() && lastOfBand) {
+            const std::size_t bytes = encoder.Encode(samples, coded[0]);
+            if (bytes == 0) return false;
+            append(s, coded[0], bytes);
+            return true;
+        }
+        if (held.empty()) {
+            held = samples, heldStrip = s;
+            return true;
+        }
+        const auto [firstBytes, secondBytes] = encoder.EncodePair(held, coded[0], samples, coded[1]);
+        held = {};
+        if (firstBytes == 0 || secondBytes == 0) return false;
+        append(heldStrip, coded[0], firstBytes);
+        append(s, coded[1], secondBytes);
+        return true;
+    };
+    return ForEachStrip(source, page, rowBytes, first, end, difference, encode);
+}
+
 // Compresses strips [first, end) of the page into a scratch file of their
-// own, run `run` of the page. Each strip is coded on its own (every codec
+// own, run `run` of the page, by libtiff's codec (the CCITT ones; LZW goes
+// through CompressLzwRun). Each strip is coded on its own (every codec
 // starts afresh at a strip), so the bytes are what one writer going through
 // the page row by row makes of it.
 bool CompressRun(const RowSource& source, TiffPage& page, std::uint32_t run, std::uint32_t first,
                  std::uint32_t end) {
-    // Compressed scans take a third to a half of their samples: room for
-    // half, so that the file seldom grows by copying itself.
-    const std::uint64_t samples = (std::uint64_t{page.width} * page.bitsPerSample * page.samples + 7) / 8 *
-                                  std::min<std::uint64_t>(page.height, std::uint64_t{end - first} * page.rowsPerStrip);
-    page.runs[run].reserve(static_cast<std::size_t>(samples / 2 + 4096));
+    page.runs[run].reserve(RunReserve(page, first, end));
     TiffMemoryFile file(page.runs[run]);
     TIFF* tif = file.tiff();
     if (!tif) return false;
@@ -286,23 +368,11 @@ bool CompressRun(const RowSource& source, TiffPage& page, std::uint32_t run, std
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, page.rowsPerStrip);
     const auto scanline = static_cast<std::size_t>(TIFFScanlineSize64(tif));
     if (scanline == 0) return false;
-    const std::size_t stripBytes = scanline * page.rowsPerStrip;
-    const std::uint32_t stripsPerBand = static_cast<std::uint32_t>(std::max<std::size_t>(1, kBandBytes / stripBytes));
-    UninitializedBytes band;
-    for (std::uint32_t strip = first; strip < end; strip += stripsPerBand) {
-        const std::uint32_t bandEnd = std::min(end, strip + stripsPerBand);
-        const std::uint32_t top = strip * page.rowsPerStrip;
-        const std::uint32_t bottom = static_cast<std::uint32_t>(
-            std::min<std::uint64_t>(page.height, std::uint64_t{bandEnd} * page.rowsPerStrip));
-        if (!source.Read(top, bottom - top, scanline, band)) return false;
-        for (std::uint32_t s = strip; s < bandEnd; ++s) {
-            const std::uint32_t y = s * page.rowsPerStrip;
-            const std::uint32_t rows = std::min(page.rowsPerStrip, page.height - y);
-            if (TIFFWriteEncodedStrip(tif, s, band.data() + std::size_t{y - top} * scanline,
-                                      static_cast<tmsize_t>(std::size_t{rows} * scanline)) < 0)
-                return false;
-        }
-    }
+    auto asRead = [](std::uint8_t*, std::uint32_t) { return true; };
+    auto encode = [&](std::uint32_t s, std::span<std::uint8_t> samples, bool) {
+        return TIFFWriteEncodedStrip(tif, s, samples.data(), static_cast<tmsize_t>(samples.size())) >= 0;
+    };
+    if (!ForEachStrip(source, page, scanline, first, end, asRead, encode)) return false;
     std::uint64_t* offsets = nullptr;
     std::uint64_t* counts = nullptr;
     if (TIFFGetField(tif, TIFFTAG_STRIPOFFSETS, &offsets) != 1 || TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &counts) != 1 ||
@@ -370,8 +440,9 @@ Status CompressStrips(const RowSource& source, TiffPage& page) {
     std::vector<char> done(runs, 0);
     RunParts(runs, [&](std::uint32_t run) {
         const std::uint32_t first = PartStart(stripCount, runs, run), end = PartStart(stripCount, runs, run + 1);
-        done[run] = uncompressed ? ReadSampleRun(source, page, scanline, run, first, end)
-                                 : CompressRun(source, page, run, first, end);
+        done[run] = uncompressed                          ? ReadSampleRun(source, page, scanline, run, first, end)
+                    : page.compression == COMPRESSION_LZW ? CompressLzwRun(source, page, scanline, run, first, end)
+                                                          : CompressRun(source, page, run, first, end);
     });
     return std::all_of(done.begin(), done.end(), [](char ok) { return ok != 0; }) ? Ok : GenericError;
 }
