@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "platform/gdiplus/file_io.h"
@@ -71,6 +72,27 @@ void EncodedBytes::DropPages(std::uint64_t offset, std::uint64_t length) const {
     const auto start = reinterpret_cast<std::uintptr_t>(holder_->bytes.data()) + offset;
     const std::uintptr_t first = (start + page - 1) / page * page, end = (start + length) / page * page;
     if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+}
+
+bool EncodedBytes::ReadAt(std::uint64_t offset, std::uint64_t length, std::uint8_t* out) const {
+    std::uint64_t done = 0;
+    if (holder_ && offset <= holder_->bytes.size()) {
+        const std::uint64_t inside = std::min<std::uint64_t>(length, holder_->bytes.size() - offset);
+        if (Mapped()) {
+            while (done < inside) {
+                const ssize_t n = ::pread(holder_->mapping->file, out + done, static_cast<std::size_t>(inside - done),
+                                          static_cast<off_t>(offset + done));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;  // the file ends sooner than it did, or cannot be read
+                done += static_cast<std::uint64_t>(n);
+            }
+        } else if (inside > 0) {
+            std::memcpy(out, holder_->bytes.data() + offset, static_cast<std::size_t>(inside));
+            done = inside;
+        }
+    }
+    if (done < length) std::memset(out + done, 0, static_cast<std::size_t>(length - done));
+    return done == length;
 }
 
 bool EncodedBytes::CutShort() const {

@@ -54,6 +54,14 @@ public:
     // so that a decoder holds no more of the file than it is working on
     // beside the pixels it makes. Nothing for bytes in memory.
     void DropPages(std::uint64_t offset, std::uint64_t length) const;
+    // Copies bytes [offset, offset + length) into `out`. A mapped file's are
+    // read through its handle, not through the mapping: on a virtual machine
+    // mapping a page in costs several times what copying it does, and pages
+    // read so never become the process's own (nothing to drop after).
+    // False when not all of them could be had (the range runs past the end,
+    // the file was cut short meanwhile, a read failed): what was not read is
+    // left cleared.
+    bool ReadAt(std::uint64_t offset, std::uint64_t length, std::uint8_t* out) const;
     // How many hold these bytes (this one included); 0 for none.
     long HolderCount() const { return holder_.use_count(); }
 

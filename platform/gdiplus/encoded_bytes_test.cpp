@@ -137,6 +137,42 @@ TEST(EncodedBytesTest, BytesKeptInMemoryOutliveChangesToTheFile) {
     EXPECT_EQ(Copy(bytes), expected);
 }
 
+// A range read from the bytes is the file's, mapped or in memory; one that
+// runs past the end, or into a part of the file cut off meanwhile, is not
+// all there: false, and cleared where nothing was read.
+TEST(EncodedBytesTest, ARangeReadIsTheFilesAsFarAsTheFileGoes) {
+    ScratchFolder folder;
+    const std::vector<std::uint8_t> expected = Pattern((3u << 20) + 123);
+    const EncodedBytes mapped = MappedPattern(folder / "file", expected.size());
+    const EncodedBytes inMemory(std::make_shared<std::vector<std::uint8_t>>(expected));
+    for (const EncodedBytes* bytes : {&mapped, &inMemory}) {
+        SCOPED_TRACE(bytes->Mapped() ? "mapped" : "in memory");
+        const struct {
+            std::uint64_t offset, length, present;
+        } cases[] = {{0, expected.size(), expected.size()},  // the whole
+                     {4095, 2u << 20, 2u << 20},             // across pages, from inside one
+                     {expected.size() - 7, 7, 7},            // the last bytes
+                     {expected.size(), 0, 0},                // nothing, at the end
+                     {expected.size() - 100, 300, 100},      // past the end
+                     {expected.size() + 5, 50, 0}};          // wholly past it
+        for (const auto& c : cases) {
+            std::vector<std::uint8_t> out(static_cast<std::size_t>(c.length), 0xA5);
+            EXPECT_EQ(bytes->ReadAt(c.offset, c.length, out.data()), c.present == c.length) << c.offset;
+            for (std::uint64_t i = 0; i < c.length; ++i)
+                ASSERT_EQ(out[i], i < c.present ? expected[c.offset + i] : 0) << c.offset << " + " << i;
+        }
+    }
+
+    // Cut short after it was mapped: the bytes before the new end are read,
+    // those after it are not there.
+    std::filesystem::resize_file(folder / "file", (1u << 20) + 100);
+    std::vector<std::uint8_t> out(2u << 20, 0xA5);
+    EXPECT_FALSE(mapped.ReadAt(1u << 20, out.size(), out.data()));
+    for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], i < 100 ? expected[(1u << 20) + i] : 0) << i;
+    EXPECT_TRUE(mapped.ReadAt(1000, 5000, out.data()));
+    EXPECT_TRUE(mapped.CutShort());
+}
+
 TEST(EncodedBytesTest, BytesInMemoryAreSharedAsTheyAre) {
     auto vector = std::make_shared<std::vector<std::uint8_t>>(Pattern(300));
     const EncodedBytes bytes(vector);

@@ -148,6 +148,167 @@ SCANVELT_WIDE_TABLES int32_t ContrastRowWide(uint8_t* row, int32_t width, const 
     }
     return x;
 }
+
+// Entries within these bounds are spread in 16-bit lanes: a channel's
+// excess over 0..255 is at most 10000, the excess of a pixel's three at most
+// 30000, and spreading never adds to a pixel's excess (a channel gives at
+// most what it loses, half to each of the others), so every value on the way
+// stays within 16 bits.
+constexpr int32_t kLowest16BitEntry = -10000, kHighest16BitEntry = 255 + 10000;
+
+// The table's entries in 16 bits, their low and high bytes as two byte
+// tables; false when an entry lies beyond the bounds above (an amount far
+// beyond any a caller uses: such tables take the path above).
+bool SplitIntoBytes(const std::array<int32_t, 256>& t, std::array<uint8_t, 256>& low, std::array<uint8_t, 256>& high) {
+    for (size_t v = 0; v < 256; ++v) {
+        if (t[v] < kLowest16BitEntry || t[v] > kHighest16BitEntry) return false;
+        const auto wide = static_cast<uint16_t>(static_cast<int16_t>(t[v]));
+        low[v] = static_cast<uint8_t>(wide);
+        high[v] = static_cast<uint8_t>(wide >> 8);
+    }
+    return true;
+}
+
+// (The intrinsics without a mask make gcc 12 warn of the undefined register
+// they start from: every lane is asked for instead.)
+constexpr __mmask32 kAll = 0xFFFFFFFFu;
+
+// Thirty-two pixels of `step` (3 or 4) bytes lie in 96 or 128 bytes, the
+// first 64 in one register and the rest in another. Gathered apart: blue of
+// pixel i at byte i and green at byte 32 + i of one register, red at byte i
+// of another; and the way back, the bytes of each register in turn.
+struct ThirtyTwoPixels {
+    __m512i blueGreen, red, back[2];
+    __mmask64 loaded[2], colours[2];
+
+    template <int32_t step>
+    static SCANVELT_WIDE_TABLES ThirtyTwoPixels Of() {
+        ThirtyTwoPixels p;
+        alignas(64) uint8_t index[4][64] = {};
+        for (int i = 0; i < 32; ++i) {
+            index[0][i] = static_cast<uint8_t>(step * i);
+            index[0][32 + i] = static_cast<uint8_t>(step * i + 1);
+            index[1][i] = static_cast<uint8_t>(step * i + 2);
+            // Blue and green of pixel i come from 0..63 of the pair, red from 64..127.
+            for (int c = 0; c < 3; ++c) {
+                const int at = step * i + c;
+                index[2 + at / 64][at % 64] = static_cast<uint8_t>(c == 0 ? i : c == 1 ? 32 + i : 64 + i);
+            }
+        }
+        p.blueGreen = _mm512_load_si512(index[0]);
+        p.red = _mm512_load_si512(index[1]);
+        p.back[0] = _mm512_load_si512(index[2]);
+        p.back[1] = _mm512_load_si512(index[3]);
+        p.loaded[0] = ~__mmask64{0};
+        p.loaded[1] = step == 4 ? ~__mmask64{0} : __mmask64{0xFFFFFFFFull};
+        p.colours[0] = step == 4 ? __mmask64{0x7777777777777777ull} : ~__mmask64{0};
+        p.colours[1] = step == 4 ? p.colours[0] : p.loaded[1];
+        return p;
+    }
+};
+
+// SpreadExcess on thirty-two pixels at once, lane by lane: the same steps in
+// the same order. A lane whose channels are all in range goes through them
+// unchanged (every step is then nothing), so the lanes run until the last
+// one is in range.
+struct WideSpread {
+    __m512i zero, top, one;
+
+    SCANVELT_WIDE_TABLES WideSpread()
+        : zero(_mm512_setzero_si512()), top(_mm512_set1_epi16(255)), one(_mm512_set1_epi16(1)) {}
+
+    // give(self, a, c) of SpreadExcess; most often no lane has anything to
+    // give, and then nothing is done at all.
+    SCANVELT_WIDE_TABLES inline void Give(__m512i& self, __m512i& a, __m512i& c) const {
+        const __mmask32 below = _mm512_cmplt_epi16_mask(self, zero);
+        if (below != 0) {
+            // self / 2, rounded towards zero as C does for a negative self.
+            const __m512i half = _mm512_maskz_srai_epi16(kAll, _mm512_add_epi16(self, one), 1);
+            a = _mm512_mask_add_epi16(a, below, a, half);
+            c = _mm512_mask_add_epi16(c, below, c, half);
+            self = _mm512_mask_mov_epi16(self, below, zero);
+        }
+        const __mmask32 above = _mm512_cmpgt_epi16_mask(self, top);
+        if (above != 0) {
+            const __m512i half = _mm512_maskz_srai_epi16(kAll, _mm512_sub_epi16(self, top), 1);
+            a = _mm512_mask_add_epi16(a, above, a, half);
+            c = _mm512_mask_add_epi16(c, above, c, half);
+            self = _mm512_mask_mov_epi16(self, above, top);
+        }
+    }
+
+    SCANVELT_WIDE_TABLES inline void Spread(__m512i& r, __m512i& g, __m512i& b) const {
+        for (;;) {
+            const __mmask32 outside = _mm512_cmpgt_epu16_mask(r, top) | _mm512_cmpgt_epu16_mask(g, top) |
+                                      _mm512_cmpgt_epu16_mask(b, top);
+            if (outside == 0) return;
+            const __mmask32 allLow = _mm512_cmple_epi16_mask(r, zero) & _mm512_cmple_epi16_mask(g, zero) &
+                                     _mm512_cmple_epi16_mask(b, zero);
+            if (allLow != 0) {
+                r = _mm512_mask_mov_epi16(r, allLow, zero);
+                g = _mm512_mask_mov_epi16(g, allLow, zero);
+                b = _mm512_mask_mov_epi16(b, allLow, zero);
+            }
+            const __mmask32 allHigh = _mm512_cmpge_epi16_mask(r, top) & _mm512_cmpge_epi16_mask(g, top) &
+                                      _mm512_cmpge_epi16_mask(b, top);
+            if (allHigh != 0) {
+                r = _mm512_mask_mov_epi16(r, allHigh, top);
+                g = _mm512_mask_mov_epi16(g, allHigh, top);
+                b = _mm512_mask_mov_epi16(b, allHigh, top);
+            }
+            Give(r, g, b);
+            Give(g, r, b);
+            Give(b, r, g);
+        }
+    }
+};
+
+// Thirty-two 16-bit entries from the low and high bytes looked up for
+// bytes 32 x `half` .. of a register.
+template <int half>
+SCANVELT_WIDE_TABLES inline __m512i Entries(__m512i low, __m512i high) {
+    const __m512i l = _mm512_maskz_cvtepu8_epi16(kAll, _mm512_maskz_extracti64x4_epi64(0xFF, low, half));
+    const __m512i h = _mm512_maskz_cvtepi8_epi16(kAll, _mm512_maskz_extracti64x4_epi64(0xFF, high, half));
+    return _mm512_or_si512(l, _mm512_maskz_slli_epi16(kAll, h, 8));
+}
+
+// Thirty-two pixels at a time: a block whose channels all map in range is
+// the byte map; any other is spread whole by WideSpread from its entries (in
+// 16 bits: the bytes `low` and `high`). Answers where it stopped (fewer than
+// thirty-two pixels left).
+template <int32_t step>
+SCANVELT_WIDE_TABLES int32_t ContrastRowSpreadWide(uint8_t* row, int32_t width, const std::array<uint8_t, 256>& bytes,
+                                                   const std::array<uint8_t, 256>& outside,
+                                                   const std::array<uint8_t, 256>& low,
+                                                   const std::array<uint8_t, 256>& high) {
+    const WideTable mapped = LoadWide(bytes), flags = LoadWide(outside), lows = LoadWide(low), highs = LoadWide(high);
+    const ThirtyTwoPixels p = ThirtyTwoPixels::Of<step>();
+    const WideSpread spread;
+    int32_t x = 0;
+    for (; x + 32 <= width; x += 32) {
+        uint8_t* at = row + static_cast<std::ptrdiff_t>(x) * step;
+        const __m512i v0 = _mm512_maskz_loadu_epi8(p.loaded[0], at), v1 = _mm512_maskz_loadu_epi8(p.loaded[1], at + 64);
+        const __m512i f0 = LookUpWide(flags, v0), f1 = LookUpWide(flags, v1);
+        if ((_mm512_mask_test_epi8_mask(p.colours[0], f0, f0) | _mm512_mask_test_epi8_mask(p.colours[1], f1, f1)) == 0) {
+            _mm512_mask_storeu_epi8(at, p.colours[0], LookUpWide(mapped, v0));
+            _mm512_mask_storeu_epi8(at + 64, p.colours[1], LookUpWide(mapped, v1));
+            continue;
+        }
+        const __m512i blueGreen = _mm512_permutex2var_epi8(v0, p.blueGreen, v1);
+        const __m512i red = _mm512_permutex2var_epi8(v0, p.red, v1);
+        const __m512i lowBG = LookUpWide(lows, blueGreen), highBG = LookUpWide(highs, blueGreen);
+        const __m512i lowR = LookUpWide(lows, red), highR = LookUpWide(highs, red);
+        __m512i b = Entries<0>(lowBG, highBG), g = Entries<1>(lowBG, highBG), r = Entries<0>(lowR, highR);
+        spread.Spread(r, g, b);
+        const __m512i none = _mm512_setzero_si512();
+        __m512i spreadBG = _mm512_maskz_inserti64x4(0xFF, none, _mm512_maskz_cvtepi16_epi8(kAll, b), 0);
+        spreadBG = _mm512_mask_inserti64x4(spreadBG, 0xFF, spreadBG, _mm512_maskz_cvtepi16_epi8(kAll, g), 1);
+        const __m512i spreadR = _mm512_maskz_inserti64x4(0xFF, none, _mm512_maskz_cvtepi16_epi8(kAll, r), 0);
+        _mm512_mask_storeu_epi8(at, p.colours[0], _mm512_permutex2var_epi8(spreadBG, p.back[0], spreadR));
+        _mm512_mask_storeu_epi8(at + 64, p.colours[1], _mm512_permutex2var_epi8(spreadBG, p.back[1], spreadR));
+    }
+    return x;
+}
 #endif
 
 }  // namespace
@@ -158,6 +319,10 @@ void ApplyContrastRows(ChannelRows& rows, const ChannelPlan& plan) {
     const std::array<uint8_t, 256> bytes = ByteTableOf(plan);
     std::array<uint8_t, 256> outside{};
     for (size_t v = 0; v < 256; ++v) outside[v] = static_cast<uint32_t>(t[v]) > 255u ? 0xFF : 0;
+#if defined(__x86_64__)
+    std::array<uint8_t, 256> low{}, high{};
+    const bool sixteenBits = SplitIntoBytes(t, low, high);
+#endif
     ForEachRowBand(HeightOf(rows), PixelCountOf(rows), [&](int32_t, int32_t first, int32_t end) {
         const int32_t width = WidthOf(rows), step = BytesPerPixelOf(rows);
         SpreadCache spread;
@@ -165,8 +330,13 @@ void ApplyContrastRows(ChannelRows& rows, const ChannelPlan& plan) {
             uint8_t* row = RowOf(rows, y);
             int32_t x = 0;
 #if defined(__x86_64__)
-            if (HasWideByteTables() && step == 3) x = ContrastRowWide<3>(row, width, t, bytes, outside, spread);
-            if (HasWideByteTables() && step == 4) x = ContrastRowWide<4>(row, width, t, bytes, outside, spread);
+            if (HasWideByteTables() && sixteenBits) {
+                if (step == 3) x = ContrastRowSpreadWide<3>(row, width, bytes, outside, low, high);
+                if (step == 4) x = ContrastRowSpreadWide<4>(row, width, bytes, outside, low, high);
+            } else if (HasWideByteTables()) {
+                if (step == 3) x = ContrastRowWide<3>(row, width, t, bytes, outside, spread);
+                if (step == 4) x = ContrastRowWide<4>(row, width, t, bytes, outside, spread);
+            }
 #endif
             for (uint8_t* pixel = row + static_cast<std::ptrdiff_t>(x) * step; x < width; ++x, pixel += step)
                 ContrastPixel(t, spread, pixel);

@@ -163,9 +163,13 @@ private:
 };
 
 TEST_F(InPlaceFilters, GiveWhatTheWorkingCopyAndTheArithmeticGiveOnRandomImages) {
+    // Rows of a few hundred pixels: the wide paths' blocks of sixteen and
+    // thirty-two pixels, and the plain loop's tail after them.
     const ImageCase images[] = {{gdiplus::PixelFormat24bppRGB, 37, 23},
                                 {gdiplus::PixelFormat32bppRGB, 37, 23},
                                 {gdiplus::PixelFormat32bppARGB, 37, 23},
+                                {gdiplus::PixelFormat24bppRGB, 301, 40},
+                                {gdiplus::PixelFormat32bppARGB, 301, 40},
                                 {gdiplus::PixelFormat24bppRGB, 1100, 1000},
                                 {gdiplus::PixelFormat32bppARGB, 1030, 1030}};
     const FilterCase filters[] = {{kNegativeCode, 0, &NegativeFilter, true},
@@ -174,6 +178,10 @@ TEST_F(InPlaceFilters, GiveWhatTheWorkingCopyAndTheArithmeticGiveOnRandomImages)
                                   {kContrastCode, 30, &ContrastFilter, true},
                                   {kContrastCode, -60, &ContrastFilter},
                                   {kContrastCode, 300, &ContrastFilter},
+                                  // Channels pushed thousands out of range, spread over several rounds;
+                                  // and a table too wide for the 16-bit lanes.
+                                  {kContrastCode, 3000, &ContrastFilter},
+                                  {kContrastCode, 9900, &ContrastFilter},
                                   {kGammaCode, 150, &GammaFilter, true},
                                   {kGammaCode, 40, &GammaFilter},
                                   {kSaturationCode, 50, &SaturationFilter, true},

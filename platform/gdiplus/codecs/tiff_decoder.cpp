@@ -9,6 +9,7 @@
 #include "platform/gdiplus/codecs/tiff_colour_spaces.h"
 #include "platform/gdiplus/codecs/tiff_memory_file.h"
 #include "platform/gdiplus/codecs/tiff_tags.h"
+#include "platform/gdiplus/parallel_work.h"
 
 namespace gdiplus::codecs {
 namespace {
@@ -301,6 +302,117 @@ bool ConvertsInPlace(const PageLayout& l, PixelFormat format) {
     return l.bitsPerSample == 8 && !l.Grey() && l.samples == (l.Alpha() ? 4u : 3u);
 }
 
+// The rows of an uncompressed page of strips as they lie in the file: for a
+// page whose every strip holds all its rows' samples inside the file, the
+// bitmap's rows are read from the file's bytes themselves (EncodedBytes::
+// ReadAt, a run of rows that lie together at a time, not through the
+// mapping) and red and blue swapped in place while the run is in the cache,
+// with no band and no libtiff between, the rows in parts on threads of their
+// own. A page that does not qualify (compressed, tiled, in planes, a strip
+// that runs past the end of the file or is short of its rows, bits in
+// reversed order) goes through libtiff as it always did, and fails or not as
+// libtiff says.
+class FileStrips {
+public:
+    FileStrips(TIFF* tif, const PageLayout& l, const EncodedBytes& file) : tif_(tif), layout_(l), file_(file) {}
+
+    // Whether the page qualifies; reads where its strips lie.
+    bool Open(PixelFormat format) {
+        if (layout_.compression != COMPRESSION_NONE || TIFFIsTiled(tif_) || layout_.Planes() != 1 ||
+            !ConvertsInPlace(layout_, format) || layout_.height == 0)
+            return false;
+        std::uint16_t fillOrder = FILLORDER_MSB2LSB;
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_FILLORDER, &fillOrder);
+        if (fillOrder != FILLORDER_MSB2LSB) return false;  // libtiff reverses the bits of every byte
+        rowBytes_ = static_cast<std::uint64_t>(TIFFScanlineSize64(tif_));
+        if (rowBytes_ == 0 ||
+            rowBytes_ != static_cast<std::uint64_t>(RowBytes(static_cast<std::int32_t>(layout_.width), format)))
+            return false;
+        std::uint32_t rowsPerStrip = layout_.height;
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+        rowsPerStrip_ = std::clamp<std::uint32_t>(rowsPerStrip, 1, layout_.height);
+        const std::uint32_t count = (layout_.height - 1) / rowsPerStrip_ + 1;
+        if (TIFFNumberOfStrips(tif_) < count) return false;
+        const std::uint64_t size = file_->size();
+        offsets_.resize(count);
+        for (std::uint32_t s = 0; s < count; ++s) {
+            const std::uint32_t rows = std::min(rowsPerStrip_, layout_.height - s * rowsPerStrip_);
+            const std::uint64_t offset = TIFFGetStrileOffset(tif_, s), bytes = TIFFGetStrileByteCount(tif_, s);
+            // libtiff reads a strip whole or fails it: its declared bytes
+            // must lie inside the file and hold all of its rows.
+            if (bytes == 0 || bytes < rows * rowBytes_ || offset > size || bytes > size - offset) return false;
+            offsets_[s] = offset;
+        }
+        return true;
+    }
+
+    // Every row into `rows`, red and blue swapped when `swap`; false when
+    // the file's bytes could not all be read (it was cut short meanwhile).
+    bool CopyInto(const PixelRows& rows, bool swap) const {
+        const std::uint32_t parts = std::min(PartsFor(rowBytes_ * layout_.height), layout_.height);
+        std::vector<char> read(parts, 0);
+        RunParts(parts, [&](std::uint32_t part) {
+            read[part] = CopyRows(rows, swap, PartStart(layout_.height, parts, part),
+                                  PartStart(layout_.height, parts, part + 1));
+        });
+        return std::all_of(read.begin(), read.end(), [](char ok) { return ok != 0; });
+    }
+
+private:
+    // Rows [first, end), a run of rows that lie together in the file at a
+    // time: straight into the bitmap where its rows lie together too, else
+    // through a run's room of the part's own.
+    bool CopyRows(const PixelRows& rows, bool swap, std::uint32_t first, std::uint32_t end) const {
+        const bool together = static_cast<std::uint64_t>(rows.Stride()) == rowBytes_;
+        const auto runRows = static_cast<std::uint32_t>(std::max<std::uint64_t>(1, kRunBytes / rowBytes_));
+        std::vector<std::uint8_t> run;
+        if (!together) run.resize(static_cast<std::size_t>(rowBytes_ * std::min(runRows, end - first)));
+        for (std::uint32_t y = first; y < end;) {
+            // The rows from y on that follow each other in the file: the
+            // rest of y's strip, and the strips after it that start where
+            // the one before ends (as a writer lays them out).
+            const std::uint64_t from = SampleOffset(y);
+            const std::uint32_t most = std::min(end - y, runRows);
+            std::uint32_t n = 0;
+            while (n < most && (n == 0 || SampleOffset(y + n) == from + rowBytes_ * n))
+                n += std::min(most - n, rowsPerStrip_ - (y + n) % rowsPerStrip_);
+            const std::uint64_t bytes = rowBytes_ * n;
+            std::uint8_t* into = together ? rows.Row(y) : run.data();
+            if (!file_.ReadAt(from, bytes, into)) return false;
+            if (together) {
+                if (swap) CopySwappingRedBlue(into, into, static_cast<std::size_t>(bytes / layout_.samples), layout_.samples);
+            } else {
+                for (std::uint32_t i = 0; i < n; ++i) {
+                    const std::uint8_t* samples = run.data() + i * rowBytes_;
+                    if (swap) {
+                        CopySwappingRedBlue(samples, rows.Row(y + i), layout_.width, layout_.samples);
+                    } else {
+                        std::memcpy(rows.Row(y + i), samples, static_cast<std::size_t>(rowBytes_));
+                    }
+                }
+            }
+            y += n;
+        }
+        return true;
+    }
+
+    // Where the samples of row `y` begin in the file.
+    std::uint64_t SampleOffset(std::uint32_t y) const {
+        return offsets_[y / rowsPerStrip_] + std::uint64_t{y % rowsPerStrip_} * rowBytes_;
+    }
+
+    // Rows are read a run of about this many bytes at a time: small enough
+    // to stay in the cache for the swap that follows.
+    static constexpr std::uint64_t kRunBytes = std::uint64_t{256} << 10;
+
+    TIFF* tif_;
+    const PageLayout& layout_;
+    const EncodedBytes& file_;
+    std::uint64_t rowBytes_ = 0;
+    std::uint32_t rowsPerStrip_ = 1;
+    std::vector<std::uint64_t> offsets_;
+};
+
 // Every row of the bitmap is written from the file's samples (or the page
 // fails), so its pixels are not cleared first.
 Status DecodeNative(TIFF* tif, const EncodedBytes& file, const PageLayout& l, PixelFormat format,
@@ -315,6 +427,8 @@ Status DecodeNative(TIFF* tif, const EncodedBytes& file, const PageLayout& l, Pi
     }
     PixelRows rows(*bitmap);
     if (!rows.ok()) return GenericError;
+    if (FileStrips strips(tif, l, file); strips.Open(format))
+        return strips.CopyInto(rows, !IsIndexedPixelFormat(format)) ? Ok : Win32Error;
     if (bands.FitsRowsApart(rows.Stride()) && ConvertsInPlace(l, format)) {
         // Strips straight into the bitmap: no band between.
         const bool swap = !IsIndexedPixelFormat(format);
