@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/support/bench_folder.h"
+#include "bench/support/settled_disk.h"
 #include "bench/support/spread.h"
 #include "imaging/engine/filter_dispatch.h"
 #include "imaging/engine/image_creators.h"
@@ -316,6 +317,7 @@ struct PassMeasure {
 };
 
 PassMeasure MeasurePass(const std::vector<std::string>& lines, const std::string& input) {
+    bench_support::SettleDisk();
     PassMeasure m;
     const auto start = std::chrono::steady_clock::now();
     for (const std::string& command : lines) {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench/support/bench_folder.h"
+#include "bench/support/settled_disk.h"
 #include "bench/support/spread.h"
 #include "imaging/engine/filter_dispatch.h"
 #include "imaging/engine/image_creators.h"
@@ -173,6 +174,7 @@ struct Measured {
 
 // Runs a program with arguments (and extra environment) as a child process.
 Measured RunProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+    bench_support::SettleDisk();
     Measured m;
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();

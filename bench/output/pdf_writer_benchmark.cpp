@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "bench/support/bench_folder.h"
+#include "bench/support/settled_disk.h"
 #include "bench/support/spread.h"
 #include "imaging/engine/image_creators.h"
 #include "imaging/engine/image_table.h"
@@ -101,6 +102,7 @@ struct ChildRun {
 
 // Runs `work` in a child process: its wall time and peak resident memory.
 ChildRun InChild(const std::function<int()>& work) {
+    bench_support::SettleDisk();
     ChildRun run;
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
