@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "platform/gdiplus/lock_state.h"
 #include "platform/gdiplus/parallel_work.h"
@@ -91,8 +92,34 @@ Status Bitmap::GetPalette(ColorPalette& palette) const {
 Status Bitmap::SetPalette(const ColorPalette& palette) {
     if (palette.Count > ColorPalette::kMaxEntries) return InvalidParameter;
     if (IsLocked()) return ObjectBusy;
+    PixelsMayChange();
     palette_ = palette;
     return Ok;
+}
+
+bool Bitmap::Every32BitPixelOpaque() const {
+    if (format_ != PixelFormat32bppARGB && format_ != PixelFormat32bppPARGB) return false;
+    if (lock_ && (lock_->flags & ImageLockModeWrite)) return false;
+    const bool keep = owned_ != nullptr;
+    const std::uint64_t changes = pixelChanges_.load(std::memory_order_acquire);
+    if (keep && opaqueAtChange_.load(std::memory_order_acquire) == changes + 1) return true;
+    // Two pixels at a time: their alpha bytes are the top byte of each half.
+    constexpr std::uint64_t kAlphas = 0xFF000000FF000000ull;
+    for (std::int32_t y = 0; y < height_; ++y) {
+        const std::uint8_t* row = Row(y);
+        std::uint64_t all = kAlphas;
+        std::int32_t x = 0;
+        for (; x + 2 <= width_; x += 2) {
+            std::uint64_t two;
+            std::memcpy(&two, row + std::ptrdiff_t{x} * 4, sizeof two);
+            all &= two;
+        }
+        if ((all & kAlphas) != kAlphas || (x < width_ && row[std::ptrdiff_t{x} * 4 + 3] != 0xFF)) return false;
+    }
+    // Kept only if nothing changed the pixels while they were read.
+    if (keep && pixelChanges_.load(std::memory_order_acquire) == changes)
+        opaqueAtChange_.store(changes + 1, std::memory_order_release);
+    return true;
 }
 
 bool Bitmap::Contains(const Rect& rect) const {
@@ -119,6 +146,7 @@ Status Bitmap::GetPixel(std::int32_t x, std::int32_t y, ARGB& color) const {
 Status Bitmap::SetPixel(std::int32_t x, std::int32_t y, ARGB color) {
     if (!Contains(Rect{x, y, 1, 1})) return InvalidParameter;
     if (IsLocked()) return ObjectBusy;
+    PixelsMayChange();
     const Argb64 pixel = WidenArgb(color);
     NearestPaletteEntry nearest(palette_, IsIndexedPixelFormat(format_) ? 1u << GetPixelFormatSize(format_) : 0);
     EncodePixels(&pixel, 1, format_, &nearest, Row(y), x);
@@ -183,6 +211,7 @@ Status Bitmap::CopyPixels(const Rect& rect, PixelFormat format, std::int32_t str
 Status Bitmap::WritePixels(const Rect& rect, PixelFormat format, std::int32_t stride, const void* buffer) {
     if (Status s = CheckTransfer(rect, format, stride, buffer); s != Ok) return s;
     if (IsLocked()) return ObjectBusy;
+    PixelsMayChange();
     return AnswerOutOfMemory([&] {
         ConvertIn(rect, format, stride, buffer);
         return Ok;
@@ -221,6 +250,7 @@ Status Bitmap::CloneArea(const Rect& rect, PixelFormat format, std::unique_ptr<B
 }
 
 void Bitmap::AdoptFrame(std::unique_ptr<Bitmap> frame) {
+    PixelsMayChange();
     width_ = frame->width_;
     height_ = frame->height_;
     format_ = frame->format_;

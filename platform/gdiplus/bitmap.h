@@ -1,6 +1,7 @@
 #pragma once
 // A raster image: pixels in one of the fourteen pixel formats, rows `stride`
 // bytes apart, in memory the bitmap allocated, took over or borrows.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -86,6 +87,15 @@ public:
     // stays; a quarter turn swaps the horizontal and vertical resolution.
     Status RotateFlip(RotateFlipType type) override;
 
+    // Whether every pixel of a 32-bit ARGB or PARGB bitmap is opaque (false
+    // for other formats, and while a write lock is held). A page is scanned
+    // once and the answer kept until its pixels may have changed (a write
+    // lock, SetPixel, WritePixels, a palette, a turn, another frame), so that
+    // drawing an opaque page again and again does not read it whole each
+    // time; pixels the bitmap borrows (FromScan0) are scanned at every call,
+    // as their owner changes them without a word.
+    bool Every32BitPixelOpaque() const;
+
 protected:
     bool IsLocked() const override { return lock_ != nullptr; }
     void AdoptFrame(std::unique_ptr<Bitmap> frame) override;
@@ -119,6 +129,11 @@ private:
     float dpiY_ = 96.0f;
     ColorPalette palette_;
     std::unique_ptr<LockState> lock_;
+    // Counts the changes that may have touched the pixels; the count at which
+    // they were last found opaque, plus one (0: not known to be opaque).
+    std::atomic<std::uint64_t> pixelChanges_{0};
+    mutable std::atomic<std::uint64_t> opaqueAtChange_{0};
+    void PixelsMayChange() { pixelChanges_.fetch_add(1, std::memory_order_acq_rel); }
 };
 
 }  // namespace gdiplus

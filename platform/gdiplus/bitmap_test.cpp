@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "platform/gdiplus/test_support.h"
@@ -283,6 +284,69 @@ TEST_F(BitmapTest, PageSizedConversionsMatchRowByRowOnes) {
             ASSERT_EQ(intoRows->WritePixels(Rect{0, y, kWidth, 1}, other, stride, whole.data() + static_cast<std::size_t>(y) * stride), Ok);
         EXPECT_TRUE(testing_support::RowBytesOf(*intoWhole) == testing_support::RowBytesOf(*intoRows)) << "into the bitmap";
     }
+}
+
+}  // namespace
+}  // namespace gdiplus
+
+namespace gdiplus {
+namespace {
+
+// Whether a 32-bit page is opaque is kept between drawings; every way its
+// pixels can change must make the next answer a fresh one.
+TEST_F(BitmapTest, OpacityIsKeptOnlyUntilThePixelsMayChange) {
+    constexpr std::int32_t kWidth = 5, kHeight = 3;  // odd: a last pixel read alone
+    constexpr ARGB kSeeThrough = 0x80204060;
+    const auto opaquePage = [](PixelFormat format) {
+        std::unique_ptr<Bitmap> page = MakeBitmap(kWidth, kHeight, format);
+        SetPixels(*page, std::vector<ARGB>(kWidth * kHeight, 0xFFF0E0D0));
+        return page;
+    };
+    struct Change {
+        const char* what;
+        std::function<void(Bitmap&)> make;
+    };
+    const Change changes[] = {
+        {"SetPixel", [&](Bitmap& b) { ASSERT_EQ(b.SetPixel(kWidth - 1, 1, kSeeThrough), Ok); }},
+        {"WritePixels", [&](Bitmap& b) {
+             const ARGB pixel = kSeeThrough;
+             ASSERT_EQ(b.WritePixels(Rect{2, 2, 1, 1}, PixelFormat32bppARGB, 4, &pixel), Ok);
+         }},
+        {"a write lock on the rows themselves", [&](Bitmap& b) {
+             BitmapData data;
+             ASSERT_EQ(b.LockBits(Rect{0, 0, kWidth, kHeight}, ImageLockModeWrite, b.GetPixelFormat(), data), Ok);
+             EXPECT_FALSE(b.Every32BitPixelOpaque());  // not while it is being written
+             static_cast<std::uint8_t*>(data.Scan0)[data.Stride + 4 * (kWidth - 1) + 3] = 0x10;
+             ASSERT_EQ(b.UnlockBits(data), Ok);
+         }},
+        {"a write lock through a converted buffer", [&](Bitmap& b) {
+             BitmapData data;
+             ASSERT_EQ(b.LockBits(Rect{1, 0, 2, 1}, ImageLockModeRead | ImageLockModeWrite, PixelFormat64bppARGB, data), Ok);
+             static_cast<std::uint16_t*>(data.Scan0)[3] = 0x1000;  // the first pixel's alpha
+             ASSERT_EQ(b.UnlockBits(data), Ok);
+         }},
+    };
+    for (PixelFormat format : {PixelFormat32bppARGB, PixelFormat32bppPARGB}) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(change.what);
+            std::unique_ptr<Bitmap> page = opaquePage(format);
+            EXPECT_TRUE(page->Every32BitPixelOpaque());
+            EXPECT_TRUE(page->Every32BitPixelOpaque());  // the kept answer
+            change.make(*page);
+            EXPECT_FALSE(page->Every32BitPixelOpaque());
+        }
+    }
+    EXPECT_FALSE(MakeBitmap(kWidth, kHeight, PixelFormat24bppRGB)->Every32BitPixelOpaque());
+
+    // Borrowed pixels change behind the bitmap's back: read at every call.
+    std::vector<std::uint32_t> borrowed(kWidth * kHeight, 0xFFFFFFFFu);
+    std::unique_ptr<Bitmap> view;
+    ASSERT_EQ(Bitmap::FromScan0(kWidth, kHeight, kWidth * 4, PixelFormat32bppARGB,
+                                reinterpret_cast<std::uint8_t*>(borrowed.data()), view),
+              Ok);
+    EXPECT_TRUE(view->Every32BitPixelOpaque());
+    borrowed.back() = 0x00FFFFFFu;
+    EXPECT_FALSE(view->Every32BitPixelOpaque());
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ Status Bitmap::LockBits(const Rect& rect, std::uint32_t flags, PixelFormat forma
         if (converted != Ok) return converted;
     }
 
+    if (write) PixelsMayChange();
     state->token = NextLockToken();
     data.Width = static_cast<std::uint32_t>(rect.Width);
     data.Height = static_cast<std::uint32_t>(rect.Height);
@@ -80,7 +81,10 @@ Status Bitmap::UnlockBits(BitmapData& data) {
     if (data.Reserved != lock_->token || data.Scan0 != lock_->scan0) return InvalidParameter;
     // The lock ends whatever happens to the write-back.
     std::unique_ptr<LockState> state = std::move(lock_);
-    if (!(state->flags & ImageLockModeWrite) || state->direct) return Ok;
+    if (!(state->flags & ImageLockModeWrite)) return Ok;
+    // What was written through a direct lock is in the pixels already.
+    PixelsMayChange();
+    if (state->direct) return Ok;
     return AnswerOutOfMemory([&] {
         ConvertIn(state->rect, state->format, state->stride, state->scan0);
         return Ok;

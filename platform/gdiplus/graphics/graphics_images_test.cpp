@@ -275,3 +275,31 @@ TEST_F(DrawStraightImageTest, AnOpaquePictureDrawnWhereItLiesGivesWhatItsCopyGiv
 
 }  // namespace
 }  // namespace gdiplus
+
+namespace gdiplus {
+namespace {
+
+using namespace testing_support;
+
+// An opaque page drawn once is known to be opaque; a see-through pixel set
+// afterwards must still send the next drawing through the premultiplied copy.
+TEST_F(DrawStraightImageTest, APixelMadeSeeThroughAfterADrawingIsDrawnAsSuch) {
+    const std::unique_ptr<Bitmap> picture = BitmapOf(8, 6, PixelFormat32bppARGB, std::vector<ARGB>(48, 0xFF3060A0));
+    const auto drawn = [](Bitmap& image) {
+        const std::unique_ptr<Bitmap> canvas = WhiteCanvas(16, 12);
+        const std::unique_ptr<Graphics> graphics = GraphicsOn(*canvas);
+        graphics->SetInterpolationMode(InterpolationModeBilinear);
+        EXPECT_EQ(graphics->DrawImage(image, RectF{0, 0, 16, 12}), Ok);
+        return PixelsIn(*canvas, Rect{0, 0, 16, 12});
+    };
+    const std::vector<ARGB> opaque = drawn(*picture);
+    ASSERT_EQ(picture->SetPixel(3, 2, 0x20FF0000), Ok);
+    std::vector<ARGB> withSeeThrough(48, 0xFF3060A0);
+    withSeeThrough[2 * 8 + 3] = 0x20FF0000;
+    const std::vector<ARGB> again = drawn(*picture);
+    EXPECT_NE(again, opaque);
+    EXPECT_EQ(again, drawn(*BitmapOf(8, 6, PixelFormat32bppARGB, withSeeThrough)));
+}
+
+}  // namespace
+}  // namespace gdiplus
