@@ -32,6 +32,18 @@ bool WriteInput(const uint8_t* data, size_t size) {
     return std::fclose(out) == 0 && written;
 }
 
+// The engine converts what it loads to 32 bits; here only a bitmap whose
+// 32-bit form stays within this many bytes. A small file may honestly hold a
+// bilevel page of a hundred megapixels (the load's own budget allows it),
+// whose 32-bit form alone would pass the run's memory limit: a cost of the
+// conversion asked for, not an allocation the file tricked the plug-in into.
+constexpr uint64_t kMaxConvertedBytes = uint64_t{128} << 20;
+
+void ConvertTo32Bits(MvimgplugHandle bitmap) {
+    if (uint64_t{MVIMGPLUG_GetWidth(bitmap)} * MVIMGPLUG_GetHeight(bitmap) * 4 > kMaxConvertedBytes) return;
+    MVIMGPLUG_Unload(MVIMGPLUG_ConvertTo32Bits(bitmap));
+}
+
 void VisitPages(const char16_t* path) {
     const MvimgplugHandle file = MVIMGPLUG_OpenFileU(path);
     const MvimgplugHandle multi = MVIMGPLUG_OpenMultiBitmapU(kTiff, 0, file);
@@ -39,7 +51,7 @@ void VisitPages(const char16_t* path) {
     for (int32_t i = 0; i < pages && i < kMaxPagesVisited; ++i) {
         const MvimgplugHandle page = MVIMGPLUG_LockPage(multi, i);
         // The engine's next step for a page of a palette with transparency.
-        if (page != 0) MVIMGPLUG_Unload(MVIMGPLUG_ConvertTo32Bits(page));
+        if (page != 0) ConvertTo32Bits(page);
         MVIMGPLUG_UnlockPage(multi, page, 0);
     }
     MVIMGPLUG_CloseMultiBitmap(multi, 0);
@@ -55,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (format < 0) format = kTried[data[0] % (sizeof(kTried) / sizeof(kTried[0]))];
     const MvimgplugHandle bitmap = MVIMGPLUG_LoadU(format, path, 0);
     if (bitmap != 0) {
-        MVIMGPLUG_Unload(MVIMGPLUG_ConvertTo32Bits(bitmap));
+        ConvertTo32Bits(bitmap);
         MVIMGPLUG_Unload(bitmap);
     }
     if (format == kTiff) VisitPages(path);
