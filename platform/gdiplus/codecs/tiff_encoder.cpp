@@ -273,11 +273,14 @@ void SetLayoutTags(TIFF* tif, const TiffPage& page) {
 }
 
 // Compressed scans take a third to a half of their samples: room for half of
-// strips [first, end), so that a run seldom grows by copying itself.
-std::size_t RunReserve(const TiffPage& page, std::uint32_t first, std::uint32_t end) {
+// strips [first, end), so that a run seldom grows by copying itself. The room
+// is marked for huge pages: filling megabytes of fresh 4 KiB pages costs a
+// fault each, which on a virtual machine made a fifth of an A4 scan's save.
+void ReserveRun(std::vector<std::uint8_t>& run, const TiffPage& page, std::uint32_t first, std::uint32_t end) {
     const std::uint64_t samples = (std::uint64_t{page.width} * page.bitsPerSample * page.samples + 7) / 8 *
                                   std::min<std::uint64_t>(page.height, std::uint64_t{end - first} * page.rowsPerStrip);
-    return static_cast<std::size_t>(samples / 2 + 4096);
+    run.reserve(static_cast<std::size_t>(samples / 2 + 4096));
+    AdviseHugePages(run.data(), run.capacity());
 }
 
 // Strips [first, end) of the page read a band of rows at a time (whole
@@ -315,7 +318,7 @@ bool ForEachStrip(const RowSource& source, const TiffPage& page, std::size_t sca
 bool CompressLzwRun(const RowSource& source, TiffPage& page, std::uint64_t scanline, std::uint32_t run,
                     std::uint32_t first, std::uint32_t end) {
     std::vector<std::uint8_t>& out = page.runs[run];
-    out.reserve(RunReserve(page, first, end));
+    ReserveRun(out, page, first, end);
     const bool predict = UsesPredictor(page);
     const auto rowBytes = static_cast<std::size_t>(scanline);
     LzwStripEncoder encoder;
@@ -360,7 +363,7 @@ bool CompressLzwRun(const RowSource& source, TiffPage& page, std::uint64_t scanl
 // the page row by row makes of it.
 bool CompressRun(const RowSource& source, TiffPage& page, std::uint32_t run, std::uint32_t first,
                  std::uint32_t end) {
-    page.runs[run].reserve(RunReserve(page, first, end));
+    ReserveRun(page.runs[run], page, first, end);
     TiffMemoryFile file(page.runs[run]);
     TIFF* tif = file.tiff();
     if (!tif) return false;
