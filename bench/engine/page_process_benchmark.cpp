@@ -6,7 +6,10 @@
 // wall time, processor time (user and system) and peak resident memory are
 // taken from wait4; the counters are medians over the iterations, with the
 // ratio engine / tool and its spread (the 25th and 75th percentile of the
-// per-iteration ratios). Run pinned, e.g. `taskset -c 6,7`.
+// per-iteration ratios). The engine's save syncs its file (and folder);
+// the tools' do not, so stored_ratio is the ratio against the tool with its
+// file synced in the timing as well: the same durable save on both sides.
+// Run pinned, e.g. `taskset -c 6,7`.
 //
 // Cases: Load (the engine reads the page; tiffcp copies the file, the
 // tool's cheapest whole pass over it) and Brightness, Contrast and Gamma
@@ -169,11 +172,27 @@ const bool kDriver = [] {
 
 struct Measured {
     double wallMs = 0, cpuMs = 0, peakMb = 0;
+    // Till `stored` (RunProcess) was on the disk: the wall time of the same
+    // durable save the engine makes, for a tool that does not sync.
+    double storedWallMs = 0;
     bool ok = false;
 };
 
-// Runs a program with arguments (and extra environment) as a child process.
-Measured RunProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+// Syncs a file and its folder, as the engine's atomic writer does.
+bool StoreOnDisk(const std::string& path) {
+    bool stored = true;
+    for (const std::string& name : {path, std::filesystem::path(path).parent_path().string()}) {
+        const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        stored = fd >= 0 && fsync(fd) == 0 && stored;
+        if (fd >= 0) close(fd);
+    }
+    return stored;
+}
+
+// Runs a program with arguments (and extra environment) as a child process;
+// when `stored` is given, the file it wrote is then synced, in the timing.
+Measured RunProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                    const std::string& stored = {}) {
     bench_support::SettleDisk();
     Measured m;
     const auto start = std::chrono::steady_clock::now();
@@ -193,6 +212,11 @@ Measured RunProcess(const std::vector<std::string>& arguments, const std::vector
     rusage usage{};
     if (wait4(child, &status, 0, &usage) != child) return m;
     m.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    m.storedWallMs = m.wallMs;
+    if (!stored.empty()) {
+        if (!StoreOnDisk(stored)) return m;
+        m.storedWallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
     m.cpuMs = (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
     m.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -242,11 +266,12 @@ void SideBySide(benchmark::State& state, const Case& c) {
                                                      std::string(kDriverOutput) + "=" + engineOut};
     const bool withVips = std::filesystem::exists(kVips);
     const std::string vipsOut = (Folder() / ("vips_" + std::string(c.name) + ".tif")).string();
-    std::vector<double> engineWall, toolWall, engineCpu, toolCpu, wallRatio, cpuRatio, vipsWall, vipsRatio;
+    std::vector<double> engineWall, toolWall, engineCpu, toolCpu, wallRatio, storedRatio, cpuRatio, vipsWall, vipsRatio;
     double enginePeak = 0, toolPeak = 0, vipsPeak = 0;
     for (auto _ : state) {
         const Measured engine = RunProcess({"/proc/self/exe", "--benchmark_filter=^PageDriver$"}, driverEnvironment);
-        const Measured tool = RunProcess(ToolArguments(c, input, toolOut), {});
+        const Measured tool =
+            RunProcess(ToolArguments(c, input, toolOut), {}, c.filterCode != 0 ? toolOut : std::string());
         if (!engine.ok || !tool.ok) {
             state.SkipWithError(engine.ok ? "the tool failed" : "the engine's driver failed");
             return;
@@ -267,6 +292,7 @@ void SideBySide(benchmark::State& state, const Case& c) {
         engineCpu.push_back(engine.cpuMs);
         toolCpu.push_back(tool.cpuMs);
         wallRatio.push_back(engine.wallMs / tool.wallMs);
+        storedRatio.push_back(engine.wallMs / tool.storedWallMs);
         cpuRatio.push_back(engine.cpuMs / std::max(tool.cpuMs, 0.001));
         enginePeak = std::max(enginePeak, engine.peakMb);
         toolPeak = std::max(toolPeak, tool.peakMb);
@@ -274,6 +300,9 @@ void SideBySide(benchmark::State& state, const Case& c) {
     state.counters["engine_ms"] = Quantile(engineWall, 0.5);
     state.counters["tool_ms"] = Quantile(toolWall, 0.5);
     bench_support::SetMedianAndSpread(state, "ratio", wallRatio);
+    // Against the tool with its file synced too: the same durable save on both
+    // sides, so the disk's share is on both.
+    bench_support::SetMedianAndSpread(state, "stored_ratio", storedRatio);
     state.counters["engine_cpu_ms"] = Quantile(engineCpu, 0.5);
     state.counters["tool_cpu_ms"] = Quantile(toolCpu, 0.5);
     state.counters["cpu_ratio"] = Quantile(cpuRatio, 0.5);
