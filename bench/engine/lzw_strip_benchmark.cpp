@@ -9,9 +9,9 @@
 // One thread, so the MB/s column is the encoder's own throughput.
 //
 // Pages:
-//   scan   the page of Pipeline/processes (engine_benchmark): the generated
-//          form saved as JPEG q85, decoded and made negative by the engine,
-//          as the writer gets it;
+//   scan   the page of Pipeline/processes (engine_benchmark): the scanned
+//          form (bench/support/scanned_form.h) saved as JPEG q85, decoded
+//          and made negative by the engine, as the writer gets it;
 //   clean  white paper with black text and no noise: the long matches;
 //   noise  every byte random: the least compressible input.
 // compressed_ratio is the strips' bytes over the samples'; same_bytes is 1
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench/support/bench_folder.h"
+#include "bench/support/scanned_form.h"
 #include "imaging/engine/filter_dispatch.h"
 #include "imaging/engine/image_creators.h"
 #include "imaging/engine/image_loading.h"
@@ -46,33 +47,6 @@ constexpr std::size_t kRowBytes = std::size_t{kWidth} * kSamples;
 
 using Page = std::vector<std::uint8_t>;  // kHeight rows of kRowBytes, red first
 
-// The form of page_pipeline_benchmark.cpp, as blue-green-red rows.
-bool DrawForm(std::vector<std::uint8_t>& bgr) {
-    bgr.resize(kRowBytes * kHeight);
-    std::uint32_t noise = 12345;
-    for (std::uint32_t y = 0; y < kHeight; ++y) {
-        const bool textLine = (y / 40) % 2 == 1 && y > 300 && y < kHeight - 300;
-        std::uint8_t* row = bgr.data() + kRowBytes * y;
-        for (std::uint32_t xu = 0; xu < kWidth; ++xu) {
-            const auto x = static_cast<int>(xu), yi = static_cast<int>(y);
-            noise = noise * 1103515245u + 12345u;
-            const int grain = static_cast<int>((noise >> 16) % 7) - 3;
-            int b = 238 + grain, g = 244 + grain, r = 248 + grain;
-            if (y < 260 && x > 150 && x < static_cast<int>(kWidth) - 150) {
-                r = 30 + x % 40, g = 70 + yi % 50, b = 160 + grain;
-            } else if (textLine && x > 200 && x < static_cast<int>(kWidth) - 200 && (x * 7 + yi * 3) % 11 < 4) {
-                r = g = b = 40 + (x + yi) % 30;
-            } else if ((x - 1900) * (x - 1900) + (yi - 3000) * (yi - 3000) < 180 * 180) {
-                r = 200 + grain, g = 40, b = 60;
-            }
-            row[3 * x] = static_cast<std::uint8_t>(b);
-            row[3 * x + 1] = static_cast<std::uint8_t>(g);
-            row[3 * x + 2] = static_cast<std::uint8_t>(r);
-        }
-    }
-    return true;
-}
-
 // The scan: the form through JPEG q85 and the engine's negative.
 Page ScanPage() {
     Page page;
@@ -80,8 +54,7 @@ Page ScanPage() {
     const std::string path = (bench_support::BenchFolder("scanvelt_lzw_benchmark") / "form.jpg").string();
     int32_t id = 0;
     if (!std::filesystem::exists(path)) {
-        std::vector<std::uint8_t> bgr;
-        DrawForm(bgr);
+        std::vector<std::uint8_t> bgr = bench_support::ScannedFormBgr(kWidth, kHeight);
         if (ImageFromBuffer(kWidth, kHeight, static_cast<int32_t>(kRowBytes), gdiplus::PixelFormat24bppRGB, bgr.data(),
                             id) != OK)
             return page;

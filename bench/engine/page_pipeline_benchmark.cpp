@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/support/bench_folder.h"
+#include "bench/support/scanned_form.h"
 #include "bench/support/settled_disk.h"
 #include "bench/support/spread.h"
 #include "imaging/engine/filter_dispatch.h"
@@ -50,39 +51,14 @@ std::filesystem::path Folder() {
     return folder;
 }
 
-// A page that looks like a scanned colour form: off-white paper, rows of dark
-// "text", a coloured letterhead and a stamp, and a little scanner noise.
+// The scanned colour form (bench/support/scanned_form.h), saved as JPEG.
 std::string InputPage() {
     const std::string path = (Folder() / "page_in.jpg").string();
     if (std::filesystem::exists(path)) return path;
+    std::vector<uint8_t> bgr = bench_support::ScannedFormBgr(kPageWidth, kPageHeight);
     int32_t id = 0;
-    if (ImageFromBuffer(kPageWidth, kPageHeight, 0, gdiplus::PixelFormat24bppRGB, static_cast<uint8_t*>(nullptr),
-                        id) != OK) {
+    if (ImageFromBuffer(kPageWidth, kPageHeight, kPageWidth * 3, gdiplus::PixelFormat24bppRGB, bgr.data(), id) != OK)
         return {};
-    }
-    std::vector<uint8_t> row(static_cast<size_t>(kPageWidth) * 3);
-    gdiplus::Bitmap* bitmap = NativeBitmapOf(id);
-    uint32_t noise = 12345;
-    for (int32_t y = 0; y < kPageHeight; ++y) {
-        const bool textLine = (y / 40) % 2 == 1 && y > 300 && y < kPageHeight - 300;
-        for (int32_t x = 0; x < kPageWidth; ++x) {
-            noise = noise * 1103515245u + 12345u;
-            const int grain = static_cast<int>((noise >> 16) % 7) - 3;
-            int b = 238 + grain, g = 244 + grain, r = 248 + grain;
-            if (y < 260 && x > 150 && x < kPageWidth - 150) {  // letterhead
-                r = 30 + x % 40, g = 70 + y % 50, b = 160 + grain;
-            } else if (textLine && x > 200 && x < kPageWidth - 200 && (x * 7 + y * 3) % 11 < 4) {
-                r = g = b = 40 + (x + y) % 30;
-            } else if ((x - 1900) * (x - 1900) + (y - 3000) * (y - 3000) < 180 * 180) {  // stamp
-                r = 200 + grain, g = 40, b = 60;
-            }
-            row[3 * x] = static_cast<uint8_t>(b);
-            row[3 * x + 1] = static_cast<uint8_t>(g);
-            row[3 * x + 2] = static_cast<uint8_t>(r);
-        }
-        bitmap->WritePixels(gdiplus::Rect{0, y, kPageWidth, 1}, gdiplus::PixelFormat24bppRGB,
-                            static_cast<int32_t>(row.size()), row.data());
-    }
     const MorvalenStatus status = SaveImageAsJpeg(id, path, kJpegQuality, true);
     ReleaseImage(id);
     return status == OK ? path : std::string();
