@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 #include "platform/gdiplus/lock_state.h"
+#include "platform/gdiplus/opaque_pixels.h"
 #include "platform/gdiplus/parallel_work.h"
 #include "platform/gdiplus/pixel_convert.h"
 #include "platform/gdiplus/startup.h"
@@ -103,19 +103,8 @@ bool Bitmap::Every32BitPixelOpaque() const {
     const bool keep = owned_ != nullptr;
     const std::uint64_t changes = pixelChanges_.load(std::memory_order_acquire);
     if (keep && opaqueAtChange_.load(std::memory_order_acquire) == changes + 1) return true;
-    // Two pixels at a time: their alpha bytes are the top byte of each half.
-    constexpr std::uint64_t kAlphas = 0xFF000000FF000000ull;
-    for (std::int32_t y = 0; y < height_; ++y) {
-        const std::uint8_t* row = Row(y);
-        std::uint64_t all = kAlphas;
-        std::int32_t x = 0;
-        for (; x + 2 <= width_; x += 2) {
-            std::uint64_t two;
-            std::memcpy(&two, row + std::ptrdiff_t{x} * 4, sizeof two);
-            all &= two;
-        }
-        if ((all & kAlphas) != kAlphas || (x < width_ && row[std::ptrdiff_t{x} * 4 + 3] != 0xFF)) return false;
-    }
+    for (std::int32_t y = 0; y < height_; ++y)
+        if (!AllOpaque(reinterpret_cast<const std::uint32_t*>(Row(y)), width_)) return false;
     // Kept only if nothing changed the pixels while they were read.
     if (keep && pixelChanges_.load(std::memory_order_acquire) == changes)
         opaqueAtChange_.store(changes + 1, std::memory_order_release);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gdiplus/graphics/pixel_painting.h"
+#include "platform/gdiplus/opaque_pixels.h"
 #include "platform/gdiplus/pixel_convert.h"
 
 namespace gdiplus {

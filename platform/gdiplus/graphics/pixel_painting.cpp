@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdiplus/graphics/cairo_ptr.h"
+#include "platform/gdiplus/opaque_pixels.h"
 #include "platform/gdiplus/pixel_convert.h"
 
 namespace gdiplus {
@@ -130,18 +131,6 @@ void MakeOpaque(std::uint32_t* pixels, std::int32_t count) {
 
 }  // namespace
 
-bool AllOpaque(const std::uint32_t* pixels, std::int32_t count) {
-    std::int32_t x = 0;
-    FourPixels alpha{0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
-    for (; x + 4 <= count; x += 4) {
-        FourPixels four;
-        std::memcpy(&four, pixels + x, sizeof four);
-        alpha &= four;
-    }
-    std::uint32_t all = alpha[0] & alpha[1] & alpha[2] & alpha[3];
-    for (; x < count; ++x) all &= pixels[x];
-    return (all & 0xFF000000u) == 0xFF000000u;
-}
 
 namespace {
 

@@ -32,9 +32,6 @@ std::optional<Rect> InkArea(const CairoDrawing& draw);
 std::optional<Rect> DevicePixelsCovering(const cairo_matrix_t& matrix,
                                          std::initializer_list<std::pair<double, double>> corners);
 
-// Whether every one of `count` 32-bit pixels has 0xFF in its top (alpha) byte.
-bool AllOpaque(const std::uint32_t* pixels, std::int32_t count);
-
 // Runs the drawing over the pixels of `area` (clipped to the bitmap) and
 // writes them back. Ok without drawing when the area misses the bitmap; the
 // lock's status when the pixels cannot be had; OutOfMemory when cairo cannot
