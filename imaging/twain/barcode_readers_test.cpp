@@ -29,6 +29,7 @@ namespace {
 
 using barcode::GreyImage;
 using barcode::testing::LinearCases;
+using barcode::testing::TwoOfFiveCases;
 
 using testing_support::EngineImageOf;
 
@@ -98,6 +99,30 @@ TEST_F(BarcodeReadersTest, AMissingOrOldPluginGivesItsStatusAndMessage) {
             EXPECT_EQ(shown[0].style & 0xF0, win::MB_ICONERROR);
         }
         SetBarcodePluginFile(c.kind, "");
+    }
+}
+
+TEST_F(BarcodeReadersTest, TwoOfFiveCodesAndAddOnsOnOnePageReadWithTheirTypes) {
+    GreyImage page = barcode::testing::WhitePage(2480, 3508);
+    std::multiset<std::pair<std::string, int32_t>> expected;
+    int i = 0;
+    for (const auto& c : TwoOfFiveCases()) {
+        barcode::testing::Stamp(page, symbol(c.symbology, c.data, 2, "--notext " + c.options), 650 + (i % 2) * 1200,
+                                350 + (i / 2) * 650, i % 3 == 1 ? 180.0 : 0.0);
+        expected.insert({c.text, c.type});
+        ++i;
+    }
+    barcode::testing::Stamp(page, symbol("EANX", "590123412345+90210", 2), 1850, 1650, 0.0);
+    expected.insert({"5901234123457", -32768});
+    expected.insert({"90210", 524288});
+    const int32_t id = EngineImageOf(page, 300);
+    Barcode1DReader reader;
+    for (int32_t mode : {kBarcodeBestSpeed, kBarcodeBestQuality}) {
+        ASSERT_EQ(scanWhole(reader, id, mode), OK);
+        std::multiset<std::pair<std::string, int32_t>> read;
+        for (int32_t n = 1; n <= reader.GetBarcodeCount(); ++n)
+            read.insert({reader.GetBarcodeValue(n), reader.GetBarcodeType(n)});
+        EXPECT_EQ(read, expected) << "mode " << mode;
     }
 }
 

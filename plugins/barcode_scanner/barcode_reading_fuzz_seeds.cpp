@@ -1,5 +1,6 @@
 // Writes the barcode fuzzer's seeds into the folder given: packed DIBs of a
-// linear code and a DataMatrix symbol drawn by zint.
+// linear code, a 2-of-5 code, an EAN code with its add-on and a DataMatrix
+// symbol drawn by zint.
 #include <fstream>
 #include <string>
 
@@ -8,7 +9,8 @@
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
     files::testing::ScratchFolder scratch("barcode-seeds");
-    const std::pair<const char*, const char*> symbols[] = {{"CODE128", "Seed 1"}, {"DATAMATRIX", "Seed 2"}};
+    const std::pair<const char*, const char*> symbols[] = {
+        {"CODE128", "Seed 1"}, {"C25IATA", "2501"}, {"EANX", "9638507+12"}, {"DATAMATRIX", "Seed 2"}};
     int n = 0;
     for (const auto& [symbology, data] : symbols) {
         const std::string file = barcode::testing::ZintFile(scratch, "s.bmp", symbology, data, 1);

@@ -7,9 +7,11 @@
 #include <ZXing/ReadBarcode.h>
 
 #include "platform/win/text_encoding.h"
+#include "plugins/mvbarcode1d/add_on_symbols.h"
 #include "plugins/mvbarcode1d/bar_skew.h"
 #include "plugins/mvbarcode1d/code_masking.h"
 #include "plugins/mvbarcode1d/linear_types.h"
+#include "plugins/mvbarcode1d/two_of_five_reader.h"
 
 namespace mvbarcode1d {
 
@@ -41,6 +43,7 @@ std::vector<barcode::BarcodeRecord> ReadLinearCodes(const barcode::GreyImage& pi
     hints.setTryHarder(true);
     hints.setTryRotate(careful);
     hints.setMaxNumberOfSymbols(1);
+    hints.setEanAddOnSymbol(ZXing::EanAddOnSymbol::Read);
     // One code a search; each code found is wiped off a copy of the picture
     // before the next search.
     barcode::GreyImage rest = picture;
@@ -48,11 +51,24 @@ std::vector<barcode::BarcodeRecord> ReadLinearCodes(const barcode::GreyImage& pi
         const ZXing::ImageView view(rest.pixels.data(), rest.width, rest.height, ZXing::ImageFormat::Lum);
         const ZXing::Result result = ZXing::ReadBarcode(view, hints);
         if (!result.isValid()) break;
+        const MainAndAddOn text = SplitAddOn(result.format(), result.text());
         barcode::BarcodeRecord record =
-            BuildLinearRecord(result.format(), result.symbologyIdentifier(), result.text(), result.position());
+            BuildLinearRecord(result.format(), result.symbologyIdentifier(), text.main, result.position());
         record.skewDegrees = MeasuredReadingDegrees(rest, record.corners, record.skewDegrees);
+        std::optional<barcode::BarcodeRecord> addOn = AddOnRecord(result.format(), text.addOn, record);
         if (!MaskLinearCode(rest, record.corners)) break;
         if (record.type != 0) records.push_back(std::move(record));
+        if (addOn) {
+            MaskLinearCode(rest, addOn->corners);
+            if (records.size() < maxCodes) records.push_back(std::move(*addOn));
+        }
+    }
+    // The 2-of-5 codes the decoder has no reader for, on what is left.
+    if (records.size() < maxCodes) {
+        for (barcode::BarcodeRecord& record : ReadTwoOfFiveCodes(rest, careful, maxCodes - records.size())) {
+            record.skewDegrees = MeasuredReadingDegrees(rest, record.corners, record.skewDegrees);
+            records.push_back(std::move(record));
+        }
     }
     return records;
 }

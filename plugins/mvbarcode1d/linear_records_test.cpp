@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <set>
 
 #include "plugins/barcode_scanner/packed_dib.h"
@@ -15,6 +17,7 @@ namespace {
 using barcode::GreyImage;
 using barcode::testing::LinearCase;
 using barcode::testing::LinearCases;
+using barcode::testing::TwoOfFiveCases;
 
 ZXing::Position box(ZXing::PointI a, ZXing::PointI b, ZXing::PointI c, ZXing::PointI d) { return {a, b, c, d}; }
 
@@ -78,7 +81,7 @@ protected:
     // The generator's symbol, `scale` pixels a module.
     GreyImage symbol(const LinearCase& c, int scale) {
         const std::string file =
-            barcode::testing::ZintFile(folder_, "s.bmp", c.symbology, c.data, scale, "BMP", "--notext");
+            barcode::testing::ZintFile(folder_, "s.bmp", c.symbology, c.data, scale, "BMP", "--notext " + c.options);
         EXPECT_FALSE(file.empty()) << "zint failed on " << c.symbology;
         const std::vector<uint8_t> bytes = barcode::testing::FileBytes(file);
         if (bytes.size() < 14) return {};
@@ -102,6 +105,72 @@ TEST_F(GeneratedSymbols, EveryTypeReadsWithItsTextAndTypeAtEveryQuarterTurn) {
             const double reach = std::hypot(code.width, code.height) / 2 + 4;
             for (const barcode::CornerPoint& p : found[0].corners)
                 EXPECT_LE(std::hypot(p.x - 480.0, p.y - 520.0), reach) << c.symbology << " at " << angle;
+        }
+    }
+}
+
+TEST_F(GeneratedSymbols, TwoOfFiveCodesReadWithTheirTypeAtEveryQuarterTurnAndScale) {
+    for (const LinearCase& c : TwoOfFiveCases()) {
+        for (int scale : {1, 2}) {
+            const GreyImage code = symbol(c, scale);
+            ASSERT_GT(code.width, 0) << c.symbology;
+            for (double angle : {0.0, 90.0, 180.0, 270.0, 4.0}) {
+                GreyImage page = barcode::testing::WhitePage(900, 900);
+                barcode::testing::Stamp(page, code, 430, 470, angle);
+                const std::vector<barcode::BarcodeRecord> found = ReadLinearCodes(page, 1, 255);
+                ASSERT_EQ(found.size(), 1u) << c.symbology << c.options << " at " << angle << " scale " << scale;
+                EXPECT_EQ(found[0].value, c.text) << c.symbology << c.options << " at " << angle << " type " << found[0].type;
+                EXPECT_EQ(found[0].type, c.type) << c.symbology << c.options << " at " << angle;
+                EXPECT_FALSE(found[0].hasCheckSum);
+                const double reach = std::hypot(code.width, code.height) / 2 + 4;
+                for (const barcode::CornerPoint& p : found[0].corners)
+                    EXPECT_LE(std::hypot(p.x - 430.0, p.y - 470.0), reach) << c.symbology << " at " << angle;
+                const double expected = std::fmod(360.0 - angle, 360.0);
+                double difference = std::fabs(found[0].skewDegrees - expected);
+                difference = std::min(difference, 360.0 - difference);
+                EXPECT_LT(difference, 2.0) << c.symbology << " at " << angle << " read as " << found[0].skewDegrees;
+            }
+        }
+    }
+}
+
+TEST_F(GeneratedSymbols, AddOnsReadAsCodesOfTheirOwnBesideTheirMainCode) {
+    struct Case {
+        std::string symbology, data, main;
+        int32_t mainType;
+        std::string addOn;
+        int32_t addOnType;
+    };
+    const Case cases[] = {
+        {"EANX", "400638133393+12", "4006381333931", kTypeEan13, "12", kTypeAddOn2},
+        {"EANX", "400638133393+12345", "4006381333931", kTypeEan13, "12345", kTypeAddOn5},
+        {"UPCA", "03600029145+52495", "036000291452", kTypeUpcA, "52495", kTypeAddOn5},
+        {"UPCE", "0123456+07", "01234565", kTypeUpcE, "07", kTypeAddOn2},
+        {"EANX", "9638507+88", "96385074", kTypeEan8, "88", kTypeAddOn2},
+    };
+    for (const Case& c : cases) {
+        const GreyImage code = symbol({c.symbology, c.data, "", 0}, 2);
+        ASSERT_GT(code.width, 0) << c.data;
+        for (double angle : {0.0, 180.0, 90.0}) {
+            GreyImage page = barcode::testing::WhitePage(1000, 1000);
+            barcode::testing::Stamp(page, code, 500, 500, angle);
+            const std::vector<barcode::BarcodeRecord> found = ReadLinearCodes(page, 1, 255);
+            ASSERT_EQ(found.size(), 2u) << c.data << " at " << angle;
+            EXPECT_EQ(found[0].value, c.main) << c.data;
+            EXPECT_EQ(found[0].type, c.mainType) << c.data;
+            EXPECT_EQ(found[1].value, c.addOn) << c.data;
+            EXPECT_EQ(found[1].type, c.addOnType) << c.data;
+            EXPECT_FALSE(found[1].hasCheckSum);
+            // The add-on stands after the main code along the reading line.
+            const auto centre = [](const barcode::BarcodeRecord& r) {
+                return std::pair((r.corners[0].x + r.corners[2].x) / 2.0, (r.corners[0].y + r.corners[2].y) / 2.0);
+            };
+            const double radians = found[0].skewDegrees * std::numbers::pi / 180.0;
+            const auto [mx, my] = centre(found[0]);
+            const auto [ax, ay] = centre(found[1]);
+            EXPECT_GT((ax - mx) * std::cos(radians) - (ay - my) * std::sin(radians), 0) << c.data << " at " << angle;
+            // One code at most: the main one.
+            EXPECT_EQ(ReadLinearCodes(page, 1, 1).size(), 1u);
         }
     }
 }

@@ -2,7 +2,9 @@
 // The linear barcode reader's C interface. The shared object
 // libmvbarcode.1dreader.so is loaded by name at run time; every function
 // below is one export. It reads Code 128 (and its GS1 form), Code 39,
-// Code 93, Codabar, Interleaved 2 of 5, EAN-13, EAN-8, UPC-A and UPC-E.
+// Code 93, Codabar, Interleaved, Industrial (also light on dark), IATA,
+// Matrix and DataLogic 2 of 5, EAN-13, EAN-8, UPC-A and UPC-E, and the
+// two- and five-digit add-ons of the last four as codes of their own.
 //
 // Scanners and codes are opaque non-zero 32-bit handles, never addresses; 0
 // means none. A code handle is good until its scanner scans again or is

@@ -23,6 +23,7 @@ struct LinearCase {
     std::string data;
     std::string text;
     int32_t type;
+    std::string options = "";  // more of zint's options
 };
 
 inline const std::vector<LinearCase>& LinearCases() {
@@ -37,6 +38,18 @@ inline const std::vector<LinearCase>& LinearCases() {
         {"UPCA", "03600029145", "036000291452", 65536},
         {"EANX", "9638507", "96385074", 131072},
         {"UPCE", "0123456", "01234565", 262144},
+    };
+    return cases;
+}
+
+// One symbol of each 2-of-5 code the reader reads without the decoder
+// library: Industrial, Industrial light on dark (Inverted), IATA, Matrix and
+// DataLogic.
+inline const std::vector<LinearCase>& TwoOfFiveCases() {
+    static const std::vector<LinearCase> cases = {
+        {"C25IND", "1234567", "1234567", 1},     {"C25IND", "90210", "90210", 2, "--reverse --quietzones"},
+        {"C25IATA", "250123", "250123", 8},      {"C25STANDARD", "9876543", "9876543", 16},
+        {"C25LOGIC", "4015680", "4015680", 256},
     };
     return cases;
 }
