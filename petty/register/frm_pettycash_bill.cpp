@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "petty/register/bill_link.h"
 #include "petty/register/box_number.h"
 #include "petty/register/entry_box_index.h"
 #include "petty/register/frm_pettycash.h"
 #include "petty/register/voucher_position.h"
 #include "petty/scanning/bill_files.h"
 #include "petty/scanning/formscan.h"
+#include "petty/scanning/voucher_bill.h"
 #include "petty/shell/app_state.h"
 #include "petty/shell/error_report.h"
 #include "petty/shell/program_paths.h"
@@ -28,13 +28,6 @@ namespace {
 // The bill's name: the voucher number, "_" and the time as HHMM.
 std::string billBaseName(const std::string& voucherId) {
     return vb::trim(voucherId) + "_" + vb::formatDate(vb::now(), "hhnn");
-}
-
-// The name of a file of the documents folder as the voucher keeps it.
-std::string nameInDocuments(const std::string& path) {
-    const std::string& folder = appState().documentsFolder;
-    if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0) return path.substr(folder.size());
-    return std::filesystem::path(shownPath(path)).filename().string();
 }
 
 // Which of several files of one bill name to open: the user picks one by its number.
@@ -70,21 +63,15 @@ void frmpettycash::cmdScanDoc_Click() {
     app.scannedFilePath.clear();
     {
         Formscan window(std::move(*made.controls));
+        // Each bill the window stores is the voucher's before the user is told so.
+        window.linkBillsTo(VoucherBill(datPrimaryRS.database(), voucherId));
         window.showModal();
     }
     const std::string file = app.scannedFilePath;
     app.scanBaseName.clear();
     app.scannedFilePath.clear();
-    // A window closed without a bill has nothing to store and nothing to say.
-    if (file.empty() || !findOrdinaryFile(file)) return;
-
-    const std::string bill = nameInDocuments(file);
-    std::string refusal;
-    if (!reportOnFailure([&] { refusal = storeBillName(datPrimaryRS.database(), voucherId, bill); })) return;
-    if (!refusal.empty())
-        return refuse("The bill was scanned to " + shownPath(file) + " but the book did not store it: " + refusal +
-                          ". The file stays in the documents folder.",
-                      false);
+    // A window closed without a bill has nothing to show and nothing to say.
+    if (file.empty()) return;
     // The register shows the scanned voucher with its bill.
     reportOnFailure([&] {
         datPrimaryRS.recordset().requery();

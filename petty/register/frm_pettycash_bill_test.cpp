@@ -1,13 +1,23 @@
 // The register's scan and view buttons, with the scan window driving
 // scripted scanning controls.
 #include <gmock/gmock.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
 
 #include "petty/register/register_save_test_support.h"
+#include "petty/scanning/leftover_bills.h"
 #include "petty/scanning/formscan.h"
+#include "petty/scanning/testing/lost_bills.h"
 #include "petty/scanning/testing/scripted_scanner.h"
+#include "platform/files/atomic_file_writer.h"
+#include "platform/forms/agreeing_ui.h"
+#include "platform/jet/testing/failing_writes.h"
 
 namespace petty {
 namespace {
@@ -32,6 +42,22 @@ protected:
     // The scan window's steps the user clicks once it shows.
     void expectStored(const std::string& name) {
         ui.expectMessage("Completed ! The bill is stored as " + (documents() / name).string() + ".");
+    }
+    // The question of a scan for a voucher whose bill is `bill` (the files it stands for).
+    void expectReplaceQuestion(int64_t voucher, const std::string& bill, forms::MsgResult answer) {
+        ui.expectMessage("Voucher " + std::to_string(voucher) + " already has the bill " + bill +
+                             ". Replace it with a new scan? The bill it replaces is kept in " +
+                             (documents() / "replaced").string() + ".",
+                         answer);
+    }
+    void expectStoredReplacing(const std::string& name, const std::string& kept) {
+        ui.expectMessage("Completed ! The bill is stored as " + (documents() / name).string() +
+                         ". The bill it replaces is kept as " + (documents() / "replaced" / kept).string() + ".");
+    }
+    std::vector<std::string> lost() { return testing::lostBills(db); }
+    static std::string contentOf(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     void userScans(std::vector<int> steps) {
         host.expectModal<Formscan>("Formscan", [steps](Formscan& window) {
@@ -88,21 +114,21 @@ TEST_F(BillButtonsTest, TheBillStaysWithTheVoucherTheScanStartedFrom) {
 }
 
 // The book refuses the name (another program closed the voucher's period
-// while the window was open): the user is told where the file is and that
-// the voucher has no bill; nothing else is written.
+// while the window was open): no "Completed !"; the user is told that the
+// voucher has no bill and where the scan is kept; nothing else is written.
 TEST_F(BillButtonsTest, ABillTheBookRefusesIsToldWithItsFile) {
     const int64_t voucher = fund("500");
     frmpettycash& w = registerAt(voucher);
     const std::string bill = std::to_string(voucher) + "_1042.pdf";
     scanner.duringPage = [&](int) { setColumn(voucher, "Closed", "Yes"); };
     userScans({Formscan::ScanAllToPdf, Formscan::Close});
-    expectStored(bill);
     ui.expectMessage("The bill was scanned to " + (documents() / bill).string() + " but the book did not store it: voucher " +
-                     std::to_string(voucher) +
-                     " is no longer an open voucher of the book. The file stays in the documents folder.");
+                     std::to_string(voucher) + " is no longer an open voucher of the book. The file is kept as " +
+                     (documents() / "replaced" / bill).string() + ".");
     ASSERT_TRUE(forms::user::click(w.cmdScanDoc));
-    EXPECT_TRUE(std::filesystem::exists(documents() / bill));
+    EXPECT_TRUE(std::filesystem::exists(documents() / "replaced" / bill));
     EXPECT_TRUE(stored(voucher, "document").isNull());
+    EXPECT_THAT(lost(), ::testing::IsEmpty());
 }
 
 // A voucher with changes not saved is saved first: its pending row is not
@@ -133,13 +159,12 @@ TEST_F(BillButtonsTest, AScanWindowClosedWithoutAFileLeavesTheVoucherAloneAndSay
     EXPECT_NO_THROW(ui.verifyDone());
 }
 
-// A re-scan of the same voucher in the same minute (the approval user may
-// scan a voucher that has a bill) keeps the first bill and stores the second
-// under a free name.
-TEST_F(BillButtonsTest, AReScanInTheSameMinuteNeverOverwritesTheEarlierBill) {
+// A re-scan of a voucher that has a bill (the approval user may scan one)
+// asks first. No: nothing is scanned. Yes: the new bill is the voucher's and
+// the one it replaces is kept, as it was, in the folder of replaced bills;
+// a re-scan in the same minute never overwrites the earlier bill.
+TEST_F(BillButtonsTest, AReScanAsksAndKeepsTheReplacedBill) {
     const int64_t voucher = fund("500");
-    appState().superUserLogin = true;
-    appState().currentUserName = testing::kApprovalUser;
     frmpettycash& w = registerAt(voucher);
     const std::string first = std::to_string(voucher) + "_1042.jpg";
     const std::string second = std::to_string(voucher) + "_1042-2.jpg";
@@ -147,12 +172,118 @@ TEST_F(BillButtonsTest, AReScanInTheSameMinuteNeverOverwritesTheEarlierBill) {
     expectStored(first);
     ASSERT_TRUE(forms::user::click(w.cmdScanDoc));
     testing::ScriptedScanner::write((documents() / first).string(), "the first bill");
+
+    appState().superUserLogin = true;
+    appState().currentUserName = testing::kApprovalUser;
+    showVoucher(w, voucher);
+    ASSERT_TRUE(w.cmdScanDoc.enabled()) << "the approval user may scan a voucher that has a bill";
     userScans({Formscan::ScanToJpeg, Formscan::Close});
-    expectStored(second);
+    expectReplaceQuestion(voucher, (documents() / first).string(), forms::MsgResult::No);
+    ASSERT_TRUE(forms::user::click(w.cmdScanDoc));
+    const std::vector<std::string> members = scanner.twain.members();
+    EXPECT_EQ(std::count(members.begin(), members.end(), "TwainAcquireToMorvalenImage"), 1) << "no second scan ran";
+    EXPECT_EQ(stored(voucher, "document").asText(), first);
+    EXPECT_FALSE(std::filesystem::exists(documents() / second));
+
+    userScans({Formscan::ScanToJpeg, Formscan::Close});
+    expectReplaceQuestion(voucher, (documents() / first).string(), forms::MsgResult::Yes);
+    expectStoredReplacing(second, first);
     ASSERT_TRUE(forms::user::click(w.cmdScanDoc));
     EXPECT_EQ(stored(voucher, "document").asText(), second);
-    std::ifstream in(documents() / first);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the first bill");
+    EXPECT_EQ(w.Textpcash[kDocumentBox].text(), second);
+    EXPECT_FALSE(std::filesystem::exists(documents() / first));
+    EXPECT_EQ(contentOf(documents() / "replaced" / first), "the first bill");
+    EXPECT_THAT(lost(), ::testing::IsEmpty());
+    EXPECT_NO_THROW(ui.verifyDone());
+}
+
+// A name from before, without its ending, stands for every file it has: a
+// re-scan keeps them all; a kept name already taken gets a number.
+TEST_F(BillButtonsTest, ReplacingAnOldNameKeepsEveryFileItStoodFor) {
+    const int64_t voucher = fund("500");
+    appState().superUserLogin = true;
+    appState().currentUserName = testing::kApprovalUser;
+    const std::string old = std::to_string(voucher) + "_0900";
+    setColumn(voucher, "document", old);
+    std::filesystem::create_directory(documents() / "replaced");
+    testing::ScriptedScanner::write((documents() / "replaced" / (old + ".jpg")).string(), "kept before");
+    for (const char* ending : {".jpg", ".pdf"}) testing::ScriptedScanner::write((documents() / (old + ending)).string(), ending);
+    frmpettycash& w = registerAt(voucher);
+    userScans({Formscan::ScanAllToPdf, Formscan::Close});
+    expectReplaceQuestion(voucher, (documents() / (old + ".jpg")).string() + " and " + (documents() / (old + ".pdf")).string(),
+                          forms::MsgResult::Yes);
+    const std::string bill = std::to_string(voucher) + "_1042.pdf";
+    ui.expectMessage("Completed ! The bill is stored as " + (documents() / bill).string() + ". The bill it replaces is kept as " +
+                     (documents() / "replaced" / (old + "-2.jpg")).string() + ". The bill it replaces is kept as " +
+                     (documents() / "replaced" / (old + ".pdf")).string() + ".");
+    ASSERT_TRUE(forms::user::click(w.cmdScanDoc));
+    EXPECT_EQ(stored(voucher, "document").asText(), bill);
+    EXPECT_EQ(contentOf(documents() / "replaced" / (old + ".jpg")), "kept before");
+    EXPECT_EQ(contentOf(documents() / "replaced" / (old + "-2.jpg")), ".jpg");
+    EXPECT_EQ(contentOf(documents() / "replaced" / (old + ".pdf")), ".pdf");
+    EXPECT_THAT(lost(), ::testing::IsEmpty());
+}
+
+// Several scans in one window: each is the voucher's before "Completed !" is
+// told, a second asks whether it replaces the first, and no file is left
+// that no voucher names, whichever the answer.
+TEST_F(BillButtonsTest, SeveralScansInOneWindowAskAndLoseNoBill) {
+    const int64_t voucher = fund("500");
+    frmpettycash& w = registerAt(voucher);
+    const std::string pdf = std::to_string(voucher) + "_1042.pdf";
+    const std::string jpeg = std::to_string(voucher) + "_1042.jpg";
+    scanner.pages = 10;
+    int64_t voucherBillWhenTold = 0;
+    host.expectModal<Formscan>("Formscan", [&](Formscan& window) {
+        ASSERT_TRUE(forms::user::click(window.MyButton1[Formscan::ScanAllToPdf]));
+        voucherBillWhenTold = stored(voucher, "document").isNull() ? 0 : 1;
+        ASSERT_TRUE(forms::user::click(window.MyButton1[Formscan::ScanToJpeg]));
+        ASSERT_TRUE(forms::user::click(window.MyButton1[Formscan::ScanAllToTiff]));
+        ASSERT_TRUE(forms::user::click(window.MyButton1[Formscan::Close]));
+    });
+    expectStored(pdf);
+    expectReplaceQuestion(voucher, (documents() / pdf).string(), forms::MsgResult::Yes);
+    expectStoredReplacing(jpeg, pdf);
+    expectReplaceQuestion(voucher, (documents() / jpeg).string(), forms::MsgResult::No);
+    ASSERT_TRUE(forms::user::click(w.cmdScanDoc));
+    EXPECT_EQ(voucherBillWhenTold, 1) << "the voucher named the bill when the user was told it is stored";
+    EXPECT_EQ(stored(voucher, "document").asText(), jpeg);
+    EXPECT_EQ(w.Textpcash[kDocumentBox].text(), jpeg);
+    EXPECT_TRUE(std::filesystem::exists(documents() / "replaced" / pdf));
+    EXPECT_FALSE(std::filesystem::exists(documents() / (std::to_string(voucher) + "_1042multipage.tif")));
+    EXPECT_THAT(lost(), ::testing::IsEmpty());
+    EXPECT_NO_THROW(ui.verifyDone());
+}
+
+// A bill a killed scan left in place before its voucher named it is given to
+// its voucher when the register opens, and the user is told once. One whose
+// voucher has a bill of its own is kept with the replaced bills; files of
+// other names and of vouchers that are not in the book stay as they are.
+TEST_F(BillButtonsTest, ALeftoverBillIsLinkedWhenTheRegisterOpensAndToldOnce) {
+    const int64_t bare = fund("500");
+    const int64_t billed = fund("200");
+    const std::string leftover = std::to_string(bare) + "_0915-2.pdf";
+    const std::string own = std::to_string(billed) + "_0800.jpg";
+    const std::string second = std::to_string(billed) + "_0916multipage.tif";
+    setColumn(billed, "document", own);
+    for (const std::string& name : {leftover, own, second, std::string("notes.txt"), std::string("999_0915.jpg")})
+        testing::ScriptedScanner::write((documents() / name).string(), name);
+    ui.expectMessage("The bill " + (documents() / leftover).string() + " is now the bill of voucher " + std::to_string(bare) +
+                     ": the program had stopped before its scan was linked to the voucher.\r\nThe bill " +
+                     (documents() / second).string() + " was scanned for voucher " + std::to_string(billed) +
+                     ", which keeps its bill " + own + ": the scan is kept as " +
+                     (documents() / "replaced" / second).string() + ".");
+    frmpettycash& w = registerAt(bare);
+    EXPECT_EQ(stored(bare, "document").asText(), leftover);
+    EXPECT_EQ(w.Textpcash[kDocumentBox].text(), leftover) << "the register shows the voucher with its bill";
+    EXPECT_EQ(stored(billed, "document").asText(), own);
+    EXPECT_TRUE(std::filesystem::exists(documents() / "notes.txt"));
+    EXPECT_TRUE(std::filesystem::exists(documents() / "999_0915.jpg"));
+    EXPECT_NO_THROW(ui.verifyDone());
+
+    formInstances().releaseAll();
+    registerAt(bare);  // told once: nothing is left to tell
+    EXPECT_NO_THROW(ui.verifyDone());
 }
 
 TEST_F(BillButtonsTest, ClosedUnsavedAndUnnumberedVouchersAreNotScanned) {
@@ -253,6 +384,117 @@ TEST_F(BillButtonsTest, AVoucherWithoutABillSaysSo) {
     std::string name;
     ui.expectMessage("No document specified!");
     w.OpenBillDocument(name);
+}
+
+
+// A scan killed at any moment after its file is in place, as a crash or a
+// power cut would: a child process scans and is killed right after the
+// scanner saved the file, or at the nth write of the book (n = 1, 2, ...
+// until the scan runs through). "Completed !" is told only once the voucher
+// names the file; at the next start (the writer's temporaries cleared, the
+// leftovers linked) every file is named by a voucher or kept with the
+// replaced bills, the voucher names a bill that is there, and the user is
+// told once.
+class BillKillTest : private jet::testing::FailingWritesFirst, public BillButtonsTest {
+protected:
+    struct Run {
+        bool killed = false;
+        std::vector<std::string> told;
+    };
+
+    // The child scans with `step` for the voucher shown, killed at `killAt`
+    // (0: right after the scanner saved the file; n: at the nth write of the book).
+    Run scanKilledAt(int64_t voucher, int step, int killAt) {
+        int pipeEnds[2];
+        EXPECT_EQ(::pipe(pipeEnds), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            // Every question is answered Yes; every message goes to the parent as a line.
+            forms::AgreeingUi reporting;
+            reporting.onMessage = [report = pipeEnds[1]](const std::string& text) {
+                const std::string line = text + "\n";
+                (void)!::write(report, line.data(), line.size());
+            };
+            forms::ScopedUi useReporting(reporting);
+            frmpettycash& w = registerAt(voucher);
+            const testing::ScriptedControl::Script scripted = scanner.twain.script;
+            scanner.twain.script = [&](const testing::ScriptedControl::Call& call, com::VARIANT& result) {
+                const com::HRESULT hr = scripted(call, result);
+                if (killAt == 0 && (call.member == "SaveAsJPEG" || call.member == "TwainPdfStop")) ::kill(::getpid(), SIGKILL);
+                return hr;
+            };
+            host.expectModal<Formscan>("Formscan", [step](Formscan& window) {
+                forms::user::click(window.MyButton1[step]);
+                forms::user::click(window.MyButton1[Formscan::Close]);
+            });
+            if (killAt > 0) jet::testing::failingWrites().failWrite(killAt, jet::testing::FailingWrites::Fault::Kill);
+            forms::user::click(w.cmdScanDoc);
+            ::_exit(0);
+        }
+        ::close(pipeEnds[1]);
+        std::string lines;
+        char chunk[512];
+        for (ssize_t n; (n = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;) lines.append(chunk, static_cast<size_t>(n));
+        ::close(pipeEnds[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        Run run;
+        run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        EXPECT_TRUE(run.killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "status " << status;
+        for (size_t end; (end = lines.find('\n')) != std::string::npos; lines.erase(0, end + 1))
+            run.told.push_back(lines.substr(0, end));
+        return run;
+    }
+};
+
+TEST_F(BillKillTest, AScanKilledAfterItsFileIsInPlaceLosesNoBill) {
+    struct Case {
+        const char* what;
+        int step;
+        const char* ending;
+        bool rescan;  // the voucher has a bill, which the scan replaces
+    };
+    const Case cases[] = {{"a JPEG", Formscan::ScanToJpeg, ".jpg", false},
+                          {"a feeder PDF", Formscan::ScanAllToPdf, ".pdf", false},
+                          {"a JPEG replacing a bill", Formscan::ScanToJpeg, ".jpg", true}};
+    const int64_t voucher = fund("500");
+    const std::string earlier = std::to_string(voucher) + "_0900.pdf";
+    const std::string scanned = std::to_string(voucher) + "_1042";
+    for (const Case& c : cases) {
+        int killAt = 0;
+        for (;; ++killAt) {
+            SCOPED_TRACE(std::string(c.what) + ", killed at " + std::to_string(killAt));
+            std::filesystem::remove_all(documents());
+            std::filesystem::create_directory(documents());
+            setColumn(voucher, "document", c.rescan ? jet::Value(earlier) : jet::Value());
+            if (c.rescan) testing::ScriptedScanner::write((documents() / earlier).string(), "the earlier bill");
+            // Only the approval user may scan a voucher that has a bill.
+            appState().superUserLogin = c.rescan;
+            appState().currentUserName = c.rescan ? testing::kApprovalUser : testing::kUser;
+            const Run run = scanKilledAt(voucher, c.step, killAt);
+            const std::string bill = scanned + c.ending;
+            const std::string completed = "Completed ! The bill is stored as " + (documents() / bill).string() + ".";
+            for (const std::string& line : run.told)
+                if (line.rfind(completed, 0) == 0) EXPECT_EQ(stored(voucher, "document").asText(), bill) << "told before the voucher named it";
+
+            // The next start.
+            files::removeStaleTemporaries(documents());
+            linkLeftoverBills(db);
+            EXPECT_EQ(linkLeftoverBills(db), "") << "told once";
+            EXPECT_THAT(lost(), ::testing::IsEmpty());
+            const std::string named = stored(voucher, "document").asText();
+            EXPECT_TRUE(named == bill || (c.rescan && named == earlier)) << named;
+            if (!c.rescan) EXPECT_EQ(named, bill) << "the whole scan is the voucher's: " << ::testing::PrintToString(run.told);
+            if (c.rescan) {
+                const std::string other = named == bill ? earlier : bill;
+                EXPECT_TRUE(std::filesystem::exists(documents() / "replaced" / other)) << other;
+            }
+            if (!run.killed) break;
+            ASSERT_LT(killAt, 200) << "the scan never ran through";
+        }
+        EXPECT_GE(killAt, 2) << c.what << ": the book's writes were killed too";
+    }
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include "petty/register/frm_pettycash.h"
 #include "petty/register/register_queries.h"
 #include "petty/register/status_line.h"
+#include "petty/scanning/leftover_bills.h"
 #include "petty/shell/app_state.h"
 #include "petty/shell/book_data_control.h"
 #include "petty/shell/book_queries.h"
 #include "petty/shell/skip_on_failure.h"
+#include "platform/forms/ui.h"
 
 namespace petty {
 
@@ -56,6 +58,14 @@ void frmpettycash::Form_Load() {
     });
     // The register's rows open on their first record source until the first search replaces it.
     skipOnFailure([this] { datPrimaryRS.refresh(); });
+    // A bill a killed scan put in place before its voucher named it is given
+    // to its voucher now, and the user told once.
+    skipOnFailure([this] {
+        const std::string linked = linkLeftoverBills(datPrimaryRS.database());
+        if (linked.empty()) return;
+        datPrimaryRS.refresh();
+        forms::ui().msgBox(linked);
+    });
     skipOnFailure([this] {
         Data1.setRecordSource(kEmployeeNamesSql);
         Data1.refresh();

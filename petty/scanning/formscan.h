@@ -7,9 +7,11 @@
 // (closing it asks whether to cancel the scan and waits for the engine).
 // Every member of the two controls is called late-bound by its dispatch ID.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "petty/scanning/scan_controls.h"
+#include "petty/scanning/voucher_bill.h"
 #include "platform/forms/forms.h"
 
 namespace petty {
@@ -46,6 +48,11 @@ public:
     // preview, which shows each page as it comes.
     forms::ActiveXControl Twain1{*this, "Twain1"};
     forms::ActiveXControl MvViewer1{*this, "MvViewer1"};
+
+    // Each bill the window stores becomes the voucher's at once, before the
+    // user is told it is stored; a scan for a voucher that has a bill asks
+    // first whether it replaces it (formscan_bill.cpp).
+    void linkBillsTo(VoucherBill bill) { voucherBill_ = std::move(bill); }
 
     void MyButton1_Click(int index);
     void Command_Click(int index);
@@ -100,6 +107,8 @@ private:
     bool transferCancelled() const;
     // Asks the engine to stop the running scan between two chunks.
     void requestStop();
+    // Whether a scan may go on: the voucher has no bill, or the user agreed to replace it.
+    bool replaceAgreed();
     // The end of a step that wrote `name` (stored) or did not.
     void tellStored(const std::string& name);
     void tellCancelled();
@@ -129,6 +138,7 @@ private:
     ScanControls controls_;
     std::string scanFileName_;
     std::string storedPath_;       // the bill the last stored step wrote ("" when none)
+    std::optional<VoucherBill> voucherBill_;  // the voucher the window's bills belong to
     // The page format of a one-page scan; the source's setup dialog shows it
     // and what the user sets there is kept for every later scan of the window.
     struct PageFormat {

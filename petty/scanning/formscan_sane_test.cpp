@@ -19,11 +19,15 @@
 #include "petty/scanning/formscan.h"
 #include "platform/win/testing/sane_test_backend.h"
 #include "petty/scanning/scan_controls.h"
+#include "petty/scanning/testing/lost_bills.h"
+#include "petty/scanning/voucher_bill.h"
+#include "petty/shell/business_database.h"
 #include "petty/shell/shell_test_support.h"
 #include "platform/com/class_objects.h"
 #include "platform/com/testing/private_registry.h"
 #include "platform/win/pending_messages.h"
 #include "platform/win/scan_dialogs.h"
+#include "platform/vb/date_time.h"
 #include "platform/win/testing/scratch_folder.h"
 
 namespace petty {
@@ -223,6 +227,43 @@ TEST_F(FormscanWithSaneTest, SetupChoicesHoldAfterAFeederScanAndTheSourceClosing
     EXPECT_EQ(valueOf(shown[1], "test-picture"), "Color pattern");
     EXPECT_EQ(valueOf(shown[1], "mode"), "Gray");
     EXPECT_EQ(valueOf(shown[1], "resolution"), "150");
+}
+
+// A voucher's ten feeder pages into a PDF, then a picture for the same
+// voucher in the same window, with the real engine: the picture asks first
+// and, on Yes, becomes the voucher's bill before "Completed !" is told; the
+// PDF, all ten pages, is kept with the replaced bills. No file of the
+// documents folder is named by no voucher.
+TEST_F(FormscanWithSaneTest, ASecondScanForTheVoucherAsksAndKeepsTheFirst) {
+    createBook(folder.path(), testing::kNormalPassword, testing::kApprovalPassword);
+    jet::Database book = openBook(bookPath(folder.path()));
+    book.execute(
+        "INSERT INTO pettycash ([Date], [Time], [Employee], [TransType], [Debit], [Credit], [runningbalance], [Narration],"
+        " [Matchrequired], [Matched], [Enteredby], [Closed], [TermID]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {jet::Value(*vb::DateTime::fromParts(2026, 3, 2)), "09:15", "Asha", "Cash transfer to PC", 500, 0, 500, "float",
+         "No", "No", "Ravi", "No", int64_t{2603020915}});
+    const int64_t voucher = book.openRecordset("SELECT max(VoucherID) FROM pettycash").field(size_t{0}).asLong();
+    const std::string base = std::to_string(voucher) + "_1101";
+    appState().scanBaseName = base;
+    window->linkBillsTo(VoucherBill(book, voucher));
+
+    expectStored(base + ".pdf");
+    click(Formscan::ScanAllToPdf);
+    EXPECT_EQ(VoucherBill(book, voucher).storedName(), base + ".pdf");
+    ui.expectMessage("Voucher " + std::to_string(voucher) + " already has the bill " + (documents() / (base + ".pdf")).string() +
+                         ". Replace it with a new scan? The bill it replaces is kept in " + (documents() / "replaced").string() +
+                         ".",
+                     forms::MsgResult::Yes);
+    ui.expectMessage("Completed ! The bill is stored as " + (documents() / (base + ".jpg")).string() +
+                     ". The bill it replaces is kept as " + (documents() / "replaced" / (base + ".pdf")).string() + ".");
+    click(Formscan::ScanToJpeg);
+    click(Formscan::Close);
+
+    EXPECT_EQ(VoucherBill(book, voucher).storedName(), base + ".jpg");
+    EXPECT_EQ(appState().scannedFilePath, appState().documentsFolder + base + ".jpg");
+    EXPECT_THAT(outputOf("/usr/bin/pdfinfo '" + (documents() / "replaced" / (base + ".pdf")).string() + "'"),
+                ::testing::ContainsRegex("Pages: +10\n"));
+    EXPECT_THAT(testing::lostBills(book), ::testing::IsEmpty());
 }
 
 // A slowed feeder scan with the real engine, whose page loop lets the

@@ -95,16 +95,6 @@ bool Formscan::transferCancelled() const {
            ids::kResultCancel;
 }
 
-void Formscan::tellStored(const std::string& name) {
-    storedPath_ = appState().documentsFolder + name;
-    appState().scannedFilePath = storedPath_;
-    // Bills are private to the book's owner, whatever the umask.
-    std::error_code ignored;
-    std::filesystem::permissions(documentsPath(name), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 ignored);
-    message("Completed ! The bill is stored as " + shownPath(storedPath_) + ".");
-}
-
 void Formscan::tellCancelled() {
     appState().scannedFilePath.clear();
     message("The scan was cancelled: no bill was stored.");
@@ -123,7 +113,7 @@ void Formscan::MyButton1_Click(int index) {
     std::error_code ignored;
     if (!std::filesystem::is_directory(resolveProgramPath(app.documentsFolder), ignored))
         return refuseWithBeep(shownPath(app.documentsFolder) + " not found!!");
-    if (index >= ScanToJpeg && index <= ScanAllToPdf && !settleFileName()) return;
+    if (index >= ScanToJpeg && index <= ScanAllToPdf && (!settleFileName() || !replaceAgreed())) return;
     switch (index) {
         case SelectSource: return selectAndOpenSource();
         case ScanToJpeg:

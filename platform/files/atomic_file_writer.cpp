@@ -44,6 +44,8 @@ pid_t writerOf(std::string_view name) {
 
 bool processAlive(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
+}  // namespace
+
 std::error_code syncFolder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return lastError();
@@ -53,7 +55,20 @@ std::error_code syncFolder(const std::filesystem::path& folder) {
     return error;
 }
 
-}  // namespace
+std::error_code moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL) return lastError();
+        // A file system without the no-replace rename: a hard link refuses an existing name too.
+        if (::link(from.c_str(), to.c_str()) != 0) return lastError();
+        if (::unlink(from.c_str()) != 0) {
+            const std::error_code error = lastError();
+            ::unlink(to.c_str());
+            return error;
+        }
+    }
+    if (const std::error_code error = syncFolder(to.parent_path())) return error;
+    return from.parent_path() == to.parent_path() ? std::error_code() : syncFolder(from.parent_path());
+}
 
 std::filesystem::path temporaryNameFor(const std::filesystem::path& target) {
     return target.parent_path() /

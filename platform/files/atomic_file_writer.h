@@ -69,6 +69,15 @@ private:
 std::error_code writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                                     mode_t mode = kPrivateFileMode);
 
+// Syncs the folder itself, so that a rename or removal in it survives a crash
+// (a file system that cannot sync a folder counts as synced).
+std::error_code syncFolder(const std::filesystem::path& folder);
+
+// Moves the file `from` to `to` (which must not exist: EEXIST leaves both as
+// they were), then syncs both folders: the file is under one of its two
+// names whatever moment the program is killed at.
+std::error_code moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Removes the temporary files (and folders built whole under a temporary
 // name) of our pattern in `folder` (not below it) whose writing process is
 // gone; returns how many were removed.

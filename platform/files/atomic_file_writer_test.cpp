@@ -22,6 +22,24 @@ std::string contentOf(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+TEST(MoveWithoutReplacingTest, AFileMovesToAFreeNameAndNeverOverAnother) {
+    ScratchFolder folder;
+    std::filesystem::create_directory(folder / "kept");
+    folder.write("bill.pdf", "the bill");
+    folder.write("other.pdf", "another bill");
+    std::filesystem::copy_file(folder / "other.pdf", folder / "kept" / "taken.pdf");
+    // A name already there refuses the move and changes neither file.
+    EXPECT_EQ(moveWithoutReplacing(folder / "bill.pdf", folder / "kept" / "taken.pdf"), std::errc::file_exists);
+    EXPECT_EQ(contentOf(folder / "bill.pdf"), "the bill");
+    EXPECT_EQ(contentOf(folder / "kept" / "taken.pdf"), "another bill");
+    // A free name takes the file whole; the old name is gone.
+    EXPECT_FALSE(moveWithoutReplacing(folder / "bill.pdf", folder / "kept" / "bill.pdf"));
+    EXPECT_EQ(contentOf(folder / "kept" / "bill.pdf"), "the bill");
+    EXPECT_FALSE(std::filesystem::exists(folder / "bill.pdf"));
+    // A file that is not there is an error, not a success.
+    EXPECT_EQ(moveWithoutReplacing(folder / "bill.pdf", folder / "kept" / "again.pdf"), std::errc::no_such_file_or_directory);
+}
+
 TEST(AtomicFileWriterTest, ACommittedFileReplacesTheOldOneAndLeavesNoTemporary) {
     ScratchFolder folder;
     const std::filesystem::path target = folder / "report.pdf";

@@ -1,6 +1,8 @@
 #include "platform/jet/testing/failing_writes.h"
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -9,6 +11,9 @@
 namespace jet::testing {
 
 namespace {
+
+// The code that stands for Fault::Kill (no SQLite result has it).
+constexpr int kKilled = -1;
 
 struct State {
     std::atomic<int64_t> count{0};
@@ -33,6 +38,8 @@ int nextWriteOutcome() {
     const int64_t at = s.failAt.load();
     if (at <= 0 || n < at || (n > at && !s.persistent)) return SQLITE_OK;
     s.failed = true;
+    // A crash or a power cut at this write: the process ends here, nothing after it runs.
+    if (s.code.load() == kKilled) ::kill(::getpid(), SIGKILL);
     return s.code.load();
 }
 
@@ -174,7 +181,7 @@ FailingWrites::~FailingWrites() {
 
 void FailingWrites::failWrite(int64_t n, Fault fault, bool persistent) {
     State& s = state();
-    s.code = fault == Fault::DiskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+    s.code = fault == Fault::DiskFull ? SQLITE_FULL : fault == Fault::Kill ? kKilled : SQLITE_IOERR_WRITE;
     s.persistent = persistent;
     s.syncFailAt = 0;
     s.failed = false;

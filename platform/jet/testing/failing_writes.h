@@ -10,7 +10,8 @@ namespace jet::testing {
 
 class FailingWrites {
 public:
-    enum class Fault { IoError, DiskFull };
+    // Kill: the process is killed (SIGKILL) at that write, before it is made.
+    enum class Fault { IoError, DiskFull, Kill };
 
     FailingWrites();
     ~FailingWrites();
