@@ -157,6 +157,8 @@ void ViewerControl::UpdateLayout(int32_t imageId) {
         ApplyModePointer();  // the pan hand appears once an image is shown
         ForceAlign_ = false;
     }
+    UpdateZoomMenuChecks();
+    UpdateQualityMenuChecks();
     LayoutSettled_ = true;
     ScrollEventsEnabled_ = true;
 }

@@ -450,6 +450,7 @@ void ViewerControl::setViewerQuality(int32_t value) {
 void ViewerControl::setViewerQualityAuto(bool value) {
     s_.ViewerQualityAuto = value;
     setQualityTimer(value);
+    UpdateQualityMenuChecks();  // the menu tells at once which qualities may be chosen
     changed_("ViewerQualityAuto");
 }
 
@@ -465,6 +466,7 @@ void ViewerControl::TimerFired(uint32_t id) {
     if (s_.ViewerQualityAuto && !QualityPassDone_) {
         QualityPassDone_ = true;
         RenderImage(0, true);
+        UpdateQualityMenuChecks();  // the pass in force
     }
 }
 
