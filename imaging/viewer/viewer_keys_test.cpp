@@ -172,6 +172,24 @@ TEST_F(ViewerKeys, QualityItemsAreDisabledWhileTheQualityIsAutomatic) {
     }
 }
 
+// While the view is laid out (here: inside the host's BeforeZoomChange) a
+// wheel notch is not turned into another zoom step.
+TEST_F(ViewerKeys, TheWheelIsIgnoredWhileTheViewIsLaidOut) {
+    ASSERT_EQ(get("MouseWheelMode").lVal, 0);  // zoom
+    surface->MouseWheel(120, 0, 200, 150);     // the wheel works outside a layout
+    const double start = zoom();
+    int32_t notches = 0;
+    events.onEvent = [&](DISPID id, DISPPARAMS&) {
+        if (id != 22 || notches > 0) return;  // BeforeZoomChange
+        ++notches;
+        surface->MouseWheel(120, 0, 200, 150);
+    };
+    put("ZOOM", MakeR8(start / 2));
+    events.onEvent = nullptr;
+    EXPECT_EQ(notches, 1);
+    EXPECT_DOUBLE_EQ(zoom(), start / 2);
+}
+
 TEST_F(ViewerKeys, TurnsAndFlipsAnnounceTheirIndex) {
     std::vector<int32_t> announced;
     events.onEvent = [&](DISPID id, DISPPARAMS& p) {

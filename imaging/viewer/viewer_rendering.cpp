@@ -426,11 +426,9 @@ void ViewerControl::RenderImage(int32_t imageId, bool qualityPass) {
 }
 
 void ViewerControl::Refresh() {
-    bool was = viewerInputFlags().redrawInProgress;
-    viewerInputFlags().redrawInProgress = true;
+    const ScopedRedrawInProgress redrawing;
     invalidate();
     raise(kEventPaintControl);
-    viewerInputFlags().redrawInProgress = was;
 }
 
 int32_t ViewerControl::Redraw() {
