@@ -397,6 +397,7 @@ private:
     void popUpMenu(int32_t x, int32_t y);
     void UpdateMouseModeMenuChecks();
     void UpdateZoomMenuChecks();
+    void UpdateQualityMenuChecks();
     void wheelStep(bool up);
 
     RaiseEvent raise_;

@@ -257,7 +257,10 @@ void ViewerControl::ResetDocument(bool keepPageCount, bool keepGeometry) {
     LastStatus_ = 0;
     CurrentDocumentType_ = 0;
     if (!s_.KeepImagePosition) {
+        // A page turned by scrolling in continuous view keeps its horizontal
+        // position: the layout takes it over for the next page.
         for (ScrollBar* bar : {&hScroll_, &vScroll_}) {
+            if (bar == &hScroll_ && ContinuousPageTurn_) continue;
             if (bar->value != 0) bar->value = 0;
             if (bar->max != 0) bar->max = 0;
         }

@@ -17,4 +17,17 @@ inline ViewerInputFlags& viewerInputFlags() {
     return flags;
 }
 
+// Marks a layout or refresh as running for its scope; a nested one leaves
+// the mark to the outer one.
+class ScopedRedrawInProgress {
+public:
+    ScopedRedrawInProgress() : was_(viewerInputFlags().redrawInProgress) { viewerInputFlags().redrawInProgress = true; }
+    ~ScopedRedrawInProgress() { viewerInputFlags().redrawInProgress = was_; }
+    ScopedRedrawInProgress(const ScopedRedrawInProgress&) = delete;
+    ScopedRedrawInProgress& operator=(const ScopedRedrawInProgress&) = delete;
+
+private:
+    bool was_;
+};
+
 }  // namespace scanvelt

@@ -2,6 +2,7 @@
 // wheel turned into keypad plus and minus.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "imaging/engine/image_loading.h"
@@ -126,6 +127,67 @@ TEST_F(ViewerKeys, ScrollbarToggleAndAutomaticQualityItems) {
     EXPECT_EQ(site.menuShown[33].flags & kControlMenuSeparator, kControlMenuSeparator);
     for (int32_t item = 33; item <= 38; ++item)
         EXPECT_EQ(site.menuShown[item < 34 ? item - 1 : item].flags & kControlMenuChecked, item == 36 ? kControlMenuChecked : 0u) << item;
+}
+
+// The five qualities cannot be chosen while the quality is automatic, and
+// the menu shows the quality in force as soon as it changes.
+TEST_F(ViewerKeys, QualityItemsAreDisabledWhileTheQualityIsAutomatic) {
+    // The flags the shown menu gives "Quality Low" ... "Quality Bicubic HQ"
+    // (behind the separator, so each sits at its own index).
+    const auto shownQualities = [this] {
+        choose(0);
+        std::vector<uint32_t> flags;
+        for (int32_t item = 34; item <= 38; ++item)
+            flags.push_back(site.menuShown.at(item).flags & kControlMenuDisabled);
+        return flags;
+    };
+    const std::vector<uint32_t> disabled(5, kControlMenuDisabled), enabled(5, 0u);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool automatic;
+    };
+    const Step steps[] = {
+        {"the host turns it on", [this] { put("ViewerQualityAuto", MakeBool(true)); }, true},
+        {"\"Automatic\" turns it off", [this] { choose(33); }, false},
+        {"\"Automatic\" turns it on", [this] { choose(33); }, true},
+        {"the host turns it off", [this] { put("ViewerQualityAuto", MakeBool(false)); }, false},
+        {"a quality chosen turns it off", [this] {
+             put("ViewerQualityAuto", MakeBool(true));
+             choose(36);
+         }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(control().menuItem(33).checked, step.automatic) << "before the menu opens";
+        for (int32_t item = 34; item <= 38; ++item)
+            EXPECT_EQ(control().menuItem(item).enabled, !step.automatic) << item << " before the menu opens";
+        EXPECT_EQ(shownQualities(), step.automatic ? disabled : enabled);
+    }
+    // The check follows the host's choice before any menu is shown.
+    for (const int32_t quality : {3, 0, 4}) {
+        put("ViewerQuality", MakeI4(quality));
+        for (int32_t q = 0; q <= 4; ++q) EXPECT_EQ(control().menuItem(34 + q).checked, q == quality) << quality;
+    }
+}
+
+// While the view is laid out (here: inside the host's BeforeZoomChange) a
+// wheel notch is not turned into another zoom step.
+TEST_F(ViewerKeys, TheWheelIsIgnoredWhileTheViewIsLaidOut) {
+    ASSERT_EQ(get("MouseWheelMode").lVal, 0);  // zoom
+    surface->MouseWheel(120, 0, 200, 150);     // the wheel works outside a layout
+    const double start = zoom();
+    int32_t notches = 0;
+    events.onEvent = [&](DISPID id, DISPPARAMS&) {
+        if (id != 22 || notches > 0) return;  // BeforeZoomChange
+        ++notches;
+        surface->MouseWheel(120, 0, 200, 150);
+    };
+    put("ZOOM", MakeR8(start / 2));
+    events.onEvent = nullptr;
+    EXPECT_EQ(notches, 1);
+    EXPECT_DOUBLE_EQ(zoom(), start / 2);
 }
 
 TEST_F(ViewerKeys, TurnsAndFlipsAnnounceTheirIndex) {

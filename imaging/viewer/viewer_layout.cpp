@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "imaging/viewer/viewer_control.h"
+#include "imaging/viewer/viewer_input_flags.h"
 
 namespace scanvelt {
 namespace {
@@ -44,6 +45,8 @@ void ViewerControl::ComputeClientArea() {
 }
 
 void ViewerControl::UpdateLayout(int32_t imageId) {
+    // The wheel is not turned into zoom or scroll steps while the view is laid out.
+    const ScopedRedrawInProgress redrawing;
     // A new layout may follow a change of the drawn pixels (a turn of the drawing copy).
     imageLayerValid_ = false;
     bool zoomChanged = false;
@@ -157,6 +160,8 @@ void ViewerControl::UpdateLayout(int32_t imageId) {
         ApplyModePointer();  // the pan hand appears once an image is shown
         ForceAlign_ = false;
     }
+    UpdateZoomMenuChecks();
+    UpdateQualityMenuChecks();
     LayoutSettled_ = true;
     ScrollEventsEnabled_ = true;
 }

@@ -9,6 +9,7 @@ namespace {
 
 constexpr int32_t kMenuItemCount = 38;
 constexpr int32_t kQualityAutomatic = 33;
+constexpr int32_t kQualityLow = 34;  // then Bilinear, Bicubic, Bilinear HQ, Bicubic HQ
 
 struct MenuTemplate {
     const char* caption;
@@ -46,6 +47,7 @@ void ViewerControl::initMenu() {
     UpdateMouseModeMenuChecks();
     UpdateZoomMenuChecks();
     Menu_[16].checked = s_.ScrollBars;
+    UpdateQualityMenuChecks();
     updateFrameMenu();  // nothing shown: no page to go to, no GIF to play
 }
 
@@ -67,14 +69,22 @@ void ViewerControl::UpdateZoomMenuChecks() {
     for (auto [item, mode] : kZoomItems) Menu_[item].checked = s_.ZoomMode == mode;
 }
 
+// The five qualities can be chosen only while the quality is not automatic.
+void ViewerControl::UpdateQualityMenuChecks() {
+    if (Menu_.empty()) return;
+    Menu_[kQualityAutomatic].checked = s_.ViewerQualityAuto;
+    for (int32_t q = 0; q <= 4; ++q) {
+        Menu_[kQualityLow + q].checked = s_.ViewerQuality == q;
+        Menu_[kQualityLow + q].enabled = !s_.ViewerQualityAuto;
+    }
+}
+
 void ViewerControl::popUpMenu(int32_t x, int32_t y) {
     if (!site_) return;
-    // Zoom, quality and scroll bars change in many places; their checks are
-    // brought up to date here.
+    // Zoom and scroll bars change in many places; their checks are brought
+    // up to date here.
     UpdateZoomMenuChecks();
     Menu_[16].checked = s_.ScrollBars;
-    Menu_[kQualityAutomatic].checked = s_.ViewerQualityAuto;
-    for (int32_t q = 0; q <= 4; ++q) Menu_[34 + q].checked = s_.ViewerQuality == q;
     std::vector<std::u16string> captions;
     std::vector<com::ControlMenuItem> items;
     std::vector<int32_t> positionOf(Menu_.size(), -1);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/pdf_plugin.h"
@@ -157,6 +158,60 @@ TEST_F(ViewerPdf, PagesAreShownOneAtATime) {
     call("CloseImage");
     EXPECT_EQ(control().pdfHandle(), 0);
     EXPECT_EQ(testing_support::RegisteredImageCount(), images - 1);
+}
+
+// In continuous view a page turned by scrolling past the end of the page
+// (a pan with the hand, a wheel notch) starts at the top or the bottom of the
+// next page, where the user was across the page.
+TEST_F(ViewerPdf, APageTurnedByScrollingKeepsTheHorizontalPosition) {
+    std::string path = scratch.file("letters.pdf");
+    mvpdfplug::testing::writeBoxPages(path, {{612, 792}, {612, 792}, {612, 792}});
+    put("PdfDpiRendering", MakeI4(100));
+    ASSERT_EQ(open(path), 0);
+    ASSERT_EQ(callLong("SetZoom100"), 0);
+    ASSERT_TRUE(get("ContinuousViewMode").boolVal);
+    ASSERT_EQ(get("MouseMode").lVal, 2);  // pan
+    put("MouseWheelMode", MakeI4(1));     // the wheel scrolls
+    const int32_t hMax = callLong("GetHScrollBarMaxPosition"), vMax = callLong("GetVScrollBarMaxPosition");
+    ASSERT_GT(hMax, 300);
+    ASSERT_GT(vMax, 0);
+    const int32_t alignment = longOf("ImageAlignment");
+    struct Turn {
+        const char* what;
+        int32_t fromV;
+        std::function<void()> act;
+        int32_t page, v;
+    };
+    const Turn turns[] = {
+        {"pulled up at the bottom of page 1", vMax,
+         [this] {
+             surface->MouseDown(kControlButtonLeft, 0, 50, 60);
+             surface->MouseMove(kControlButtonLeft, 0, 50, 50);
+             surface->MouseUp(kControlButtonLeft, 0, 50, 50);
+         },
+         2, 0},
+        {"pulled down at the top of page 2", 0,
+         [this] {
+             surface->MouseDown(kControlButtonLeft, 0, 50, 50);
+             surface->MouseMove(kControlButtonLeft, 0, 50, 60);
+             surface->MouseUp(kControlButtonLeft, 0, 50, 60);
+         },
+         1, vMax},
+        {"the wheel turned down at the bottom of page 1", vMax, [this] { surface->MouseWheel(-120, 0, 50, 50); }, 2, 0},
+        {"the wheel turned up at the top of page 2", 0, [this] { surface->MouseWheel(120, 0, 50, 50); }, 1, vMax},
+    };
+    int32_t across = 300;
+    for (const Turn& turn : turns) {
+        SCOPED_TRACE(turn.what);
+        across += 17;
+        call("SetHVScrollBarPosition", {MakeI4(across), MakeI4(turn.fromV)});
+        turn.act();
+        EXPECT_EQ(longOf("CurrentPage"), turn.page);
+        EXPECT_EQ(callLong("GetVScrollBarPosition"), turn.v);
+        EXPECT_EQ(callLong("GetHScrollBarPosition"), across);
+        EXPECT_EQ(callLong("GetImageLeft"), -across);
+        EXPECT_EQ(longOf("ImageAlignment"), alignment) << "the turn's own alignment is given back";
+    }
 }
 
 TEST_F(ViewerPdf, SetNativeImageWithTheShownPageKeepsThePdfOpenOnThatPage) {

@@ -426,11 +426,9 @@ void ViewerControl::RenderImage(int32_t imageId, bool qualityPass) {
 }
 
 void ViewerControl::Refresh() {
-    bool was = viewerInputFlags().redrawInProgress;
-    viewerInputFlags().redrawInProgress = true;
+    const ScopedRedrawInProgress redrawing;
     invalidate();
     raise(kEventPaintControl);
-    viewerInputFlags().redrawInProgress = was;
 }
 
 int32_t ViewerControl::Redraw() {
@@ -450,6 +448,7 @@ void ViewerControl::setViewerQuality(int32_t value) {
 void ViewerControl::setViewerQualityAuto(bool value) {
     s_.ViewerQualityAuto = value;
     setQualityTimer(value);
+    UpdateQualityMenuChecks();  // the menu tells at once which qualities may be chosen
     changed_("ViewerQualityAuto");
 }
 
@@ -465,6 +464,7 @@ void ViewerControl::TimerFired(uint32_t id) {
     if (s_.ViewerQualityAuto && !QualityPassDone_) {
         QualityPassDone_ = true;
         RenderImage(0, true);
+        UpdateQualityMenuChecks();  // the pass in force
     }
 }
 

@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/engine/image_table.h"
+#include "imaging/engine/save_gdiplus.h"
+#include "imaging/engine/save_tiff_multipage.h"
+#include "imaging/engine/testing/test_files.h"
 #include "imaging/viewer/image_drawing_shift.h"
 #include "imaging/viewer/testing/viewer_fixture.h"
 
@@ -107,6 +111,21 @@ protected:
         for (size_t i = 0; i < a.size(); ++i)
             if (a[i] != b[i]) return static_cast<int64_t>(i);
         return -1;
+    }
+    // After a change of what the view shows: steps there and back on both
+    // bars must show what drawing the view whole then shows, and that is not
+    // what the face showed before the change.
+    void expectStepsShowTheChange(const std::vector<uint32_t>& before) {
+        const int32_t h = callLong("GetHScrollBarPosition"), v = callLong("GetVScrollBarPosition");
+        call("SetVScrollBarPosition", {MakeI4(v + 20)});
+        call("SetVScrollBarPosition", {MakeI4(v)});
+        call("SetHScrollBarPosition", {MakeI4(h + 15)});
+        call("SetHScrollBarPosition", {MakeI4(h)});
+        const std::vector<uint32_t> stepped = face();
+        call("SetHVScrollBarPosition", {MakeI4(h), MakeI4(v)});  // drawn whole
+        const std::vector<uint32_t> whole = face();
+        EXPECT_EQ(firstDifference(stepped, whole), -1) << "at " << h << "," << v;
+        EXPECT_NE(firstDifference(before, whole), -1) << "the change shows";
     }
     int32_t image = 0;
 };
@@ -222,14 +241,45 @@ TEST_F(ViewerScrollStep, AStepAfterAChangeShowsTheChange) {
         call("SetVScrollBarPosition", {MakeI4(80)});
         const std::vector<uint32_t> before = face();
         change.apply();
-        const int32_t h = callLong("GetHScrollBarPosition"), v = callLong("GetVScrollBarPosition");
-        call("SetVScrollBarPosition", {MakeI4(v + 20)});
-        call("SetVScrollBarPosition", {MakeI4(v)});
-        const std::vector<uint32_t> stepped = face();
-        call("SetHVScrollBarPosition", {MakeI4(h), MakeI4(v)});  // drawn whole
-        const std::vector<uint32_t> whole = face();
-        EXPECT_EQ(firstDifference(stepped, whole), -1) << "at " << h << "," << v;
-        EXPECT_NE(firstDifference(before, whole), -1) << "the change shows";
+        expectStepsShowTheChange(before);
+    }
+}
+
+// A page of a multi-page TIFF turns in its drawing copy, which keeps its
+// size for a flip or a half turn: the steps after the turn must show the
+// turned page, as drawing the view whole shows it.
+TEST_F(ViewerScrollStep, AStepAfterFlippingOrTurningATiffPageShowsTheTurnedPage) {
+    testing_support::ScopedTestFolder folder("viewer_scroll_step");
+    const std::string path = folder.PathOf("pages.tif");
+    {
+        const auto page = [](uint32_t salt) {
+            return makeImage(900, 700, [salt](int32_t x, int32_t y) {
+                return 0xFF000000u | static_cast<uint32_t>((x * 7 + y + salt) & 0xFF) << 16 |
+                       static_cast<uint32_t>((y * 5 + x / 3) & 0xFF) << 8 | static_cast<uint32_t>((x ^ y) & 0xFF);
+            });
+        };
+        const int32_t first = page(0), second = page(90);
+        ASSERT_EQ(TiffMultiPageStart(first, path, CompressionLZW), OK);
+        ASSERT_EQ(TiffMultiPageAdd(first, second), OK);
+        ASSERT_EQ(TiffMultiPageFinish(first), OK);
+        ReleaseImage(second);
+        ReleaseImage(first);
+    }
+    const char* const turns[] = {"FlipX", "FlipX180", "Rotate180"};  // flip X, flip Y, half turn
+    for (const char* turn : turns) {
+        SCOPED_TRACE(turn);
+        put("OptimizeDrawingSpeed", MakeBool(true));
+        put("ViewerQuality", MakeI4(1));
+        ASSERT_EQ(callLong("DisplayFromFile", {MakeBstrUtf8(path)}), 0);
+        ASSERT_EQ(callLong("DisplayNextFrame"), 0);
+        ASSERT_EQ(get("CurrentPage").lVal, 2);
+        put("ZOOM", MakeR8(0.8));
+        call("SetHVScrollBarPosition", {MakeI4(40), MakeI4(60)});
+        call("SetVScrollBarPosition", {MakeI4(80)});  // a step: the scaled copy is in use
+        const std::vector<uint32_t> before = face();
+        ASSERT_EQ(callLong(turn), 0);
+        expectStepsShowTheChange(before);
+        call("CloseImage");
     }
 }
 

@@ -17,19 +17,22 @@ inline std::string structureFault(jet::Database& db) {
 }
 
 // Every open row's stored balances equal a recompute of the whole period.
+// The carry-over row a close writes has no opening balance until the next
+// running-balance pass.
 inline std::string runningBalanceFault(jet::Database& db) {
     vb::Currency total;
     for (jet::Recordset r = db.openRecordset(
-             "select voucherid, debit, credit, openingbalance, runningbalance from pettycash where closed='No' "
-             "order by date, time, voucherid");
+             "select voucherid, transtype, debit, credit, openingbalance, runningbalance from pettycash "
+             "where closed='No' order by date, time, voucherid");
          !r.eof(); r.moveNext()) {
         const vb::Currency opening = total;
         if (!r.field("debit").isNull()) total += r.field("debit").asCurrency();
         if (!r.field("credit").isNull()) total -= r.field("credit").asCurrency();
         const jet::Value storedOpening = r.field("openingbalance");
         const jet::Value storedRunning = r.field("runningbalance");
-        if (storedOpening.isNull() || storedOpening.asCurrency() != opening || storedRunning.isNull() ||
-            storedRunning.asCurrency() != total)
+        const bool openingAwaited = storedOpening.isNull() && r.field("transtype").asText() == "Carryover";
+        if ((!openingAwaited && (storedOpening.isNull() || storedOpening.asCurrency() != opening)) ||
+            storedRunning.isNull() || storedRunning.asCurrency() != total)
             return "voucher " + r.field("voucherid").asText() + " has balances " + storedOpening.asText() + "/" +
                    storedRunning.asText() + ", a recompute gives " + jet::Value(opening).asText() + "/" +
                    jet::Value(total).asText();

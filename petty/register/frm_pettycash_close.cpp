@@ -69,8 +69,9 @@ void frmpettycash::cmdClosepettycash_Click() {
         if (again.refusal || again.id != oldPeriod || closingBalance(book, oldPeriod) != balance)
             return refuseClose({kChangedMeanwhile});
         updateRunningBalances(book);
+        // The carry-over row carries its running balance; its opening balance
+        // stays empty until the next running-balance pass.
         closePeriod(book, oldPeriod, balance, state.currentUserName);
-        updateRunningBalances(book);  // the carry-over row's own balances
         close.commit();
         // The carry-over row is the one open row: it becomes the current row.
         datPrimaryRS.refresh();

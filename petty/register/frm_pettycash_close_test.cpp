@@ -74,6 +74,8 @@ TEST_F(CloseTest, BothConfirmationsCloseThePeriodAndOpenTheNextWithItsCarryoverR
     EXPECT_EQ(stored(carry, "TermID").asLong(), 2201010000);
     EXPECT_EQ(stored(carry, "Narration").asText(), "Carryover from 2405100800");
     EXPECT_EQ(stored(carry, "Enteredby").asText(), testing::kUser);
+    EXPECT_EQ(stored(carry, "runningbalance").asCurrency(), vb::Currency::fromWhole(250));
+    EXPECT_TRUE(stored(carry, "openingbalance").isNull()) << "until the next running-balance pass";
 
     EXPECT_EQ(w.caption(), "Petty cash  Running Pettycash period ID : 2201010000");
     EXPECT_EQ(w.Combo2.text(), "Pettycash period ID");

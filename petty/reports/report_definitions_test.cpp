@@ -3,8 +3,10 @@
 // filters select, with the totals the book's own sums give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "petty/reports/files/report_files.h"
 #include "petty/reports/reppettycash.h"
@@ -30,6 +32,14 @@ std::set<int> vouchersIn(const std::string& text) {
     for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it)
         found.insert(std::stoi(it->str()));
     return found;
+}
+
+// The words of a line of text, as pdftotext spaces them.
+std::vector<std::string> wordsOf(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
 }
 
 struct DefinitionRun {
@@ -91,8 +101,10 @@ TEST_F(ReportDefinitionsTest, EveryShippedDefinitionRunsThroughToAPdfWithTheSele
     const std::set<int> openPeriod = {9006, 9007, 9008, 9009, 9010};
     const std::set<int> expenses = {9002, 9004, 9007, 9009, 9010};
     const std::set<int> obrien = {9003, 9004, 9005, 9010};
+    // In the order of their columns.
     const std::vector<std::pair<std::string, std::string>> ledgerTotals = {
         {"Carried over", "SELECT SUM([Debit]) FROM pettycash WHERE [TransType] = 'Carryover' AND " + open},
+        {"Cash in", "SELECT SUM([Debit]) FROM pettycash WHERE [TransType] <> 'Carryover' AND " + open},
         {"Cash out", "SELECT SUM([Credit]) FROM pettycash WHERE " + open}};
     const auto withSpent = [&] {
         auto t = ledgerTotals;
@@ -191,11 +203,18 @@ TEST_F(ReportDefinitionsTest, EveryShippedDefinitionRunsThroughToAPdfWithTheSele
         EXPECT_NE(text.find(doc->name), std::string::npos);
         for (const std::string& t : r.texts) EXPECT_NE(text.find(t), std::string::npos) << t << " in\n" << text;
         EXPECT_EQ(vouchersIn(text), r.vouchers) << text;
-        for (const auto& [heading, sql] : r.totals) {
+        if (!r.totals.empty()) {
             const size_t grand = text.find("Grand total");
             ASSERT_NE(grand, std::string::npos);
             const std::string line = text.substr(grand, text.find('\n', grand) - grand);
-            EXPECT_NE(line.find(sum(sql)), std::string::npos) << heading << " " << sum(sql) << " in " << line;
+            // Each total is a word of the line of its own, after the one before it.
+            const std::vector<std::string> words = wordsOf(line);
+            auto from = words.begin();
+            for (const auto& [heading, sql] : r.totals) {
+                const auto found = std::find(from, words.end(), sum(sql));
+                EXPECT_NE(found, words.end()) << heading << " " << sum(sql) << " in " << line;
+                if (found != words.end()) from = found + 1;
+            }
         }
         ran.insert(r.file);
     }

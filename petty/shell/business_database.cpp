@@ -172,10 +172,15 @@ std::filesystem::path bookPath(const std::filesystem::path& folder) { return fol
 
 jet::Database openBook(const std::filesystem::path& bookFile) { return jet::Database::open(bookFile, kBookConnect); }
 
+std::string unmatchablePasswordProblem(std::string_view password, std::string_view approvalPassword) {
+    if ((!password.empty() && hasBlankEnds(password)) || (!approvalPassword.empty() && hasBlankEnds(approvalPassword)))
+        return "A password cannot start or end with a blank.";
+    return {};
+}
+
 std::string logInPasswordProblem(std::string_view password, std::string_view approvalPassword) {
     if (password.empty() || approvalPassword.empty()) return "Both passwords must be given.";
-    if (hasBlankEnds(password) || hasBlankEnds(approvalPassword))
-        return "A password cannot start or end with a blank.";
+    if (std::string problem = unmatchablePasswordProblem(password, approvalPassword); !problem.empty()) return problem;
     if (vb::equalIgnoringCase(password, approvalPassword))
         return "The two passwords must differ (letter case does not count at log-in).";
     return {};

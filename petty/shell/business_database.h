@@ -45,6 +45,10 @@ bool isDiskFault(const jet::Error& error);
 // reported an error").
 std::string diskFaultMessage(const std::filesystem::path& bookFile, const jet::Error& error);
 
+// Why a password given could never be matched at log-in, which trims what is
+// typed: one with blanks at its ends. An empty text when both can be typed.
+std::string unmatchablePasswordProblem(std::string_view password, std::string_view approvalPassword);
+
 // Why the two log-in passwords cannot be used, or an empty text when they can.
 // The log-in trims what is typed and compares it without regard to letter case,
 // normal password first, so each must be non-empty, without blanks at its ends,

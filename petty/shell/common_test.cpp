@@ -10,10 +10,8 @@
 namespace petty {
 namespace {
 
-// The whole text, with whom to ask for such a report.
 const std::string kCustomReportMissing =
-    " : This custom report is not found! This is an optional report provided on request! If you need a customised "
-    "report, send and email to support@kelvra.example with details.";
+    " : This custom report is not found! This is an optional report provided on request!";
 
 class CheckFileExistsTest : public ::testing::Test {
 protected:

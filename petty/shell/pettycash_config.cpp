@@ -230,7 +230,6 @@ void frmpettycashconfig::wireEvents() {
 }
 
 void frmpettycashconfig::Form_Load() {
-    reminderOffTold_ = false;
     skipOnFailure([this] { openSettingsRow(datPrimaryRS); });
     skipOnFailure([this] {
         if (!appState().companyName.empty()) txtFields[kCompany].setText(appState().companyName);
@@ -251,9 +250,10 @@ void frmpettycashconfig::Check1_Click(int index) {
     if (partner >= 0) keepOneOfPairTicked(Check1[index], Check1[partner]);
 }
 
-// Only two names given can be the same: a box not yet filled in is no clash,
-// and emptying the super-user name ends the clash, so leaving one box for the
-// other never shows the message twice.
+// Only two names given can be the same: a box not yet filled in is no clash.
+// Two empty boxes counted as the same name would send the focus back into
+// the empty super-user name box each time the user tried to leave it, so
+// that the window could not be left before a name was typed.
 bool frmpettycashconfig::refuseSameUserNames() {
     const std::string& userName = txtFields[kUserName].text();
     if (userName.empty() || userName != txtFields[kSuperUserName].text()) return false;
@@ -263,8 +263,10 @@ bool frmpettycashconfig::refuseSameUserNames() {
     return true;
 }
 
+// Leaving a user-name box with the names alike starts the super-user log-in afresh.
 void frmpettycashconfig::userName_LostFocus() {
     if (!refuseSameUserNames()) return;
+    txtFields[kSuperUserPassword].setText("");
     skipOnFailure([this] { txtFields[kSuperUserName].setFocus(); });
 }
 
@@ -272,10 +274,8 @@ void frmpettycashconfig::remindDays_LostFocus() {
     forms::TextBox& days = txtFields[kRemindDays];
     if (blank(days)) days.setText("0");
     if (!vb::isNumeric(days.text())) days.setText("0");
-    // Told once for each time the reminder is turned off, not each time the focus passes the box.
-    const bool off = days.text() == "0" && Check1[kAdvances].value() == forms::vbChecked;
-    if (off && !reminderOffTold_) forms::ui().msgBox("Reminder would be turned off, since remind days = 0 !");
-    reminderOffTold_ = off;
+    if (days.text() == "0" && Check1[kAdvances].value() == forms::vbChecked)
+        forms::ui().msgBox("Reminder would be turned off, since remind days = 0 !");
 }
 
 bool frmpettycashconfig::logInFieldsAccepted() {
@@ -295,10 +295,13 @@ bool frmpettycashconfig::logInFieldsAccepted() {
         return refuse("Invalid username/password for editing pettycash records! ",
                       blank(superUserName) ? superUserName : superUserPassword, 2);
     if (refuseSameUserNames()) return false;
-    // Passwords the log-in could never match (it trims what is typed and
-    // tries the normal password first) would lock a user out.
-    if (const std::string problem = logInPasswordProblem(password.text(), superUserPassword.text()); !problem.empty())
-        return refuse(problem, password, 1);
+    // A password the log-in could never match (it trims what is typed) would
+    // lock its user out of the book for good.
+    if (const std::string problem = unmatchablePasswordProblem(password.text(), superUserPassword.text());
+        !problem.empty()) {
+        const bool normalPassword = !unmatchablePasswordProblem(password.text(), {}).empty();
+        return refuse(problem, normalPassword ? password : superUserPassword, 1);
+    }
     if (!remindDaysReadableAtLogIn(txtFields[kRemindDays].text()))
         return refuse("Remind days must be a whole number from 0 to 32767!", txtFields[kRemindDays], 1);
     return true;

@@ -67,8 +67,8 @@ TEST_F(ConfigurationTest, ShowsTheSettingsRow) {
     EXPECT_TRUE(ui.journal().empty());
 }
 
-// Two names given and alike are refused: the super-user name is emptied and
-// takes the focus; the super-user password stays. Empty boxes are no clash.
+// Two names given and alike are refused: both super-user boxes are emptied
+// and the name box takes the focus. Empty boxes are no clash.
 TEST_F(ConfigurationTest, LeavingAUserNameBoxRefusesTheSameName) {
     struct Case {
         const char* what;
@@ -94,7 +94,7 @@ TEST_F(ConfigurationTest, LeavingAUserNameBoxRefusesTheSameName) {
             if (c.refused) {
                 EXPECT_EQ(ui.journalLines(), (std::vector<std::string>{"beep", std::string("msgbox: ") + kSameNames}));
                 EXPECT_EQ(w.txtFields[2].text(), "");
-                EXPECT_EQ(w.txtFields[3].text(), "Boss2");
+                EXPECT_EQ(w.txtFields[3].text(), "");
                 EXPECT_TRUE(w.txtFields[2].hasFocus());
             } else {
                 EXPECT_TRUE(ui.journal().empty());
@@ -106,28 +106,42 @@ TEST_F(ConfigurationTest, LeavingAUserNameBoxRefusesTheSameName) {
     }
 }
 
-TEST_F(ConfigurationTest, MovingTheFocusAroundShowsNoMessageAgain) {
+// Empty name boxes are no clash: the user moves between them without a
+// message and without being sent back.
+TEST_F(ConfigurationTest, MovingTheFocusBetweenEmptyNameBoxesShowsNothing) {
     setSetting("Username", jet::Value());
     setSetting("ApprovalUsername", jet::Value());
-    setSetting("NOADVANCE", false);
-    setSetting("yesadvance", true);
     ui.clearJournal();
     work([this](Window& w) {
-        // Back and forth between the two empty name boxes and the Save button: nothing to say.
         for (int round = 0; round < 3; ++round) {
             forms::user::click(w.txtFields[2]);
             forms::user::click(w.txtFields[1]);
         }
+        forms::user::click(w.txtFields[2]);
+        forms::user::click(w.txtFields[4]);
         EXPECT_TRUE(ui.journal().empty());
-        // Remind days 0 is told once, however often the focus passes the box.
+        EXPECT_TRUE(w.txtFields[4].hasFocus());
+        forms::user::click(w.cmdclose);
+    });
+}
+
+// Remind days 0 with advances given is told each time the box is left so.
+TEST_F(ConfigurationTest, TheReminderNoticeFollowsEachLeavingOfTheBoxAtZero) {
+    storeUserNames();
+    setSetting("NOADVANCE", false);
+    setSetting("yesadvance", true);
+    ui.clearJournal();
+    work([this](Window& w) {
         forms::user::editText(w.txtFields[5], "0");
-        ui.expectMessage("Reminder would be turned off, since remind days = 0 !");
         for (int round = 0; round < 3; ++round) {
+            ui.expectMessage("Reminder would be turned off, since remind days = 0 !");
             forms::user::click(w.txtFields[0]);
             forms::user::click(w.txtFields[5]);
         }
+        ui.expectMessage("Reminder would be turned off, since remind days = 0 !");
         forms::user::click(w.txtFields[0]);
-        EXPECT_EQ(ui.journal().size(), 1u);
+        EXPECT_EQ(ui.journal().size(), 4u);
+        EXPECT_EQ(ui.beepCount(), 0);
         forms::user::click(w.cmdclose);
     });
 }
@@ -154,10 +168,10 @@ TEST_F(ConfigurationTest, SaveRefusesWhatTheLogInCannotUse) {
          refusal(2, "Invalid username/password for editing pettycash records! "),
          3},
         {"blank before a password", {{0, " Secret1"}}, refusal(1, "A password cannot start or end with a blank."), 0},
-        {"passwords alike but for letter case",
-         {{3, "SECRET1"}},
-         refusal(1, "The two passwords must differ (letter case does not count at log-in)."),
-         0},
+        {"blank after the super-user password",
+         {{3, "Boss2 "}},
+         refusal(1, "A password cannot start or end with a blank."),
+         3},
         {"remind days beyond what the log-in reads",
          {{5, "40000"}},
          refusal(1, "Remind days must be a whole number from 0 to 32767!"),
@@ -183,6 +197,20 @@ TEST_F(ConfigurationTest, SaveRefusesWhatTheLogInCannotUse) {
         EXPECT_FALSE(appState().noAdvanceMode);
         EXPECT_FALSE(optionsStored());
     }
+}
+
+// The log-in tries the normal password first, so with two passwords alike
+// but for letter case it logs in the normal user: stored as given.
+TEST_F(ConfigurationTest, SaveStoresPasswordsAlikeButForLetterCase) {
+    storeUserNames();
+    work([this](Window& w) {
+        forms::user::editText(w.txtFields[3], "SECRET1");
+        save(w, {});
+        EXPECT_TRUE(ui.journal().empty());
+        forms::user::click(w.cmdclose);
+    });
+    EXPECT_EQ(stored("Password"), jet::Value("Secret1"));
+    EXPECT_EQ(stored("ApprovalPassword"), jet::Value("SECRET1"));
 }
 
 TEST_F(ConfigurationTest, SaveRefusesTheSameUserNameAndEmptiesTheSuperUserName) {

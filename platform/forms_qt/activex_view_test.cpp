@@ -234,33 +234,39 @@ TEST_F(ActiveXViewTest, TheObjectsContextMenuOpensAndAnswersTheChoice) {
     const com::ControlMenuItem items[] = {
         {u"&Zoom", 0, -1, 0},
         {u"Fit", 11, 0, com::kControlMenuChecked},
+        {u"Low", 12, 0, com::kControlMenuChecked | com::kControlMenuDisabled},
         {u"", 0, -1, com::kControlMenuSeparator},
         {u"Hidden", 15, -1, com::kControlMenuHidden},
         {u"&Close", 20, -1, 0},
     };
     QStringList seen;
-    bool fitChecked = false;
+    bool fitChecked = false, fitEnabled = false, lowEnabled = true;
     QTimer::singleShot(0, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
         for (QAction* action : menu->actions()) {
             seen << (action->isSeparator() ? QStringLiteral("-") : action->text());
-            if (action->menu())
-                for (QAction* inner : action->menu()->actions()) fitChecked = inner->text() == "Fit" && inner->isChecked();
+            if (!action->menu()) continue;
+            for (QAction* inner : action->menu()->actions()) {
+                if (inner->text() == "Fit") fitChecked = inner->isChecked(), fitEnabled = inner->isEnabled();
+                if (inner->text() == "Low") lowEnabled = inner->isEnabled();
+            }
         }
         menu->setActiveAction(menu->actions().back());
         QTest::keyClick(menu, Qt::Key_Return);
     });
     int32_t chosen = 0;
-    ASSERT_EQ(face->site()->ShowPopupMenu(items, 5, 10, 10, &chosen), com::S_OK);
+    ASSERT_EQ(face->site()->ShowPopupMenu(items, 6, 10, 10, &chosen), com::S_OK);
     EXPECT_EQ(chosen, 20);
     EXPECT_EQ(seen, (QStringList{"&Zoom", "-", "&Close"}));
     EXPECT_TRUE(fitChecked);
+    EXPECT_TRUE(fitEnabled);
+    EXPECT_FALSE(lowEnabled) << "an entry that cannot be chosen now";
 
     QTimer::singleShot(0, [] {
         if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
     });
-    ASSERT_EQ(face->site()->ShowPopupMenu(items, 5, 10, 10, &chosen), com::S_OK);
+    ASSERT_EQ(face->site()->ShowPopupMenu(items, 6, 10, 10, &chosen), com::S_OK);
     EXPECT_EQ(chosen, 0);  // dismissed
 }
 

@@ -1,7 +1,8 @@
 // The windows' host with the real viewer control, made from its class ID out
 // of the registered library and called by dispatch ID only, as the program
 // shows it: on a real display (a virtual X server), a screenshot of the form
-// shows the page, and a click on the viewer's scroll bar shows another part of it.
+// shows the page, a click on the viewer's scroll bar shows another part of it,
+// and a right click opens the viewer's menu.
 //
 // Usage: live_viewer_test SCREENSHOT-FOLDER (run by live_viewer_test.sh under xvfb-run).
 #include <gtest/gtest.h>
@@ -9,9 +10,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <set>
 
@@ -73,38 +76,58 @@ void waitAWhile() {
     QCoreApplication::processEvents();
 }
 
-TEST(LiveViewer, AFormShowsThePageAndItsScrollBarMovesIt) {
-    com::testing::PrivateRegistry registry;
-    ASSERT_EQ(com::CallServerRegistration(SCANVELT_LIBRARY_PATH, false), com::S_OK);
-    win::testing::ScratchFolder folder;
-    const std::string pagePath = folder.file("bill.png");
-    ASSERT_TRUE(makePage().save(QString::fromStdString(pagePath)));
+// The viewer made from its class in the registered library, showing the
+// page on a form on the screen.
+class LiveViewer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(com::CallServerRegistration(SCANVELT_LIBRARY_PATH, false), com::S_OK);
+        const std::string pagePath = folder.file("bill.png");
+        ASSERT_TRUE(makePage().save(QString::fromStdString(pagePath)));
+        ASSERT_EQ(form.viewer.create(*win::ParseGuid(kViewerClassId)), com::S_OK);
+        ASSERT_TRUE(form.viewer.hasFace());
+        ASSERT_NE(form.viewer.dispatch(), nullptr);
 
+        com::Variant path(com::MakeBstrUtf8(pagePath));
+        com::DISPPARAMS args{path.get(), nullptr, 1, 0};
+        com::Variant result;
+        ASSERT_EQ(form.viewer.dispatch()->Invoke(kDisplayFromFile, com::IID{}, 0, com::DISPATCH_METHOD, &args,
+                                                 result.get(), nullptr, nullptr),
+                  com::S_OK);
+
+        form.show();
+        QWidget* window = host.windowOf(form);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        waitAWhile();
+        face = host.widgetOf(form.viewer);
+        ASSERT_NE(face, nullptr);
+        ASSERT_EQ(face->size(), QSize(560, 440));
+    }
+    void TearDown() override {
+        form.unload();
+        QCoreApplication::processEvents();
+    }
+    void put(com::DISPID id, com::VARIANT value) {
+        com::Variant held(value);
+        com::DISPID named = com::DISPID_PROPERTYPUT;
+        com::DISPPARAMS args{held.get(), &named, 1, 1};
+        ASSERT_EQ(form.viewer.dispatch()->Invoke(id, com::IID{}, 0, com::DISPATCH_PROPERTYPUT, &args, nullptr,
+                                                 nullptr, nullptr),
+                  com::S_OK);
+    }
+
+    com::testing::PrivateRegistry registry;
+    win::testing::ScratchFolder folder;
     forms::TestUi ui;
-    forms::ScopedUi useUi(ui);
+    forms::ScopedUi useUi{ui};
     forms_qt::ScopedQtTimers timers;
     forms_qt::QtHost host;
     ViewerForm form;
-    ASSERT_EQ(form.viewer.create(*win::ParseGuid(kViewerClassId)), com::S_OK);
-    ASSERT_TRUE(form.viewer.hasFace());
-    ASSERT_NE(form.viewer.dispatch(), nullptr);
+    QWidget* face = nullptr;
+};
 
-    com::Variant path(com::MakeBstrUtf8(pagePath));
-    com::DISPPARAMS args{path.get(), nullptr, 1, 0};
-    com::Variant result;
-    ASSERT_EQ(form.viewer.dispatch()->Invoke(kDisplayFromFile, com::IID{}, 0, com::DISPATCH_METHOD, &args,
-                                             result.get(), nullptr, nullptr),
-              com::S_OK);
-
-    form.show();
-    QWidget* window = host.windowOf(form);
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    waitAWhile();
-    QWidget* face = host.widgetOf(form.viewer);
-    ASSERT_NE(face, nullptr);
-    ASSERT_EQ(face->size(), QSize(560, 440));
-
+TEST_F(LiveViewer, AFormShowsThePageAndItsScrollBarMovesIt) {
     const QImage first = onScreen(face);
     first.save(shotFolder + "/viewer_page_top.png");
     // At 100 % the middle of the page shows: white paper and lines of text, neither band.
@@ -131,9 +154,39 @@ TEST(LiveViewer, AFormShowsThePageAndItsScrollBarMovesIt) {
     top.save(shotFolder + "/viewer_page_scrolled_to_top.png");
     EXPECT_GT(countOf(top, kTopBand), 500 * 20);  // whole rows of the band, not a stray pixel
     EXPECT_EQ(countOf(top, kBottomBand), 0);
+}
 
-    form.unload();
-    QCoreApplication::processEvents();
+// A right click opens the viewer's menu; its five qualities can be chosen
+// only while the quality is not automatic.
+TEST_F(LiveViewer, TheMenuOfARightClickOffersTheQualitiesOnlyWhenNotAutomatic) {
+    constexpr com::DISPID kViewerQualityAuto = 0x68030024;
+    const QStringList qualities = {"Quality Low", "Quality Bilinear", "Quality Bicubic", "Quality Bilinear HQ",
+                                   "Quality Bicubic HQ"};
+    for (const bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic ? "automatic" : "chosen");
+        put(kViewerQualityAuto, com::MakeBool(automatic));
+        QStringList enabled, disabled;
+        bool autoChecked = !automatic, opened = false;
+        QTimer::singleShot(200, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            opened = true;
+            for (QAction* action : menu->actions()) {
+                if (!action->menu() || action->text() != "Viewer Quality") continue;
+                for (QAction* item : action->menu()->actions()) {
+                    if (item->text() == "Automatic") autoChecked = item->isChecked();
+                    if (qualities.contains(item->text())) (item->isEnabled() ? enabled : disabled) << item->text();
+                }
+            }
+            menu->close();
+        });
+        QTest::mouseClick(face, Qt::RightButton, Qt::NoModifier, QPoint(200, 200));  // the menu runs inside
+        if (!opened) QTest::qWait(400);  // no menu: the look at it must still come and go
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(autoChecked, automatic);
+        EXPECT_EQ(automatic ? disabled : enabled, qualities);
+        EXPECT_TRUE((automatic ? enabled : disabled).isEmpty());
+    }
 }
 
 }  // namespace
