@@ -360,6 +360,7 @@ struct Files {
     std::string page = folder.file("page.bmp");
     std::string other = folder.file("other.bmp");
     std::string secret = folder.file("secret.pdf");
+    int32_t lentImage = 0;  // an image the host took from the viewer, to lend it back
     Files() {
         WriteBitmap(page, 64, 48);
         WriteBitmap(other, 48, 64);
@@ -392,6 +393,14 @@ void WriteSecretPdf(Host& viewer, Files& files) {
 
 void Nothing(Host&, Files&) {}
 
+// Shows the page downloaded from a server on 127.0.0.1.
+void DownloadPage(Host& h, Files& f) {
+    std::ifstream file(f.page, std::ios::binary);
+    OneShotHttpServer server{std::string(std::istreambuf_iterator<char>(file), {})};
+    ::setenv("no_proxy", "127.0.0.1", 1);
+    h.status("DisplayFromURL", {Text("127.0.0.1"), Text("/page.bmp"), MakeI4(server.port())});
+}
+
 std::vector<EventDriver> ViewerDrivers() {
     auto display = [](Host& h, Files& f) { h.status("DisplayFromFile", {Text(f.page)}); };
     auto zoomIn = [](Host& h, Files&) { h.status("SetZoom", {MakeR4(250)}); };
@@ -404,18 +413,20 @@ std::vector<EventDriver> ViewerDrivers() {
         Show(h, f);
         h.put("ViewerDrop", MakeBool(true));
     };
+    // The viewer shows another image than the one the host took from it.
+    auto takeImage = [](Host& h, Files& f) {
+        Show(h, f);
+        f.lentImage = h.status("GetNativeImage");
+        h.status("DisplayFromFile", {Text(f.other)});
+    };
+    auto lendImage = [](Host& h, Files& f) { h.status("SetNativeImage", {MakeI4(f.lentImage)}); };
     auto click = [](Host& h, Files&) {
         if (h.surface) h.surface->MouseDown(kControlButtonLeft, 0, 20, 20);
         if (h.surface) h.surface->MouseUp(kControlButtonLeft, 0, 20, 20);
     };
     return {
         {"DataReceived", Nothing,
-         [](Host& h, Files& f) {
-             std::ifstream file(f.page, std::ios::binary);
-             OneShotHttpServer server{std::string(std::istreambuf_iterator<char>(file), {})};
-             ::setenv("no_proxy", "127.0.0.1", 1);
-             h.status("DisplayFromURL", {Text("127.0.0.1"), Text("/page.bmp"), MakeI4(server.port())});
-         }},
+         DownloadPage},
         {"ZoomChange", Show, zoomIn},
         {"ScrollControl",
          [](Host& h, Files& f) {
@@ -431,6 +442,8 @@ std::vector<EventDriver> ViewerDrivers() {
         {"PictureChanged", Nothing, display},
         {"Display", Nothing, display},
         {"Display", Show, [](Host& h, Files& f) { h.status("DisplayFromFile", {Text(f.other)}); }},
+        {"Display", takeImage, lendImage},
+        {"PageChange", takeImage, lendImage},
         {"KeyPressControl", Show, [](Host& h, Files&) { if (h.surface) h.surface->KeyPress('a'); }},
         {"KeyUpControl", Show, [](Host& h, Files&) { if (h.surface) h.surface->KeyUp(0x41, 0); }},
         {"KeyDownControl", Show, [](Host& h, Files&) { if (h.surface) h.surface->KeyDown(0x41, 0); }},
@@ -590,7 +603,7 @@ TEST_F(ControlCallOuts, AViewerReleasedBetweenAPressAndItsReleaseLeavesTheWheelT
 }
 
 // Host code the viewer runs inside a member besides its events: its window's
-// calls and the process's host services. `hook` makes `release` run there.
+// calls and the process's host services. `prepare` makes `release` run there.
 struct HostCallOut {
     std::string name;
     std::function<void(Host&, Files&, std::function<void()> release)> prepare;
@@ -620,12 +633,7 @@ std::vector<HostCallOut> ViewerHostCallOuts() {
          [](Host& h, Files& f) { h.status("DisplayFromPdfFile", {Text(f.folder.file("missing.pdf")), Text("")}); }},
         {"letting pending messages run",
          [](Host&, Files&, std::function<void()> release) { win::SetPendingMessagesHandler(release); },
-         [](Host& h, Files& f) {
-             std::ifstream file(f.page, std::ios::binary);
-             OneShotHttpServer server{std::string(std::istreambuf_iterator<char>(file), {})};
-             ::setenv("no_proxy", "127.0.0.1", 1);
-             h.status("DisplayFromURL", {Text("127.0.0.1"), Text("/page.bmp"), MakeI4(server.port())});
-         }},
+         DownloadPage},
     };
 }
 
