@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -475,7 +476,8 @@ std::vector<EventDriver> ViewerDrivers() {
     };
 }
 
-// Events the sweep cannot raise through the binary interface, and why.
+// Events the sweep cannot raise through the binary interface, and why (the
+// viewer's printing tests prove this one in process).
 const std::map<std::string, std::string>& ViewerEventsNotRaised() {
     static const std::map<std::string, std::string> events{
         {"PrintPage",
@@ -660,6 +662,51 @@ TEST_F(ControlCallOuts, TheHostMayReleaseTheViewerFromItsWindowAndItsServices) {
             EXPECT_TRUE(Freed());
         }
     }
+}
+
+TEST_F(ControlCallOuts, TheHostMayReleaseTheTwainControlWhileItScans) {
+    // The Twain control raises no events, yet host code runs inside its members:
+    // the scan engine lets the host's pending messages run between chunks. The
+    // engine's scripted source scans here; SANE sees no backend of the machine.
+    const std::string sane = files.folder.file("sane");
+    std::filesystem::create_directories(sane);
+    std::ofstream(sane + "/dll.conf").flush();
+    ::setenv("SANE_CONFIG_DIR", sane.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", files.folder.path().c_str(), 1);
+    ::setenv("MVTWAIN_SCRIPTED_SOURCE", "feeder=5", 1);
+    for (Reaction reaction : {Reaction::DropReferences, Reaction::CloseForm}) {
+        SCOPED_TRACE(std::string("the host ") + NameOf(reaction));
+        {
+            Host twain(typelib::TwainClassId());
+            ASSERT_NE(twain.control, nullptr);
+            std::string scripted;
+            const int32_t sources = twain.status("TwainGetSourceCount");
+            for (int32_t n = 1; n <= sources && scripted.empty(); ++n) {
+                VARIANT name = twain.invoke("TwainGetSourceName", {MakeI4(n)});
+                const std::string text = name.vt == VT_BSTR ? Narrow(name.bstrVal) : "";
+                VariantClear(&name);
+                if (text.rfind("scripted", 0) == 0) scripted = text;
+            }
+            ASSERT_FALSE(scripted.empty()) << "the scripted source is not listed";
+            ASSERT_EQ(twain.invoke("TwainOpenSource", {Text(scripted)}).boolVal, VARIANT_TRUE);
+            twain.invoke("TwainSetHideUI", {MakeBool(true)});
+            int released = 0;
+            win::SetPendingMessagesHandler([&twain, &released, reaction] {
+                if (released++ > 0) return;
+                if (reaction == Reaction::DropReferences) twain.dropReferences();
+                else twain.close();
+            });
+            twain.invoke("TwainAcquireToMorvalenImage", {MakeI4(0)});
+            win::SetPendingMessagesHandler({});
+            EXPECT_GE(released, 1) << "no pending messages ran during the scan";
+            EXPECT_EQ(twain.control, nullptr);
+            EXPECT_TRUE(Freed()) << "the Twain control outlived the scan";
+        }
+        EXPECT_TRUE(Freed());
+    }
+    ::unsetenv("MVTWAIN_SCRIPTED_SOURCE");
+    ::unsetenv("SANE_CONFIG_DIR");
+    ::unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace
