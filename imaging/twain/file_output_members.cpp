@@ -60,8 +60,10 @@ MorvalenStatus SaveAsGIFi(TwainControl& control, const std::string& path) {
 
 MorvalenStatus TiffSaveAsNativeMultiPage(TwainControl& control, const std::string& path, int32_t compression) {
     if (control.currentImage() == 0) return Store(control, GenericError);
+    // Refused as a target no file can be written to.
+    if (control.TargetHeldByOtherDocument(path, PagedDocument::MultiPageTiff)) return Store(control, Win32Error);
     MorvalenStatus status = TiffMultiPageStart(control.currentImage(), path, compression);
-    if (status == OK) control.setOpenMultiPageTiff(control.currentImage());
+    if (status == OK) control.setOpenMultiPageTiff(control.currentImage(), path);
     return Store(control, status);
 }
 

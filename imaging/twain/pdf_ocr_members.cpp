@@ -73,6 +73,11 @@ std::string SaveAsPDFOCR(TwainControl& control, const std::string& filePath, con
 }
 
 MorvalenStatus TwainPdfOCRStartEx(TwainControl& control, const PdfDocumentRequest& request) {
+    // Refused as a file that cannot be created; the other document goes on.
+    if (control.TargetHeldByOtherDocument(request.FilePath, PagedDocument::OcrPdf)) {
+        control.setLastStatus(CanNotCreateFile);
+        return CanNotCreateFile;
+    }
     PdfSessions& sessions = control.pdfSessions();
     PdfSession& session = sessions.Ocr;
     if (session.IsOpen()) FinishPdfSession(session, control.GetStat(), OcrPageOverlay(sessions));

@@ -134,6 +134,11 @@ int32_t PdfCreateRights(bool canPrint, bool canModify, bool canCopy, bool canAdd
 }
 
 MorvalenStatus TwainPdfStartEx(TwainControl& control, const PdfDocumentRequest& request) {
+    // Refused as a file that cannot be created; the other document goes on.
+    if (control.TargetHeldByOtherDocument(request.FilePath, PagedDocument::ScanPdf)) {
+        control.setLastStatus(CanNotCreateFile);
+        return CanNotCreateFile;
+    }
     PdfSession& session = control.pdfSessions().Scan;
     // A document still open is finished, not left behind with an open writer.
     if (session.IsOpen()) FinishPdfSession(session, control.GetStat());

@@ -21,6 +21,9 @@ class PdfSessions;
 
 enum class RoiMode : int32_t { WholeImage = 1, UserRectangle = 2 };
 
+// The documents a control writes page by page, from a start to a stop.
+enum class PagedDocument { ScanPdf, OcrPdf, MultiPageTiff };
+
 // The characters of the last recognition; only the first Count are read.
 struct OcrResult {
     std::vector<OcrChar> Chars;
@@ -77,7 +80,15 @@ public:
     Barcode1DReader& linearReader() { return *linearReader_; }
     BarcodeDMReader& dataMatrixReader() { return *dataMatrixReader_; }
     int32_t openMultiPageTiff() const { return openMultiPageTiff_; }
-    void setOpenMultiPageTiff(int32_t id) { openMultiPageTiff_ = id; }
+    // The open multi-page TIFF's first page and the path it was started on (0 when none is open).
+    void setOpenMultiPageTiff(int32_t id, std::string path = {}) {
+        openMultiPageTiff_ = id;
+        openMultiPageTiffPath_ = id != 0 ? std::move(path) : std::string();
+    }
+    // Whether an open document of another kind than `starting` is written to
+    // the file `path` names (document_targets.cpp): a start there is refused,
+    // since only the document finished last would be left.
+    bool TargetHeldByOtherDocument(const std::string& path, PagedDocument starting) const;
     // Documents written page by page; finished at termination unless closed before.
     void adoptOpenDocument(std::unique_ptr<OpenDocument> document) { openDocuments_.push_back(std::move(document)); }
     // The scan-to-PDF documents (pdf_sessions.cpp), made on first use and
@@ -97,6 +108,7 @@ public:
 private:
     int32_t currentImage_ = 0;
     int32_t openMultiPageTiff_ = 0;
+    std::string openMultiPageTiffPath_;
     MorvalenStatus lastStatus_ = OK;
     int32_t pdfCompressLevel_ = 9;
     int32_t pdfJpegQuality_ = 75;

@@ -16,6 +16,7 @@
 #include "imaging/viewer/scroll_bar.h"
 #include "imaging/viewer/selection_outline.h"
 #include "imaging/viewer/viewer_settings.h"
+#include "platform/com/call_out.h"
 #include "platform/com/control_site.h"
 
 namespace scanvelt {
@@ -402,7 +403,8 @@ private:
 
     RaiseEvent raise_;
     PropertyChanged changed_;
-    com::IControlSite* site_ = nullptr;
+    // Kept by the COM object; each call to it is held (host code runs inside).
+    com::HostPointer<com::IControlSite> site_;
     ViewerSettings s_;
     BackBuffer buffer_;
     // The drawing copy as last drawn on the back colour, for scroll steps
@@ -444,6 +446,12 @@ private:
     bool TempImageOwned_ = false;
     bool imageOwned_ = false;  // the viewer loaded the shown image and the host never took it
     bool Terminated_ = false;
+    // Whether this viewer set the thread's mouseButtonDown or keyIsDown flag
+    // (viewer_input_flags.h) and has not cleared it yet: a viewer released
+    // between a press and its release clears it, or no viewer on the thread
+    // would take a wheel step again.
+    bool HoldsMouseButton_ = false;
+    bool HoldsKeyDown_ = false;
     bool CustomPointer_ = false;
 
     // internet sources: the transfer exists only while one runs

@@ -2,6 +2,7 @@
 // teardown.
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/imaging_session.h"
@@ -9,6 +10,7 @@
 #include "imaging/output/inet/cinet.h"
 #include "imaging/output/print/cprinter.h"
 #include "imaging/viewer/viewer_control.h"
+#include "imaging/viewer/viewer_input_flags.h"
 #include "platform/com/variant.h"
 #include "platform/win/message_box.h"
 
@@ -168,6 +170,8 @@ void ViewerControl::Terminate() {
     // A download running under a host handler ends with its current chunk.
     DisplayFromURLStop();
     dragBar_ = nullptr;
+    if (std::exchange(HoldsMouseButton_, false)) viewerInputFlags().mouseButtonDown = false;
+    if (std::exchange(HoldsKeyDown_, false)) viewerInputFlags().keyIsDown = false;
     setQualityTimer(false);
     if (Animating_) StopGif();
     KillAnimationTimer();

@@ -38,6 +38,7 @@ int32_t raiseKey(const ViewerControl::RaiseEvent& raise, ViewerEvent id, int32_t
 void ViewerControl::KeyDown(int32_t keyCode, int32_t shift) {
     if (!s_.Enabled) return;
     viewerInputFlags().keyIsDown = true;
+    HoldsKeyDown_ = true;
     raiseKey(raise_, kEventKeyDownControl, keyCode, shift, true);
 }
 
@@ -54,6 +55,7 @@ void ViewerControl::KeyUp(int32_t keyCode, int32_t shift) {
         wheelStep(keyCode == kKeyAdd);
     }
     viewerInputFlags().keyIsDown = false;
+    HoldsKeyDown_ = false;
 }
 
 void ViewerControl::wheelStep(bool up) {

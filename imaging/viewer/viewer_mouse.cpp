@@ -226,6 +226,7 @@ void ViewerControl::MouseDown(int32_t button, int32_t x, int32_t y, int32_t shif
     x -= border();
     y -= border();
     viewerInputFlags().mouseButtonDown = true;
+    HoldsMouseButton_ = true;
     MapMouseToImage(x, y);
     raiseMouse(kEventMouseDownControl, button, shift, x, y);
     MouseDownX_ = x;
@@ -305,6 +306,7 @@ void ViewerControl::MouseUp(int32_t button, int32_t x, int32_t y, int32_t shift)
     const bool inside = x >= 0 && y >= 0 && x < clientWidth() && y < clientHeight();
     raiseMouse(kEventMouseUpControl, button, shift, x, y);
     viewerInputFlags().mouseButtonDown = false;
+    HoldsMouseButton_ = false;
     // A left release over the control completes a click.
     if (button == com::kControlButtonLeft && inside) raise(kEventClickControl);
 }

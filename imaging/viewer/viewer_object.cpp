@@ -2,6 +2,7 @@
 
 #include "imaging/typelib/scanvelt_typelib.h"
 #include "imaging/viewer/viewer_property_bag.h"
+#include "platform/com/call_out.h"
 #include "platform/com/variant.h"
 #include "platform/win/text_encoding.h"
 
@@ -56,12 +57,15 @@ HRESULT ViewerObject::QueryInterface(REFIID iid, void** object) {
 void ViewerObject::propertyChanged(const std::string& key) {
     if (!site_) return;
     DISPID id = typelib::MvViewerMemberId(key == "Gamma" ? "gamma" : key == "Zoom" ? "ZOOM" : key);
-    site_->PropertyChanged(id);
+    CallOut(site_)->PropertyChanged(id);
 }
 
 // --- the face ---
+// Each call from the host holds the viewer (KeepAlive): the host's handlers run
+// inside it, and one of them may release the viewer.
 
 HRESULT ViewerObject::SetSite(IControlSite* site) {
+    KeepAlive self(*this);
     if (site) site->AddRef();
     control_.setSite(site);
     if (site_) site_->Release();
@@ -70,11 +74,13 @@ HRESULT ViewerObject::SetSite(IControlSite* site) {
 }
 
 HRESULT ViewerObject::Show(int32_t visible) {
+    KeepAlive self(*this);
     if (visible) control_.Show();
     return S_OK;
 }
 
 HRESULT ViewerObject::Resize(int32_t width, int32_t height) {
+    KeepAlive self(*this);
     control_.Resize(width, height);
     return S_OK;
 }
@@ -87,50 +93,62 @@ HRESULT ViewerObject::GetBackBuffer(ControlBackBuffer* buffer) {
 }
 
 HRESULT ViewerObject::MouseDown(int32_t button, int32_t shift, int32_t x, int32_t y) {
+    KeepAlive self(*this);
     control_.MouseDown(button, x, y, shift);
     return S_OK;
 }
 HRESULT ViewerObject::MouseMove(int32_t button, int32_t shift, int32_t x, int32_t y) {
+    KeepAlive self(*this);
     control_.MouseMove(button, x, y, shift);
     return S_OK;
 }
 HRESULT ViewerObject::MouseUp(int32_t button, int32_t shift, int32_t x, int32_t y) {
+    KeepAlive self(*this);
     control_.MouseUp(button, x, y, shift);
     return S_OK;
 }
 HRESULT ViewerObject::DoubleClick(int32_t, int32_t, int32_t, int32_t) {
+    KeepAlive self(*this);
     control_.DoubleClick();
     return S_OK;
 }
 HRESULT ViewerObject::MouseWheel(int32_t delta, int32_t, int32_t, int32_t) {
+    KeepAlive self(*this);
     control_.MouseWheel(delta);
     return S_OK;
 }
 HRESULT ViewerObject::KeyDown(int32_t keyCode, int32_t shift) {
+    KeepAlive self(*this);
     control_.KeyDown(keyCode, shift);
     return S_OK;
 }
 HRESULT ViewerObject::KeyUp(int32_t keyCode, int32_t shift) {
+    KeepAlive self(*this);
     control_.KeyUp(keyCode, shift);
     return S_OK;
 }
 HRESULT ViewerObject::KeyPress(int32_t character) {
+    KeepAlive self(*this);
     control_.KeyPress(character);
     return S_OK;
 }
 HRESULT ViewerObject::FocusIn() {
+    KeepAlive self(*this);
     control_.FocusIn();
     return S_OK;
 }
 HRESULT ViewerObject::FocusOut() {
+    KeepAlive self(*this);
     control_.FocusOut();
     return S_OK;
 }
 HRESULT ViewerObject::TimerFired(uint32_t id) {
+    KeepAlive self(*this);
     control_.TimerFired(id);
     return S_OK;
 }
 HRESULT ViewerObject::FilesDropped(const OLECHAR* const* paths, uint32_t count, int32_t, int32_t) {
+    KeepAlive self(*this);
     if (!paths && count) return E_POINTER;
     std::vector<std::string> list;
     for (uint32_t i = 0; i < count; ++i)
@@ -139,7 +157,7 @@ HRESULT ViewerObject::FilesDropped(const OLECHAR* const* paths, uint32_t count, 
     return S_OK;
 }
 
-// --- the property bag ---
+// --- the property bag (the bag is the caller's for the call; the viewer is held as above) ---
 
 HRESULT ViewerObject::GetClassID(CLSID* clsid) {
     if (!clsid) return E_POINTER;
@@ -148,11 +166,13 @@ HRESULT ViewerObject::GetClassID(CLSID* clsid) {
 }
 
 HRESULT ViewerObject::InitNew() {
+    KeepAlive self(*this);
     control_.InitProperties();
     return S_OK;
 }
 
 HRESULT ViewerObject::Load(IPropertyBag* bag, IErrorLog*) {
+    KeepAlive self(*this);
     if (!bag) return E_POINTER;
     HRESULT hr = ReadViewerSettings(*bag, control_.settings());
     control_.ApplyReadProperties();
@@ -160,6 +180,7 @@ HRESULT ViewerObject::Load(IPropertyBag* bag, IErrorLog*) {
 }
 
 HRESULT ViewerObject::Save(IPropertyBag* bag, int32_t, int32_t) {
+    KeepAlive self(*this);
     if (!bag) return E_POINTER;
     return WriteViewerSettings(control_.settings(), *bag);
 }

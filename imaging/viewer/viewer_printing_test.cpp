@@ -4,12 +4,14 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "imaging/engine/pdf_plugin.h"
 #include "imaging/viewer/print_document_choice.h"
 #include "imaging/viewer/testing/recording_print_system.h"
 #include "imaging/viewer/testing/viewer_fixture.h"
+#include "platform/com/server_objects.h"
 #include "platform/files/testing/scratch_folder.h"
 #include "plugins/mvpdfplug/testing/sample_pdfs.h"
 
@@ -58,6 +60,28 @@ TEST_F(ViewerPrinting, NothingShownPrintsNothingAndRaisesNothing) {
               VARIANT_FALSE);
     EXPECT_TRUE(system->documents.empty());
     EXPECT_TRUE(pages.empty());
+}
+
+// The server library's event sweep (imaging/server) cannot print: a host's
+// print system does not reach the library's own copy of the platform layer.
+// So here: a host closing the viewer from PrintPage.
+TEST_F(ViewerPrinting, APrintPageHandlerMayCloseTheViewer) {
+    showPicture();
+    int handled = 0;
+    events.answer = [&](DISPID id, DISPPARAMS&) {
+        if (id != kPrintPage || !viewer) return;
+        ++handled;
+        surface->SetSite(nullptr);
+        std::exchange(surface, nullptr)->Release();
+        events.disconnect();
+        std::exchange(viewer, nullptr)->Release();
+    };
+    call("PrintImage");
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(viewer, nullptr);
+    ASSERT_EQ(system->documents.size(), 1u);
+    EXPECT_EQ(system->documents[0].darkPixels.size(), 1u);
+    EXPECT_EQ(com::ServerCanUnloadNow(), com::S_OK) << "the viewer outlived the printing";
 }
 
 TEST_F(ViewerPrinting, TheShownImageIsPrintedAndEachPageRelayedOnce) {

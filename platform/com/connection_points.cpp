@@ -87,10 +87,15 @@ COM_CALLS_HOST_SINKS HRESULT ConnectionPoints::unadvise(uint32_t cookie) {
     return S_OK;
 }
 
-std::vector<IDispatch*> ConnectionPoints::Sinks() const {
-    std::vector<IDispatch*> out;
-    for (const auto& [cookie, sink] : sinks_) out.push_back(sink);
+std::vector<ConnectionPoints::Connection> ConnectionPoints::Sinks() const {
+    std::vector<Connection> out;
+    for (const auto& [cookie, sink] : sinks_) out.push_back({cookie, sink});
     return out;
+}
+
+bool ConnectionPoints::IsAdvised(const Connection& connection) const {
+    auto it = sinks_.find(connection.cookie);
+    return it != sinks_.end() && it->second == connection.sink;
 }
 
 }  // namespace com

@@ -26,8 +26,14 @@ public:
     ConnectionPoints& operator=(const ConnectionPoints&) = delete;
 
     HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point);
-    // The sinks, as IDispatch, for raising an event by dispatch ID.
-    std::vector<IDispatch*> Sinks() const;
+    // One advised sink, as IDispatch, for raising an event by dispatch ID.
+    struct Connection {
+        uint32_t cookie;
+        IDispatch* sink;
+    };
+    std::vector<Connection> Sinks() const;
+    // Whether the connection is still advised (not unadvised since Sinks()).
+    bool IsAdvised(const Connection& connection) const;
 
 private:
     class Point;

@@ -38,6 +38,21 @@ HRESULT DispatchControl::QueryInterface(REFIID iid, void** object) {
 
 uint32_t DispatchControl::AddRef() { return ++references_; }
 
+DispatchControl::KeepAlive::KeepAlive(DispatchControl& control) : control_(&control) {
+    uint32_t references = control.references_.load();
+    // Zero: the last reference went and the destructor runs.
+    do {
+        if (references == 0) {
+            control_ = nullptr;
+            return;
+        }
+    } while (!control.references_.compare_exchange_weak(references, references + 1));
+}
+
+DispatchControl::KeepAlive::~KeepAlive() {
+    if (control_) control_->Release();
+}
+
 uint32_t DispatchControl::Release() {
     uint32_t left = --references_;
     if (left == 0) delete this;
@@ -46,6 +61,7 @@ uint32_t DispatchControl::Release() {
 
 HRESULT DispatchControl::Invoke(DISPID id, REFIID, LCID, uint16_t flags, DISPPARAMS* params, VARIANT* result,
                                 EXCEPINFO* exception, uint32_t* argError) {
+    KeepAlive self(*this);
     return dispatch_.Invoke(id, flags, params, result, exception, argError);
 }
 
@@ -58,14 +74,20 @@ HRESULT DispatchControl::SetInterfaceSafetyOptions(const IID* iid, uint32_t mask
 }
 
 COM_CALLS_HOST_SINKS void DispatchControl::FireEvent(DISPID id, std::vector<VARIANT>& args) {
+    // A handler may release the control: it lives until every sink was called.
+    KeepAlive self(*this);
+    if (!self.held()) return;
     std::vector<VARIANT> reversed(args.rbegin(), args.rend());
     DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr, static_cast<uint32_t>(reversed.size()), 0};
-    // A sink may unadvise itself (or another) while it handles the event.
-    std::vector<IDispatch*> sinks = points_.Sinks();
-    for (IDispatch* sink : sinks) sink->AddRef();
-    for (IDispatch* sink : sinks) {
-        sink->Invoke(id, GUID{}, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
-        sink->Release();
+    // A sink may unadvise itself or another while it handles the event: each
+    // one called is held for its call, and one disconnected meanwhile is not
+    // called any more (its host may have dropped it).
+    std::vector<ConnectionPoints::Connection> sinks = points_.Sinks();
+    for (const auto& connection : sinks) connection.sink->AddRef();
+    for (const auto& connection : sinks) {
+        if (points_.IsAdvised(connection))
+            connection.sink->Invoke(id, GUID{}, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+        connection.sink->Release();
     }
 }
 

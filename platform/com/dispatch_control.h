@@ -43,6 +43,24 @@ public:
     }
 
 protected:
+    // A reference the control holds to itself for the length of a call from
+    // its host or out to it. A host may release the control from any handler
+    // it runs meanwhile (a form closed from an event): the member on its way
+    // then finishes on a live object, and the control goes when the last
+    // holder lets go. A control already being destroyed is not held again.
+    class KeepAlive {
+    public:
+        explicit KeepAlive(DispatchControl& control);
+        ~KeepAlive();
+        KeepAlive(const KeepAlive&) = delete;
+        KeepAlive& operator=(const KeepAlive&) = delete;
+        // False while the control is being destroyed.
+        bool held() const { return control_ != nullptr; }
+
+    private:
+        DispatchControl* control_;
+    };
+
     virtual ~DispatchControl();
     // Binds a member; a C++ exception thrown by the handler is raised to the
     // host as the member's error (DISP_E_EXCEPTION with its text).
@@ -50,7 +68,8 @@ protected:
     const std::string& name() const { return name_; }
     // Raises the event `id` to every advised sink. `args` are in declaration
     // order (the sinks receive them reversed, as DISPPARAMS holds them) and
-    // stay the caller's, who clears them.
+    // stay the caller's, who clears them. A control being destroyed raises
+    // nothing: its host has let it go.
     void FireEvent(DISPID id, std::vector<VARIANT>& args);
 
 private:
