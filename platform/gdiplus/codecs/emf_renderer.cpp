@@ -68,6 +68,28 @@ std::string WithoutDashes(std::string svg) {
     return svg;
 }
 
+// The document without text of a size no page holds: librsvg aborts the
+// process laying out a font of some hundred million pixels. libemf2svg
+// writes each run as one <text ...>...</text> element with its font-size.
+constexpr double kMaxFontPixels = 100'000;
+
+std::string WithoutGiantText(std::string svg) {
+    static constexpr std::string_view kOpen = "<text ", kClose = "</text>", kSize = " font-size=\"";
+    for (std::size_t at = svg.find(kOpen); at != std::string::npos; at = svg.find(kOpen, at)) {
+        const std::size_t tagEnd = svg.find('>', at);
+        const std::size_t end = svg.find(kClose, at);
+        if (tagEnd == std::string::npos || end == std::string::npos) return {};  // not libemf2svg's layout: refused
+        const std::size_t size = svg.find(kSize, at);
+        const double pixels = size < tagEnd ? std::strtod(svg.c_str() + size + kSize.size(), nullptr) : 0;
+        if (std::isfinite(pixels) && std::fabs(pixels) <= kMaxFontPixels) {
+            at = end + kClose.size();
+            continue;
+        }
+        svg.erase(at, end + kClose.size() - at);
+    }
+    return svg;
+}
+
 // The SVG text libemf2svg writes for the metafile, or empty when it cannot.
 std::string SvgOf(std::span<const std::uint8_t> emf) {
     // libemf2svg takes the bytes as mutable; it gets a copy of its own,
@@ -88,7 +110,7 @@ std::string SvgOf(std::span<const std::uint8_t> emf) {
     }
     std::string svg = text && length > 0 ? std::string(text, length) : std::string();
     std::free(text);
-    return WithoutDashes(std::move(svg));
+    return WithoutGiantText(WithoutDashes(std::move(svg)));
 }
 
 struct Surface {

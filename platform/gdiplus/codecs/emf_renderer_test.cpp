@@ -199,6 +199,25 @@ TEST_F(EmfRenderer, DashedLinesAreDrawnSolid) {
     EXPECT_EQ(pixel(*bitmap, 50, 2), 0u) << "beside the line";
 }
 
+// Text is drawn; a font of a size no page holds is left out (librsvg would
+// abort the program laying it out), and the rest of the drawing stands.
+TEST_F(EmfRenderer, TextIsDrawnAndGiantTextLeftOut) {
+    const struct {
+        std::int32_t fontHeight;
+        bool drawn;
+    } cases[] = {{40, true}, {150'000'000, false}, {40, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fontHeight);
+        std::unique_ptr<Bitmap> bitmap;
+        ASSERT_EQ(RenderEmf(emf_testing::EmfWithText(c.fontHeight), 200, 60, MetafileBackground::Transparent, bitmap),
+                  Ok);
+        int inked = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 200; ++x) inked += pixel(*bitmap, x, y) >> 24 != 0;
+        EXPECT_EQ(inked > 50, c.drawn) << inked << " pixels inked";
+    }
+}
+
 // Every cut of a metafile is refused or drawn; never a crash.
 TEST_F(EmfRenderer, CutMetafilesNeverCrash) {
     for (size_t keep = 1; keep < kRedLeftHalf.size(); keep += 3) {

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
         EmfOfManyRecords(),
         EmfWithGlyphIndexText(),
         EmfWithDashedLine(),
+        EmfWithText(40),
     };
     int written = 0;
     for (const std::vector<std::uint8_t>& seed : seeds) {

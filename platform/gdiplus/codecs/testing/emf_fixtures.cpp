@@ -134,4 +134,15 @@ std::vector<std::uint8_t> EmfWithDashedLine() {
     });
 }
 
+std::vector<std::uint8_t> EmfWithText(std::int32_t fontHeight) {
+    return Recorded(200, 60, [=](HDC dc) {
+        HFONT font = CreateFontA(fontHeight, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Liberation Sans");
+        SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(0, 0, 0));
+        TextOutA(dc, 10, 10, "Bill", 4);
+        DeleteObject(font);
+    });
+}
+
 }  // namespace gdiplus::codecs::emf_testing

@@ -36,6 +36,10 @@ std::vector<std::uint8_t> EmfWithGlyphIndexText();
 // x 0 to 100. Empty when libEMF fails.
 std::vector<std::uint8_t> EmfWithDashedLine();
 
+// A 200 x 60 frame with "Bill" in black at (10, 10), in a font of the
+// height given in device pixels. Empty when libEMF fails.
+std::vector<std::uint8_t> EmfWithText(std::int32_t fontHeight);
+
 inline std::string AsText(std::span<const std::uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 }  // namespace gdiplus::codecs::emf_testing
