@@ -124,6 +124,21 @@ bool RecordsHoldTogether(const ByteView& emf) {
     }
 }
 
+// The description (UTF-16 characters) and pixel format the header points
+// to lie inside the header record, after its fixed part.
+bool HeaderPartsHoldTogether(const ByteView& header) {
+    std::uint32_t characters = 0, offset = 0;
+    header.U32(60, characters);
+    header.U32(64, offset);
+    if (characters > 0 && (offset < kHeaderBytes || !header.Has(offset, static_cast<std::uint64_t>(characters) * 2)))
+        return false;
+    std::uint32_t formatBytes = 0, formatOffset = 0;
+    if (header.U32(88, formatBytes) && header.U32(92, formatOffset) && formatBytes > 0 &&
+        (formatOffset < kHeaderBytes || !header.Has(formatOffset, formatBytes)))
+        return false;
+    return true;
+}
+
 // Pixels per inch from a device's size in pixels and in millimetres; 96 when
 // either is missing or the two give no plausible resolution.
 double DeviceDpi(std::int32_t pixels, std::int32_t millimetres) {
@@ -179,7 +194,7 @@ bool ReadEmf(std::span<const std::uint8_t> emf, EmfHeader& header) {
     // The file may be longer than the metafile; the metafile never longer than the file.
     if (totalBytes < headerSize || !view.Has(0, totalBytes)) return false;
     const ByteView metafile = *view.Slice(0, totalBytes);
-    if (!RecordsHoldTogether(metafile)) return false;
+    if (!RecordsHoldTogether(metafile) || !HeaderPartsHoldTogether(*metafile.Slice(0, headerSize))) return false;
 
     EmfHeader read;
     std::int32_t deviceX = 0, deviceY = 0, millimetresX = 0, millimetresY = 0;

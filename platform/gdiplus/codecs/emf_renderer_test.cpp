@@ -130,6 +130,9 @@ TEST_F(EmfRenderer, BrokenAndTruncatedMetafilesAndSizesOutOfBoundsAreRefused) {
     recordPastTheEnd[kRedLeftHalf.size() - 16] = 0x40;  // EMR_EOF's size
     std::vector<std::uint8_t> noEof = kRedLeftHalf;
     noEof[kRedLeftHalf.size() - 20] = 0x46;  // EMR_EOF becomes another record
+    std::vector<std::uint8_t> descriptionBeyondTheHeader = kRedLeftHalf;
+    descriptionBeyondTheHeader[60] = 200;  // characters of description, at offset 0x6C: past the header's 108 bytes
+    descriptionBeyondTheHeader[64] = 0x6C;
     const std::vector<std::uint8_t> wmf = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 200, 0, 100, 0};
     const struct {
         const char* what;
@@ -143,6 +146,7 @@ TEST_F(EmfRenderer, BrokenAndTruncatedMetafilesAndSizesOutOfBoundsAreRefused) {
         {"more bytes claimed than the file has", longerThanTheFile},
         {"a record beyond the metafile", recordPastTheEnd},
         {"no closing record", noEof},
+        {"a description beyond the header", descriptionBeyondTheHeader},
         {"a bitmap of more pixels than its record holds", WithRecordBeforeEof(kRedLeftHalf, StretchDibits(64, 64, 64))},
         {"a bitmap beyond the budget", WithRecordBeforeEof(kRedLeftHalf, StretchDibits(1 << 20, 1 << 20, 0))},
     };
