@@ -142,7 +142,7 @@ TEST_F(ImageLoadingTest, AMetafileIsDrawnAtItsSizeTimesTheScale) {
 TEST_F(ImageLoadingTest, TheMainLoaderDrawsMetafileFilesOnWhite) {
     const int32_t before = RegisteredImageCount();
     for (const MetafileFile& metafile : kMetafileFiles) {
-        for (const std::string name : {std::string(metafile.name), std::string("no-extension")}) {
+        for (const char* name : {metafile.name, "no-extension"}) {
             SCOPED_TRACE(testing::Message() << metafile.name << " as " << name);
             const std::string file = WriteFile(name, metafile.bytes);
             int32_t id = 0;
