@@ -23,9 +23,16 @@ MorvalenStatus LoadWithGdiplus(const std::string& path, int32_t& outId, bool use
 }
 
 // Files the OLE picture loader reads beyond GDI+'s decoders are metafiles
-// and icons, neither of which this platform's picture services can load from
-// a file: every file that reaches this route is one no route could read.
-MorvalenStatus LoadWithPicture(int32_t& /*outId*/, const std::string& /*path*/) { return UnknownImageFormat; }
+// (WMF and EMF), drawn on white as any metafile picture is, and icons, which
+// the decoders read already. Any failure is UnknownImageFormat; the image has
+// no format name.
+MorvalenStatus LoadWithPicture(int32_t& outId, const std::string& path) {
+    int32_t newId = 0;
+    if (LoadMetafilePicture(path, newId) != OK) return UnknownImageFormat;
+    SetFormatName(newId, "");
+    outId = newId;
+    return OK;
+}
 
 }  // namespace
 

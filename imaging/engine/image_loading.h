@@ -47,12 +47,12 @@ MorvalenStatus LoadImageFromStream(int32_t& outId, const std::shared_ptr<win::St
 // GenericError when the block cannot be locked.
 MorvalenStatus LoadImageFromDib(int32_t& outId, win::HGLOBAL dib, bool keepHandle, bool wholeDpi);
 
-// An OLE picture: a bitmap (with its palette), an icon, or a metafile
-// (its handle a global block of WMF records, ImageFromWmf) drawn on white;
-// GenericError for a metafile whose size does not fit 16 bits,
-// UnknownImageFormat for one that cannot be drawn and for enhanced
-// metafiles (no library here draws them). InvalidParameter for another type
-// or an invalid picture.
+// An OLE picture: a bitmap (with its palette), an icon, a metafile (its
+// handle a global block of WMF records, ImageFromWmf) or an enhanced
+// metafile (its handle a global block of EMF bytes, ImageFromEmf), a
+// metafile drawn on white; GenericError for a metafile whose size does not
+// fit 16 bits, UnknownImageFormat for one that cannot be drawn.
+// InvalidParameter for another type or an invalid picture.
 MorvalenStatus LoadImageFromPicture(int32_t& outId, win::HPICTURE picture);
 
 // The picture a host's clipboard holds, as the host's clipboard service
@@ -67,17 +67,24 @@ MorvalenStatus LoadImageFromClipboard(int32_t& outId);
 using ClipboardPictureSource = std::function<std::optional<win::HPICTURE>()>;
 void SetClipboardPictureSource(ClipboardPictureSource source);
 
-// A WMF file drawn into a 32bppARGB bitmap of its size x scale.
+// A WMF or EMF file drawn into a 32bppARGB bitmap of its size x scale.
 // FileNotFound for a missing file, Aborted with render false, otherwise the
 // status of RenderMetafileFile.
 MorvalenStatus LoadMetafileImage(int32_t& outId, const std::string& path, float scale, bool render);
-// The WMF drawn by libwmf at its size in pixels of the screen (96 dpi) times
-// `scale` (each side rounded half to even), transparent where it draws
-// nothing. UnknownImageFormat for a file that is no WMF, EMF included
-// (no library on this platform draws enhanced metafiles); InvalidParameter
-// for a scaled size below one pixel or beyond kMaxWmfPixels. Nothing is
+// The metafile drawn at its own size in pixels times `scale` (each side
+// rounded half to even), transparent where it draws nothing, at the screen's
+// resolution (96 dpi). A WMF's own size is its frame at the screen's
+// resolution (libwmf draws it), an EMF's its frame at the resolution of the
+// device it was made for (libemf2svg and librsvg draw it).
+// UnknownImageFormat for a file that is neither, or one that does not hold
+// together; InvalidParameter for a scaled size below one pixel or beyond
+// kMaxMetafilePixels, and for a file beyond kMaxMetafileBytes. Nothing is
 // registered on failure.
 MorvalenStatus RenderMetafileFile(const std::string& path, float scale, int32_t& outId);
+// A WMF or EMF file as the picture loader reads one: drawn at its own size
+// on opaque white, with the metafile's resolution (the picture route of
+// LoadImageFromFile). UnknownImageFormat for anything else.
+MorvalenStatus LoadMetafilePicture(const std::string& path, int32_t& outId);
 
 // The placeable header given to a metafile that comes without one.
 struct WmfPlaceableHeader {
@@ -93,5 +100,12 @@ struct WmfPlaceableHeader {
 // cannot read.
 MorvalenStatus ImageFromWmf(win::HGLOBAL metafile, bool deleteMetafile, const WmfPlaceableHeader& header,
                             int32_t& newId);
+// An enhanced metafile held as its bytes (header onwards) in a global memory
+// block, the form enhanced metafile handles take on this platform, drawn at
+// its own size and with its device's resolution (kind 0), on opaque white as
+// a picture is drawn. With `deleteMetafile` the block is freed once read.
+// InvalidParameter for a block that is no live global block,
+// UnknownImageFormat for bytes that are no EMF or do not hold together.
+MorvalenStatus ImageFromEmf(win::HGLOBAL metafile, bool deleteMetafile, int32_t& newId);
 
 }  // namespace scanvelt

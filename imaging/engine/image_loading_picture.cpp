@@ -1,8 +1,10 @@
 // Loading OLE pictures, the clipboard's picture and metafiles.
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "imaging/engine/general_helpers.h"
@@ -12,6 +14,8 @@
 #include "imaging/engine/engine_numeric.h"
 #include "imaging/engine/image_entry.h"
 #include "imaging/engine/image_table.h"
+#include "platform/gdiplus/codecs/emf_records.h"
+#include "platform/gdiplus/codecs/emf_renderer.h"
 #include "platform/gdiplus/codecs/wmf_renderer.h"
 #include "platform/gdiplus/file_io.h"
 #include "platform/win/clipboard.h"
@@ -41,19 +45,66 @@ MorvalenStatus LoadImageFromHostClipboard(int32_t& outId) {
 
 constexpr double kScreenDpi = 96;
 
-// The metafile drawn into a bitmap of the size over the background,
-// registered (kind 0) at the screen's resolution.
-MorvalenStatus RegisterRenderedWmf(const std::vector<uint8_t>& wmf, int32_t width, int32_t height,
-                                   gdiplus::codecs::WmfBackground background, int32_t& outId) {
+// A metafile's own size in pixels and its resolution: an enhanced
+// metafile's frame at the resolution of the device it was made for, a
+// Windows metafile's at the screen's.
+struct MetafileSize {
+    int32_t width = 0, height = 0;
+    double dpiX = kScreenDpi, dpiY = kScreenDpi;
+};
+
+// False for bytes that are neither kind of metafile, or one that cannot be
+// measured.
+bool MeasureMetafile(std::span<const uint8_t> bytes, MetafileSize& size) {
+    if (gdiplus::codecs::LooksLikeEmf(bytes))
+        return gdiplus::codecs::EmfPixelSize(bytes, size.width, size.height, size.dpiX, size.dpiY);
+    return gdiplus::codecs::LooksLikeWmf(bytes) && gdiplus::codecs::WmfPixelSize(bytes, kScreenDpi, size.width, size.height);
+}
+
+// A metafile file's bytes; InvalidParameter for a file larger than any
+// metafile read here, the reading's status otherwise.
+MorvalenStatus ReadMetafileFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    const std::filesystem::path file = win::ResolveWindowsPath(path);
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error && size > gdiplus::codecs::kMaxMetafileBytes) return InvalidParameter;
+    return StatusOf(gdiplus::ReadWholeFile(file, bytes));
+}
+
+// The metafile (EMF or WMF) drawn into a bitmap of width x height over the
+// background, registered (kind 0) with the resolution given.
+MorvalenStatus RegisterRenderedMetafile(std::span<const uint8_t> bytes, int32_t width, int32_t height,
+                                        gdiplus::codecs::MetafileBackground background, double dpiX, double dpiY,
+                                        int32_t& outId) {
     return StatusOfRun([&] {
         std::unique_ptr<gdiplus::Bitmap> bitmap;
-        if (const gdiplus::Status status = gdiplus::codecs::RenderWmf(wmf, width, height, background, bitmap);
-            status != gdiplus::Ok)
-            return StatusOf(status);
-        bitmap->SetResolution(static_cast<float>(kScreenDpi), static_cast<float>(kScreenDpi));
+        const gdiplus::Status status =
+            gdiplus::codecs::LooksLikeEmf(bytes)
+                ? gdiplus::codecs::RenderEmf(bytes, width, height, background, bitmap)
+                : gdiplus::codecs::RenderWmf(bytes, width, height, background, bitmap);
+        if (status != gdiplus::Ok) return StatusOf(status);
+        bitmap->SetResolution(static_cast<float>(dpiX), static_cast<float>(dpiY));
         RegisterImage(outId, std::move(bitmap), "", "", ImageKindMemory);
         return OK;
     });
+}
+
+// A metafile rasterised as a picture is: at its own size and resolution, on
+// opaque white.
+MorvalenStatus RegisterMetafilePicture(std::span<const uint8_t> bytes, int32_t& outId) {
+    MetafileSize size;
+    if (!MeasureMetafile(bytes, size)) return UnknownImageFormat;
+    return RegisterRenderedMetafile(bytes, size.width, size.height, gdiplus::codecs::MetafileBackground::OpaqueWhite,
+                                    size.dpiX, size.dpiY, outId);
+}
+
+// The bytes of a global memory block that holds a metafile; false for a
+// block that is no live one, or an empty one. With `free` the block is
+// freed once read.
+bool ReadMetafileBlock(win::HGLOBAL block, bool free, std::vector<uint8_t>& bytes) {
+    const bool read = win::CopyGlobalBytes(block, win::GlobalSize(block), bytes) && !bytes.empty();
+    if (free && read) win::GlobalFree(block);
+    return read;
 }
 
 }  // namespace
@@ -76,8 +127,8 @@ MorvalenStatus LoadImageFromPicture(int32_t& outId, win::HPICTURE picture) {
             return ImageFromWmf(win::HGLOBAL{info.handle}, false, header, outId) == OK ? OK : UnknownImageFormat;
         }
         case win::PictureType::EnhancedMetafile:
-            // No library on this platform draws metafiles.
-            return UnknownImageFormat;
+            // The picture keeps its metafile: it is not deleted here.
+            return ImageFromEmf(win::HGLOBAL{info.handle}, false, outId);
         default:
             return InvalidParameter;
     }
@@ -103,21 +154,26 @@ MorvalenStatus LoadMetafileImage(int32_t& outId, const std::string& path, float 
 
 MorvalenStatus RenderMetafileFile(const std::string& path, float scale, int32_t& outId) {
     std::vector<uint8_t> bytes;
-    if (const gdiplus::Status status = gdiplus::ReadWholeFile(win::ResolveWindowsPath(path), bytes);
-        status != gdiplus::Ok)
-        return StatusOf(status);
-    // The metafile's size in pixels of the screen, times the scale; an
-    // enhanced metafile, or anything else libwmf cannot read, is refused as
-    // GDI+ refuses a file it cannot read as a metafile.
-    int32_t width = 0, height = 0;
-    if (!gdiplus::codecs::WmfPixelSize(bytes, kScreenDpi, width, height)) return UnknownImageFormat;
-    const double scaledWidth = std::nearbyint(width * static_cast<double>(scale));
-    const double scaledHeight = std::nearbyint(height * static_cast<double>(scale));
+    if (const MorvalenStatus status = ReadMetafileFile(path, bytes); status != OK) return status;
+    // The metafile's size in pixels times the scale; anything that is neither
+    // kind of metafile, or that cannot be read as one, is refused as GDI+
+    // refuses a file it cannot read as a metafile.
+    MetafileSize size;
+    if (!MeasureMetafile(bytes, size)) return UnknownImageFormat;
+    const double scaledWidth = std::nearbyint(size.width * static_cast<double>(scale));
+    const double scaledHeight = std::nearbyint(size.height * static_cast<double>(scale));
     if (!(scaledWidth >= 1 && scaledHeight >= 1) ||
-        scaledWidth * scaledHeight > static_cast<double>(gdiplus::codecs::kMaxWmfPixels))
+        scaledWidth * scaledHeight > static_cast<double>(gdiplus::codecs::kMaxMetafilePixels))
         return InvalidParameter;
-    return RegisterRenderedWmf(bytes, static_cast<int32_t>(scaledWidth), static_cast<int32_t>(scaledHeight),
-                               gdiplus::codecs::WmfBackground::Transparent, outId);
+    // A new bitmap of the screen's resolution, as any bitmap made here is.
+    return RegisterRenderedMetafile(bytes, static_cast<int32_t>(scaledWidth), static_cast<int32_t>(scaledHeight),
+                                    gdiplus::codecs::MetafileBackground::Transparent, kScreenDpi, kScreenDpi, outId);
+}
+
+MorvalenStatus LoadMetafilePicture(const std::string& path, int32_t& outId) {
+    std::vector<uint8_t> bytes;
+    if (ReadMetafileFile(path, bytes) != OK) return UnknownImageFormat;
+    return RegisterMetafilePicture(bytes, outId) == OK ? OK : UnknownImageFormat;
 }
 
 MorvalenStatus ImageFromWmf(win::HGLOBAL metafile, bool deleteMetafile, const WmfPlaceableHeader& header,
@@ -125,16 +181,19 @@ MorvalenStatus ImageFromWmf(win::HGLOBAL metafile, bool deleteMetafile, const Wm
     // The metafile's records travel in a global memory block; the header
     // gives it the frame and unit that a placeable file carries.
     std::vector<uint8_t> records;
-    const bool read = win::CopyGlobalBytes(metafile, win::GlobalSize(metafile), records) && !records.empty();
-    if (deleteMetafile && read) win::GlobalFree(metafile);
-    if (!read) return InvalidParameter;
+    if (!ReadMetafileBlock(metafile, deleteMetafile, records)) return InvalidParameter;
     if (header.right <= header.left || header.bottom <= header.top || header.unitsPerInch < 1) return InvalidParameter;
     std::vector<uint8_t> wmf =
         gdiplus::codecs::WmfPlaceableHeader(header.left, header.top, header.right, header.bottom, header.unitsPerInch);
     wmf.insert(wmf.end(), records.begin(), records.end());
-    int32_t width = 0, height = 0;
-    if (!gdiplus::codecs::WmfPixelSize(wmf, kScreenDpi, width, height)) return UnknownImageFormat;
-    return RegisterRenderedWmf(wmf, width, height, gdiplus::codecs::WmfBackground::OpaqueWhite, newId);
+    return RegisterMetafilePicture(wmf, newId);
+}
+
+MorvalenStatus ImageFromEmf(win::HGLOBAL metafile, bool deleteMetafile, int32_t& newId) {
+    std::vector<uint8_t> emf;
+    if (!ReadMetafileBlock(metafile, deleteMetafile, emf)) return InvalidParameter;
+    if (!gdiplus::codecs::LooksLikeEmf(emf)) return UnknownImageFormat;
+    return RegisterMetafilePicture(emf, newId);
 }
 
 }  // namespace scanvelt

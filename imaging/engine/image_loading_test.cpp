@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "imaging/engine/testing/codec_spy_support.h"
 #include "imaging/engine/testing/engine_test_support.h"
 #include "imaging/engine/testing/test_files.h"
+#include "platform/gdiplus/codecs/testing/emf_fixtures.h"
 #include "platform/gdiplus/codecs/wmf_test_support.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/gdi_bitmap.h"
@@ -21,6 +23,7 @@
 #include "platform/win/global_memory.h"
 #include "platform/win/ole_picture.h"
 #include "platform/win/open_file_dialog.h"
+#include "platform/win/testing/global_block.h"
 
 namespace scanvelt {
 namespace {
@@ -91,30 +94,82 @@ TEST_F(ImageLoadingTest, AStreamIsRequired) {
     EXPECT_EQ(LoadImageFromStream(id, empty, false), InvalidParameter) << "no bytes to decode";
 }
 
-TEST_F(ImageLoadingTest, AWindowsMetafileIsDrawnAtItsSizeTimesTheScale) {
-    // Two inches by one at 96 dpi: 192 x 96 pixels, the left inch red.
-    const std::string wmf =
-        gdiplus::codecs::wmf_testing::placeableWmf(200, 100, 100, {0, 0, 100, 100, 0x000000FF});
-    const std::string file = WriteFile("drawing.wmf", std::vector<uint8_t>(wmf.begin(), wmf.end()));
-    const struct {
-        float scale;
-        int32_t width, height;
-    } cases[] = {{1.0f, 192, 96}, {2.0f, 384, 192}, {0.5f, 96, 48}, {1.25f, 240, 120}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.scale);
+// Two inches by one at 96 dpi: 192 x 96 pixels, the left inch red.
+const std::string kRedLeftWmf = gdiplus::codecs::wmf_testing::placeableWmf(200, 100, 100, {0, 0, 100, 100, 0x000000FF});
+// 200 x 100 pixels of its device, the left half red.
+const std::vector<uint8_t> kRedLeftEmf = gdiplus::codecs::emf_testing::EmfWithRectangles(200, 100, {{0, 0, 100, 100, 0x000000FF}});
+
+std::vector<uint8_t> BytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+// Both kinds of metafile file: each one's name, bytes and own size.
+struct MetafileFile {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int32_t width, height;
+    float dpi;  // its own resolution: a WMF the screen's, an EMF its device's
+};
+const MetafileFile kMetafileFiles[] = {
+    {"drawing.wmf", BytesOf(kRedLeftWmf), 192, 96, 96.0f},
+    {"drawing.emf", kRedLeftEmf, 200, 100, static_cast<float>(gdiplus::codecs::emf_testing::kFixtureDpi)},
+};
+
+TEST_F(ImageLoadingTest, AMetafileIsDrawnAtItsSizeTimesTheScale) {
+    for (const MetafileFile& metafile : kMetafileFiles) {
+        const std::string file = WriteFile(metafile.name, metafile.bytes);
+        for (const float scale : {1.0f, 2.0f, 0.5f, 1.25f}) {
+            SCOPED_TRACE(testing::Message() << metafile.name << " x " << scale);
+            const int32_t width = static_cast<int32_t>(std::nearbyint(metafile.width * scale));
+            const int32_t height = static_cast<int32_t>(std::nearbyint(metafile.height * scale));
+            int32_t id = 0;
+            ASSERT_EQ(LoadMetafileImage(id, file, scale, true), OK);
+            EXPECT_EQ(SizeOf(id), std::make_pair(width, height));
+            EXPECT_EQ(ResolutionOf(id), std::make_pair(96.0f, 96.0f)) << "a new bitmap's";
+            const std::vector<uint32_t> pixels = PixelsOf(id);
+            EXPECT_EQ(pixels[static_cast<size_t>(height / 2) * width + width / 4], 0xFFFF0000u);
+            EXPECT_EQ(pixels[static_cast<size_t>(height / 2) * width + width * 3 / 4], 0x00000000u)
+                << "transparent where nothing is drawn";
+            ReleaseImage(id);
+        }
         int32_t id = 0;
-        ASSERT_EQ(LoadMetafileImage(id, file, c.scale, true), OK);
-        EXPECT_EQ(SizeOf(id), std::make_pair(c.width, c.height));
-        const std::vector<uint32_t> pixels = PixelsOf(id);
-        EXPECT_EQ(pixels[static_cast<size_t>(c.height / 2) * c.width + c.width / 4], 0xFFFF0000u);
-        EXPECT_EQ(pixels[static_cast<size_t>(c.height / 2) * c.width + c.width * 3 / 4], 0x00000000u)
-            << "transparent where nothing is drawn";
-        ReleaseImage(id);
+        EXPECT_EQ(LoadMetafileImage(id, file, 0.001f, true), InvalidParameter) << "less than a pixel";
+        EXPECT_EQ(LoadMetafileImage(id, file, 1000.0f, true), InvalidParameter) << "beyond the largest drawing";
+        EXPECT_EQ(id, 0);
     }
-    int32_t id = 0;
-    EXPECT_EQ(LoadMetafileImage(id, file, 0.001f, true), InvalidParameter) << "less than a pixel";
-    EXPECT_EQ(LoadMetafileImage(id, file, 1000.0f, true), InvalidParameter) << "beyond the largest drawing";
-    EXPECT_EQ(id, 0);
+}
+
+// The picture route of the main loader: a metafile file is drawn at its own
+// size and resolution on white, whichever kind it is and whatever its name.
+TEST_F(ImageLoadingTest, TheMainLoaderDrawsMetafileFilesOnWhite) {
+    const int32_t before = RegisteredImageCount();
+    for (const MetafileFile& metafile : kMetafileFiles) {
+        for (const char* name : {metafile.name, "no-extension"}) {
+            SCOPED_TRACE(testing::Message() << metafile.name << " as " << name);
+            const std::string file = WriteFile(name, metafile.bytes);
+            int32_t id = 0;
+            ASSERT_EQ(LoadImageFromFile(id, file, false, false, true, 0, true, true), OK);
+            EXPECT_EQ(SizeOf(id), std::make_pair(metafile.width, metafile.height));
+            EXPECT_FLOAT_EQ(ResolutionOf(id).first, metafile.dpi);
+            const std::vector<uint32_t> pixels = PixelsOf(id);
+            const size_t middleRow = static_cast<size_t>(metafile.height / 2) * metafile.width;
+            EXPECT_EQ(pixels[middleRow + metafile.width / 4], 0xFFFF0000u);
+            EXPECT_EQ(pixels[middleRow + metafile.width * 3 / 4], 0xFFFFFFFFu) << "on white";
+            ReleaseImage(id);
+        }
+    }
+    EXPECT_EQ(RegisteredImageCount(), before);
+}
+
+// A picture of a metafile held in `block`, of the size given; the picture
+// does not own the block.
+win::HPICTURE MetafilePicture(win::PictureType type, win::HGLOBAL block, int32_t width, int32_t height) {
+    win::PictureDescription description;
+    description.type = type;
+    description.handle = win::handleValue(block);
+    description.metafileWidth = width;
+    description.metafileHeight = height;
+    win::HPICTURE picture{};
+    win::OleCreatePictureIndirect(description, false, picture);
+    return picture;
 }
 
 TEST_F(ImageLoadingTest, AMetafilePictureIsDrawnWithTheFrameOfItsSize) {
@@ -122,16 +177,9 @@ TEST_F(ImageLoadingTest, AMetafilePictureIsDrawnWithTheFrameOfItsSize) {
     // are two inches by one, 192 x 96 pixels, the left inch green.
     const std::string records =
         gdiplus::codecs::wmf_testing::wmfRecords(2880, 1440, {0, 0, 1440, 1440, 0x0000FF00});
-    win::HGLOBAL block = win::GlobalAlloc(win::GMEM_MOVEABLE, records.size());
-    std::memcpy(win::GlobalLock(block), records.data(), records.size());
-    win::GlobalUnlock(block);
-    win::PictureDescription description;
-    description.type = win::PictureType::Metafile;
-    description.handle = win::handleValue(block);
-    description.metafileWidth = 2880;
-    description.metafileHeight = 1440;
-    win::HPICTURE picture{};
-    ASSERT_EQ(win::OleCreatePictureIndirect(description, false, picture), win::S_OK);
+    win::HGLOBAL block = win::testing::GlobalBlockWith(records);
+    const win::HPICTURE picture = MetafilePicture(win::PictureType::Metafile, block, 2880, 1440);
+    ASSERT_NE(picture, win::HPICTURE{});
     int32_t id = 0;
     ASSERT_EQ(LoadImageFromPicture(id, picture), OK);
     EXPECT_EQ(SizeOf(id), std::make_pair(192, 96));
@@ -153,13 +201,61 @@ TEST_F(ImageLoadingTest, AMetafilePictureIsDrawnWithTheFrameOfItsSize) {
     win::PictureRelease(picture);
 }
 
-TEST_F(ImageLoadingTest, FilesThatAreNoWindowsMetafileAreRefused) {
-    const std::string file = WriteFile("drawing.wmf", kNotAnImage);
+// An enhanced metafile picture's handle is a global block of the EMF's bytes.
+TEST_F(ImageLoadingTest, AnEnhancedMetafilePictureIsDrawnAtItsOwnSizeOnWhite) {
+    win::HGLOBAL block = win::testing::GlobalBlockWith(kRedLeftEmf);
+    // Its size in HIMETRIC, as the frame.
+    const win::HPICTURE picture = MetafilePicture(win::PictureType::EnhancedMetafile, block, 6250, 3125);
+    ASSERT_NE(picture, win::HPICTURE{});
+    int32_t id = 0;
+    ASSERT_EQ(LoadImageFromPicture(id, picture), OK);
+    EXPECT_EQ(SizeOf(id), std::make_pair(200, 100));
+    EXPECT_FLOAT_EQ(ResolutionOf(id).first, static_cast<float>(gdiplus::codecs::emf_testing::kFixtureDpi));
+    EXPECT_EQ(PixelsOf(id)[50 * 200 + 40], 0xFFFF0000u);
+    EXPECT_EQ(PixelsOf(id)[50 * 200 + 150], 0xFFFFFFFFu) << "on white";
+    EXPECT_EQ(win::GlobalSize(block), kRedLeftEmf.size()) << "the picture keeps its metafile";
+    ReleaseImage(id);
+
+    // The engine's own creator, told to free the block.
+    int32_t direct = 0;
+    ASSERT_EQ(ImageFromEmf(block, true, direct), OK);
+    EXPECT_EQ(SizeOf(direct), std::make_pair(200, 100));
+    EXPECT_EQ(PixelsOf(direct)[50 * 200 + 40], 0xFFFF0000u);
+    EXPECT_EQ(win::GlobalSize(block), 0u) << "freed once read";
+    ReleaseImage(direct);
+    EXPECT_EQ(ImageFromEmf(block, false, direct), InvalidParameter) << "a freed block";
+    win::PictureRelease(picture);
+}
+
+TEST_F(ImageLoadingTest, FilesThatAreNoSoundMetafileAreRefused) {
+    const std::vector<uint8_t> truncatedEmf(kRedLeftEmf.begin(), kRedLeftEmf.end() - 12);
+    std::vector<uint8_t> lyingEmf = kRedLeftEmf;
+    lyingEmf[kRedLeftEmf.size() - 16] = 0xF0;  // the last record claims more than there is
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {{"text.wmf", kNotAnImage},
+                 {"text.emf", kNotAnImage},
+                 {"truncated.emf", truncatedEmf},
+                 {"lying.emf", lyingEmf},
+                 {"truncated.wmf", BytesOf(kRedLeftWmf.substr(0, 30))}};
+    const int32_t before = RegisteredImageCount();
     int32_t id = 0;
     EXPECT_EQ(LoadMetafileImage(id, "/no/such.emf", 2.0f, true), FileNotFound);
-    EXPECT_EQ(LoadMetafileImage(id, file, 2.0f, false), Aborted);
-    EXPECT_EQ(LoadMetafileImage(id, file, 2.0f, true), UnknownImageFormat);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = WriteFile(c.name, c.bytes);
+        EXPECT_EQ(LoadMetafileImage(id, file, 2.0f, false), Aborted);
+        EXPECT_EQ(LoadMetafileImage(id, file, 2.0f, true), UnknownImageFormat);
+        EXPECT_EQ(LoadImageFromFile(id, file, false, false, true, 0, true, true), Aborted)
+            << "the plug-in's status: no route reads it";
+    }
+    const std::vector<uint8_t>& cut = cases[2].bytes;
+    const win::HGLOBAL block = win::testing::GlobalBlockWith(cut);
+    EXPECT_EQ(ImageFromEmf(block, false, id), UnknownImageFormat);
+    win::GlobalFree(block);
     EXPECT_EQ(id, 0);
+    EXPECT_EQ(RegisteredImageCount(), before);
 }
 
 // --- packed DIBs ---

@@ -64,9 +64,10 @@ MorvalenStatus LoadWithPlugin(int32_t& outId, const std::string& path, bool useI
     bool isMulti = false;
     PluginHandle file = 0;
     PluginHandle opened = PluginOpen(format, path, isMulti, useIcm, file);
-    // A file the plug-in cannot read is damaged, or claims more pixels than it
-    // can hold: it is refused as such, not reported as a lack of memory.
-    if (opened == 0) return InvalidParameter;
+    // A file the plug-in cannot open (damaged, or claiming more pixels than it
+    // can hold) answers OutOfMemory: the status callers compare against, and
+    // the one that sends the viewer on to try the file as a PDF.
+    if (opened == 0) return OutOfMemory;
     // The system always keeps paged TIFF files native; without that wish the
     // file is read as its first page alone.
     if (isMulti && keepTiffNative) {
@@ -76,7 +77,7 @@ MorvalenStatus LoadWithPlugin(int32_t& outId, const std::string& path, bool useI
         plugin->CloseMultiBitmap(opened, 0);
         plugin->CloseFileHandle(file);
         opened = plugin->LoadU(format, path, 0);
-        if (opened == 0) return InvalidParameter;
+        if (opened == 0) return OutOfMemory;
     }
     bool release = true;
     bool locked = false;

@@ -30,15 +30,20 @@ void fillDib(uint8_t* p) {
 size_t dibBytes() { return 40 + static_cast<size_t>(kWidth * 3) * kHeight; }
 int32_t rawStride() { return (kWidth * script.rawBitsPerPixel + 31) / 32 * 4; }
 
-void writeBmp(const char* path) {
+// The transferred file: the script's bytes, else a BMP of the packed DIB.
+void writeTransferFile(const char* path) {
     std::FILE* f = std::fopen(path, "wb");
     if (!f) return;
-    uint8_t dib[64];
-    fillDib(dib);
-    const uint32_t size = static_cast<uint32_t>(14 + dibBytes());
-    const uint8_t fileHeader[14] = {'B', 'M', static_cast<uint8_t>(size), 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0};
-    std::fwrite(fileHeader, 1, sizeof fileHeader, f);
-    std::fwrite(dib, 1, dibBytes(), f);
+    if (script.fileBytes) {
+        std::fwrite(script.fileBytes, 1, script.fileLength, f);
+    } else {
+        uint8_t dib[64];
+        fillDib(dib);
+        const uint32_t size = static_cast<uint32_t>(14 + dibBytes());
+        const uint8_t fileHeader[14] = {'B', 'M', static_cast<uint8_t>(size), 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0};
+        std::fwrite(fileHeader, 1, sizeof fileHeader, f);
+        std::fwrite(dib, 1, dibBytes(), f);
+    }
     std::fclose(f);
     if (script.fileAgeSeconds > 0) {
         const time_t then = std::time(nullptr) - script.fileAgeSeconds;
@@ -85,7 +90,7 @@ EXPORT int32_t MVTWAIN_FreeNative(int32_t handle) {
 
 EXPORT int32_t MVTWAIN_AcquireNative(int32_t) {
     if (script.transferMode == 1) {
-        if (script.writeFile) writeBmp((std::string(record.transferPath) + "_").c_str());
+        if (script.writeFile) writeTransferFile((std::string(record.transferPath) + "_").c_str());
         return 0;
     }
     if (script.handleKind == 0) return 0;

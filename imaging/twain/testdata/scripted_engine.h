@@ -4,6 +4,7 @@
 // (found with dlsym in the same loaded file), for what no real source does on
 // demand: a file transfer that claims success over a stale file, RAW buffers
 // of any depth and resolution, a handle with a file transfer.
+#include <cstddef>
 #include <cstdint>
 
 struct ScriptedEngineScript {
@@ -16,6 +17,10 @@ struct ScriptedEngineScript {
     // File transfers: write a 4 x 2 BMP at the path followed by "_", dated this many seconds ago.
     bool writeFile = false;
     int32_t fileAgeSeconds = 0;
+    // With bytes here, the file written holds them instead of the BMP (they
+    // stay the test's and must outlive the transfer).
+    const unsigned char* fileBytes = nullptr;
+    size_t fileLength = 0;
     bool cancelled = false;
     bool failed = false;
     int32_t resultCode = 6;  // TWRC_XFERDONE

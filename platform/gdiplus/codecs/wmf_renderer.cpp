@@ -210,13 +210,20 @@ std::vector<std::uint8_t> WmfPlaceableHeader(std::int16_t left, std::int16_t top
     return bytes;
 }
 
+bool LooksLikeWmf(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 18) return false;
+    auto u16 = [&](size_t at) { return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8); };
+    if (u16(0) == 0xCDD7 && u16(2) == 0x9AC6) return true;
+    return (u16(0) == 1 || u16(0) == 2) && u16(2) == 9 && (u16(4) == 0x0100 || u16(4) == 0x0300);
+}
+
 bool WmfPixelSize(std::span<const std::uint8_t> wmf, double dpi, std::int32_t& width, std::int32_t& height) {
     std::lock_guard lock(wmfMutex());
     WmfSession session(wmf);
     if (!session.ready() || !(dpi > 0)) return false;
     unsigned int w = 0, h = 0;
     if (wmf_display_size(session.api(), &w, &h, dpi, dpi) != wmf_E_None || w < 1 || h < 1 ||
-        static_cast<std::int64_t>(w) * h > kMaxWmfPixels)
+        static_cast<std::int64_t>(w) * h > kMaxMetafilePixels)
         return false;
     width = static_cast<std::int32_t>(w);
     height = static_cast<std::int32_t>(h);
@@ -224,11 +231,11 @@ bool WmfPixelSize(std::span<const std::uint8_t> wmf, double dpi, std::int32_t& w
 }
 
 Status RenderWmf(std::span<const std::uint8_t> wmf, std::int32_t width, std::int32_t height,
-                 WmfBackground background, std::unique_ptr<Bitmap>& bitmap) {
-    if (width < 1 || height < 1 || static_cast<std::int64_t>(width) * height > kMaxWmfPixels) return InvalidParameter;
+                 MetafileBackground background, std::unique_ptr<Bitmap>& bitmap) {
+    if (width < 1 || height < 1 || static_cast<std::int64_t>(width) * height > kMaxMetafilePixels) return InvalidParameter;
     std::vector<std::uint32_t> pixels, overBlack;
     if (const Status status = playWmf(wmf, width, height, false, pixels); status != Ok) return status;
-    if (background == WmfBackground::Transparent) {
+    if (background == MetafileBackground::Transparent) {
         if (const Status status = playWmf(wmf, width, height, true, overBlack); status != Ok) return status;
         for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = matte(pixels[i], overBlack[i]);
     }

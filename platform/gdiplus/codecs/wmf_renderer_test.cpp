@@ -46,14 +46,14 @@ TEST_F(WmfRenderer, TheFrameIsScaledIntoTheAskedSizeOverTheBackground) {
     const struct {
         const std::string& wmf;
         std::int32_t width, height;
-        WmfBackground background;
+        MetafileBackground background;
         ARGB inside;  // the rectangle
         ARGB beyond;  // the frame where the metafile draws nothing
-    } cases[] = {{kRedLeftHalf, 192, 96, WmfBackground::OpaqueWhite, 0xFFFF0000u, 0xFFFFFFFFu},
-                 {kRedLeftHalf, 384, 192, WmfBackground::Transparent, 0xFFFF0000u, 0x00000000u},
-                 {kRedLeftHalf, 96, 48, WmfBackground::OpaqueWhite, 0xFFFF0000u, 0xFFFFFFFFu},
-                 {kRedLeftHalf, 192, 96, WmfBackground::Transparent, 0xFFFF0000u, 0x00000000u},
-                 {kWhiteLeftHalf, 192, 96, WmfBackground::Transparent, 0xFFFFFFFFu, 0x00000000u}};
+    } cases[] = {{kRedLeftHalf, 192, 96, MetafileBackground::OpaqueWhite, 0xFFFF0000u, 0xFFFFFFFFu},
+                 {kRedLeftHalf, 384, 192, MetafileBackground::Transparent, 0xFFFF0000u, 0x00000000u},
+                 {kRedLeftHalf, 96, 48, MetafileBackground::OpaqueWhite, 0xFFFF0000u, 0xFFFFFFFFu},
+                 {kRedLeftHalf, 192, 96, MetafileBackground::Transparent, 0xFFFF0000u, 0x00000000u},
+                 {kWhiteLeftHalf, 192, 96, MetafileBackground::Transparent, 0xFFFFFFFFu, 0x00000000u}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " background " << static_cast<int>(c.background) << " inside "
                                         << std::hex << c.inside);
@@ -76,10 +76,10 @@ TEST_F(WmfRenderer, BytesThatAreNoMetafileAndSizesOutOfBoundsAreRefused) {
         SCOPED_TRACE(bad.size());
         std::int32_t width = 0, height = 0;
         EXPECT_FALSE(WmfPixelSize(bytesOf(bad), 96, width, height));
-        EXPECT_NE(RenderWmf(bytesOf(bad), 10, 10, WmfBackground::Transparent, bitmap), Ok);
+        EXPECT_NE(RenderWmf(bytesOf(bad), 10, 10, MetafileBackground::Transparent, bitmap), Ok);
     }
-    EXPECT_EQ(RenderWmf(bytesOf(kRedLeftHalf), 0, 10, WmfBackground::OpaqueWhite, bitmap), InvalidParameter);
-    EXPECT_EQ(RenderWmf(bytesOf(kRedLeftHalf), 20000, 20000, WmfBackground::OpaqueWhite, bitmap), InvalidParameter);
+    EXPECT_EQ(RenderWmf(bytesOf(kRedLeftHalf), 0, 10, MetafileBackground::OpaqueWhite, bitmap), InvalidParameter);
+    EXPECT_EQ(RenderWmf(bytesOf(kRedLeftHalf), 20000, 20000, MetafileBackground::OpaqueWhite, bitmap), InvalidParameter);
     EXPECT_EQ(bitmap, nullptr);
 }
 
@@ -87,7 +87,7 @@ TEST_F(WmfRenderer, BytesThatAreNoMetafileAndSizesOutOfBoundsAreRefused) {
 TEST_F(WmfRenderer, CutMetafilesNeverCrash) {
     for (size_t keep = 1; keep < kRedLeftHalf.size(); keep += 3) {
         std::unique_ptr<Bitmap> bitmap;
-        RenderWmf(bytesOf(kRedLeftHalf.substr(0, keep)), 20, 10, WmfBackground::Transparent, bitmap);
+        RenderWmf(bytesOf(kRedLeftHalf.substr(0, keep)), 20, 10, MetafileBackground::Transparent, bitmap);
     }
 }
 

@@ -1,0 +1,219 @@
+// The header and record walk of an enhanced metafile, read with bounds
+// checks only: no size in the file is trusted before it is held against the
+// bytes that are there.
+#include "platform/gdiplus/codecs/emf_records.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "platform/gdiplus/codecs/codec_support.h"
+#include "platform/gdiplus/codecs/metafile_canvas.h"
+
+namespace gdiplus::codecs {
+namespace {
+
+constexpr std::uint32_t kEmrHeader = 1;
+constexpr std::uint32_t kEmrEof = 14;
+constexpr std::uint32_t kEmfSignature = 0x464D4520;  // " EMF"
+constexpr std::uint32_t kHeaderBytes = 88;
+
+constexpr std::uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiJpeg = 4, kBiPng = 5;
+
+// Where a record keeps the four numbers that place a bitmap in it: the
+// offsets (from the record's start) and sizes of its BITMAPINFO and its bits.
+struct BitmapFields {
+    std::uint32_t offBmi;  // then cbBmi, offBits and cbBits follow, 4 bytes apart
+};
+
+// The bitmaps a record of `type` carries (a source and, for two, a mask).
+std::span<const BitmapFields> BitmapsOf(std::uint32_t type) {
+    static constexpr BitmapFields kBlt[] = {{84}};                  // BITBLT, STRETCHBLT, ALPHABLEND, TRANSPARENTBLT
+    static constexpr BitmapFields kMaskBlt[] = {{84}, {112}};       // MASKBLT
+    static constexpr BitmapFields kPlgBlt[] = {{96}, {124}};        // PLGBLT
+    static constexpr BitmapFields kDibits[] = {{48}};               // SETDIBITSTODEVICE, STRETCHDIBITS
+    static constexpr BitmapFields kBrush[] = {{16}};                // CREATEMONOBRUSH, CREATEDIBPATTERNBRUSHPT
+    switch (type) {
+        case 76: case 77: case 114: case 116: return kBlt;
+        case 78: return kMaskBlt;
+        case 79: return kPlgBlt;
+        case 80: case 81: return kDibits;
+        case 93: case 94: return kBrush;
+        default: return {};
+    }
+}
+
+// The pixels of one bitmap a record carries, or nullopt when it does not lie
+// inside the record, its header is not sound, its size is beyond the budget,
+// or its uncompressed rows are more than the bits the record holds. 0 pixels
+// when the record carries no bitmap there.
+std::optional<std::uint64_t> BitmapPixels(const ByteView& record, const BitmapFields& fields) {
+    std::uint32_t offBmi = 0, cbBmi = 0, offBits = 0, cbBits = 0;
+    if (!record.Has(fields.offBmi, 16)) return 0;  // a short record: no bitmap fields at all
+    record.U32(fields.offBmi, offBmi);
+    record.U32(fields.offBmi + 4, cbBmi);
+    record.U32(fields.offBmi + 8, offBits);
+    record.U32(fields.offBmi + 12, cbBits);
+    if (cbBmi == 0) return 0;
+    const std::optional<ByteView> info = record.Slice(offBmi, cbBmi);
+    if (!info || !record.Has(offBits, cbBits)) return std::nullopt;
+    std::uint32_t headerSize = 0;
+    std::int64_t width = 0, height = 0;
+    std::uint16_t bitCount = 0;
+    std::uint32_t compression = kBiRgb;
+    if (!info->U32(0, headerSize)) return std::nullopt;
+    if (headerSize == 12) {
+        std::uint16_t w = 0, h = 0;
+        if (!info->U16(4, w) || !info->U16(6, h) || !info->U16(10, bitCount)) return std::nullopt;
+        width = w;
+        height = h;
+    } else {
+        std::int32_t w = 0, h = 0;
+        if (headerSize < 40 || !info->Has(0, 40)) return std::nullopt;
+        info->I32(4, w);
+        info->I32(8, h);
+        info->U16(14, bitCount);
+        info->U32(16, compression);
+        width = w;
+        height = h;
+    }
+    width = std::llabs(width);
+    height = std::llabs(height);
+    if (CheckDecodedSize(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), 32, record.size()) !=
+        Ok)
+        return std::nullopt;
+    switch (compression) {
+        case kBiRgb:
+        case kBiBitfields: {
+            if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
+                return std::nullopt;
+            const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * bitCount + 31) / 32 * 4;
+            if (rowBytes * static_cast<std::uint64_t>(height) > cbBits) return std::nullopt;
+            break;
+        }
+        case kBiRle8:
+        case kBiRle4:
+        case kBiJpeg:
+        case kBiPng:
+            break;
+        default:
+            return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+}
+
+// Every record from the header on lies inside the metafile's bytes, is a
+// whole number of 4-byte words, carries sound bitmaps whose pixels stay
+// within the budget together, and the last is EMR_EOF.
+bool RecordsHoldTogether(const ByteView& emf) {
+    std::uint64_t at = 0, pixels = 0;
+    while (true) {
+        std::uint32_t type = 0, size = 0;
+        if (!emf.U32(at, type) || !emf.U32(at + 4, size)) return false;
+        if (size < 8 || size % 4 != 0 || !emf.Has(at, size)) return false;
+        if ((at == 0) != (type == kEmrHeader)) return false;  // the header comes first, and once
+        const ByteView record = *emf.Slice(at, size);
+        for (const BitmapFields& fields : BitmapsOf(type)) {
+            const std::optional<std::uint64_t> count = BitmapPixels(record, fields);
+            if (!count) return false;
+            pixels += *count;
+            if (pixels * 4 > MaxDecodedImageBytes()) return false;
+        }
+        at += size;
+        if (type == kEmrEof) return true;
+    }
+}
+
+// The description (UTF-16 characters) and pixel format the header points
+// to lie inside the header record, after its fixed part.
+bool HeaderPartsHoldTogether(const ByteView& header) {
+    std::uint32_t characters = 0, offset = 0;
+    header.U32(60, characters);
+    header.U32(64, offset);
+    if (characters > 0 && (offset < kHeaderBytes || !header.Has(offset, static_cast<std::uint64_t>(characters) * 2)))
+        return false;
+    std::uint32_t formatBytes = 0, formatOffset = 0;
+    if (header.U32(88, formatBytes) && header.U32(92, formatOffset) && formatBytes > 0 &&
+        (formatOffset < kHeaderBytes || !header.Has(formatOffset, formatBytes)))
+        return false;
+    return true;
+}
+
+// Pixels per inch from a device's size in pixels and in millimetres; 96 when
+// either is missing or the two give no plausible resolution.
+double DeviceDpi(std::int32_t pixels, std::int32_t millimetres) {
+    if (pixels <= 0 || millimetres <= 0) return 96;
+    const double dpi = pixels * 25.4 / millimetres;
+    return dpi >= 1 && dpi <= 100'000 ? dpi : 96;
+}
+
+constexpr std::uint32_t kEmrExtTextOutA = 83, kEmrExtTextOutW = 84, kEmrPolyTextOutA = 96, kEmrPolyTextOutW = 97;
+constexpr std::uint32_t kEtoGlyphIndex = 0x10;
+
+// An EMRTEXT at `at` of a record, its characters left out when they are glyph indices.
+void LeaveOutGlyphIndexRun(std::span<std::uint8_t> record, std::uint64_t at) {
+    const ByteView view(record);
+    std::uint32_t options = 0;
+    if (!view.Has(at, 20) || !view.U32(at + 16, options) || !(options & kEtoGlyphIndex)) return;
+    const std::uint32_t noCharacters = 0, plainOptions = options & ~kEtoGlyphIndex;
+    std::memcpy(record.data() + at + 8, &noCharacters, 4);
+    std::memcpy(record.data() + at + 16, &plainOptions, 4);
+}
+
+}  // namespace
+
+void LeaveOutGlyphIndexText(std::span<std::uint8_t> emf) {
+    const ByteView view(emf);
+    std::uint64_t at = 0;
+    std::uint32_t type = 0, size = 0;
+    while (view.U32(at, type) && view.U32(at + 4, size) && size >= 8 && view.Has(at, size)) {
+        const std::span<std::uint8_t> record = emf.subspan(at, size);
+        if (type == kEmrExtTextOutA || type == kEmrExtTextOutW) {
+            LeaveOutGlyphIndexRun(record, 36);  // one EMRTEXT after the bounds, mode and scales
+        } else if (type == kEmrPolyTextOutA || type == kEmrPolyTextOutW) {
+            std::uint32_t runs = 0;
+            ByteView(record).U32(36, runs);
+            for (std::uint64_t i = 0; i < runs && 40 + (i + 1) * 40 <= size; ++i) LeaveOutGlyphIndexRun(record, 40 + i * 40);
+        }
+        if (type == kEmrEof) return;
+        at += size;
+    }
+}
+
+bool LooksLikeEmf(std::span<const std::uint8_t> bytes) {
+    const ByteView view(bytes);
+    std::uint32_t type = 0, signature = 0;
+    return view.U32(0, type) && type == kEmrHeader && view.U32(40, signature) && signature == kEmfSignature;
+}
+
+bool ReadEmf(std::span<const std::uint8_t> emf, EmfHeader& header) {
+    if (!LooksLikeEmf(emf) || emf.size() > kMaxMetafileBytes) return false;
+    const ByteView view(emf);
+    std::uint32_t headerSize = 0, totalBytes = 0;
+    if (!view.U32(4, headerSize) || headerSize < kHeaderBytes || !view.U32(48, totalBytes)) return false;
+    // The file may be longer than the metafile; the metafile never longer than the file.
+    if (totalBytes < headerSize || !view.Has(0, totalBytes)) return false;
+    const ByteView metafile = *view.Slice(0, totalBytes);
+    if (!RecordsHoldTogether(metafile) || !HeaderPartsHoldTogether(*metafile.Slice(0, headerSize))) return false;
+
+    EmfHeader read;
+    std::int32_t deviceX = 0, deviceY = 0, millimetresX = 0, millimetresY = 0;
+    metafile.I32(8, read.boundsLeft);
+    metafile.I32(12, read.boundsTop);
+    metafile.I32(16, read.boundsRight);
+    metafile.I32(20, read.boundsBottom);
+    metafile.I32(24, read.frameLeft);
+    metafile.I32(28, read.frameTop);
+    metafile.I32(32, read.frameRight);
+    metafile.I32(36, read.frameBottom);
+    metafile.I32(72, deviceX);
+    metafile.I32(76, deviceY);
+    metafile.I32(80, millimetresX);
+    metafile.I32(84, millimetresY);
+    read.dpiX = DeviceDpi(deviceX, millimetresX);
+    read.dpiY = DeviceDpi(deviceY, millimetresY);
+    header = read;
+    return true;
+}
+
+}  // namespace gdiplus::codecs

@@ -1,0 +1,30 @@
+#pragma once
+// Enhanced metafiles (EMF) drawn into a 32-bit ARGB bitmap of a size the
+// caller chooses: libemf2svg turns the records into SVG and librsvg draws
+// that with cairo. Only metafiles our own reading finds sound
+// (emf_records.h) reach libemf2svg; EMF+ records are left aside, and the
+// plain records that dual metafiles carry beside them are drawn.
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "platform/gdiplus/bitmap.h"
+#include "platform/gdiplus/codecs/metafile_canvas.h"
+
+namespace gdiplus::codecs {
+
+// The metafile's own size in pixels: its frame at the resolution of the
+// device it was made for (rounded to the nearest pixel), and that
+// resolution. False for bytes that are no sound EMF, and for a size below
+// one pixel or beyond kMaxMetafilePixels.
+bool EmfPixelSize(std::span<const std::uint8_t> emf, std::int32_t& width, std::int32_t& height, double& dpiX,
+                  double& dpiY);
+
+// The metafile's frame scaled into a new 32bppARGB bitmap of width x height,
+// over the background. InvalidParameter for a size below 1 or beyond
+// kMaxMetafilePixels, UnknownImageFormat for bytes that are no sound EMF or
+// that the libraries cannot draw, OutOfMemory when the bitmap cannot be had.
+Status RenderEmf(std::span<const std::uint8_t> emf, std::int32_t width, std::int32_t height,
+                 MetafileBackground background, std::unique_ptr<Bitmap>& bitmap);
+
+}  // namespace gdiplus::codecs

@@ -1,0 +1,45 @@
+#pragma once
+// For tests of any folder: enhanced metafiles written by libEMF at test time,
+// a frame of known size with solid rectangles at known places.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace gdiplus::codecs::emf_testing {
+
+struct EmfRectangle {
+    std::int32_t left, top, right, bottom;
+    std::uint32_t color;  // COLORREF: 0x00BBGGRR
+};
+
+// libEMF's reference device: 1024 pixels over 320 millimetres.
+inline constexpr double kFixtureDpi = 1024 * 25.4 / 320;
+
+// An EMF whose frame is width x height pixels of the reference device, its
+// logical units those pixels, with each rectangle filled in its colour and
+// no outline. Empty when libEMF fails.
+std::vector<std::uint8_t> EmfWithRectangles(std::int32_t width, std::int32_t height,
+                                            const std::vector<EmfRectangle>& rectangles);
+
+// A metafile of every kind of record a drawing program commonly writes:
+// pens, lines, curves, an ellipse, polygons, a path, text and two bitmaps, in
+// a frame of 120 x 90 device pixels. Empty when libEMF fails.
+std::vector<std::uint8_t> EmfOfManyRecords();
+
+// A 120 x 40 frame with a red rectangle in its left half and, beside it, a
+// run of text written as glyph indices (ETO_GLYPH_INDEX), as some programs
+// write their text. Empty when libEMF fails.
+std::vector<std::uint8_t> EmfWithGlyphIndexText();
+
+// A 100 x 20 frame crossed by a dashed black line along its middle, from
+// x 0 to 100. Empty when libEMF fails.
+std::vector<std::uint8_t> EmfWithDashedLine();
+
+// A 200 x 60 frame with "Bill" in black at (10, 10), in a font of the
+// height given in device pixels. Empty when libEMF fails.
+std::vector<std::uint8_t> EmfWithText(std::int32_t fontHeight);
+
+inline std::string AsText(std::span<const std::uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+}  // namespace gdiplus::codecs::emf_testing
