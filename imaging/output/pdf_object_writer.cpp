@@ -26,7 +26,7 @@ int32_t NextFileNumber() {
 MorvalenStatus PdfObjectWriter::Open(const std::filesystem::path& path) {
     Discard();
     auto file = std::make_unique<gdiplus::AtomicFileWriter>();
-    const gdiplus::Status status = file->Open(path);
+    const gdiplus::Status status = file->Open(path, files::kCallersFile);
     if (status != gdiplus::Ok) return static_cast<MorvalenStatus>(status);
     file_ = std::move(file);
     open_ = true;

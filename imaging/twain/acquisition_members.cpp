@@ -168,7 +168,7 @@ bool copyTransferredFile(const std::string& from, std::string_view to) {
     if (!in) return false;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return false;
-    return !files::writeFileAtomically(win::ResolveWindowsPath(to), bytes);
+    return !files::writeFileAtomically(win::ResolveWindowsPath(to), bytes, files::kCallersFile);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "imaging/twain/testdata/scripted_engine.h"
 #include "imaging/twain/testing/sane_twain_table.h"
 #include "imaging/twain/testing/scripted_engine_table.h"
+#include "platform/files/testing/scoped_umask.h"
 #include "platform/gdiplus/pixel_format.h"
 #include "platform/win/global_memory.h"
 
@@ -441,6 +442,14 @@ const AcquisitionRow kAcquisitionRows[] = {
          page.format = PixelFormatOf(id);
          AcquisitionTable::expectA6Colour(page);
          ReleaseImage(id);
+         // The host's file is made as any new file of the host's (0666 less
+         // its umask), under any name Linux takes (255 bytes).
+         const std::string longest = t.temp.file(std::string(251, 'p') + ".bmp");
+         {
+             files::testing::ScopedUmask mask(022);
+             EXPECT_EQ(t.longValue("TwainAcquireToFile", {MakeBstrUtf8(longest), MakeI4(0)}), OK);
+         }
+         EXPECT_EQ(files::testing::PermissionsOf(longest.c_str()), 0644);
      }},
 };
 const bool kAcquisitionRowsRegistered = RegisterMemberTable("_Twain", kAcquisitionRows);

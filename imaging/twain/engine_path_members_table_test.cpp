@@ -14,6 +14,7 @@
 #include "imaging/output/testing/pdf_test_support.h"
 #include "imaging/twain/testing/twain_tables.h"
 #include "imaging/twain/twain_engine.h"
+#include "platform/files/testing/scoped_umask.h"
 #include "platform/files/testing/scratch_folder.h"
 #include "platform/win/message_box.h"
 #include "platform/win/testing/scratch_folder.h"
@@ -84,6 +85,23 @@ TEST_F(EnginePathTable, PathsReachTheEngineResolvedAndTheLogHoldsItsSession) {
     for (const auto& entry : fs::directory_iterator(scratch_.path())) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"logs", "sane"}));
+}
+
+// The log is a file of the host's: new, it takes 0666 less the umask; one
+// there before keeps its mode while the session writes it anew line by line.
+TEST_F(EnginePathTable, TheLogTakesTheUmaskOrKeepsTheModeOfTheLogItReplaces) {
+    const fs::path fresh = scratch_.path() / "logs" / "fresh.log";
+    const fs::path shared = scratch_.path() / "logs" / "shared.log";
+    scratch_.write("logs/shared.log", "earlier\n");
+    ASSERT_EQ(::chmod(shared.c_str(), 0666), 0);
+    files::testing::ScopedUmask mask(022);
+    for (const fs::path& log : {fresh, shared}) {
+        EXPECT_EQ(call("TwainLogStart", {log.string()}).number, com::VARIANT_TRUE) << log;
+        call("TwainLogStop");
+        EXPECT_EQ(testing_support::ReadBytes(log.string()), "log started\nlog stopped\n");
+    }
+    EXPECT_EQ(files::testing::PermissionsOf(fresh.c_str()), 0644);
+    EXPECT_EQ(files::testing::PermissionsOf(shared.c_str()), 0666);
 }
 
 }  // namespace

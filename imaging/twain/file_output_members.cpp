@@ -29,7 +29,7 @@ MorvalenStatus SaveCurrent(TwainControl& control, const std::string& path,
     if (control.currentImage() == 0) return Store(control, GenericError);
     const std::filesystem::path target = win::ResolveWindowsPath(path);
     files::AtomicFileWriter file;
-    if (file.open(target)) return Store(control, Win32Error);
+    if (file.open(target, files::kCallersFile)) return Store(control, Win32Error);
     MorvalenStatus status = save(control.currentImage(), file.temporaryPath().string());
     if (status != OK) return Store(control, status);
     if (file.commitWrittenByName()) return Store(control, Win32Error);

@@ -65,7 +65,7 @@ bool WriteIconFile(const std::string& path, int32_t width, int32_t height, const
         }
         file += row;
     }
-    return !files::writeFileAtomically(path, file);
+    return !files::writeFileAtomically(path, file, files::kCallersFile);
 }
 
 }  // namespace scanvelt

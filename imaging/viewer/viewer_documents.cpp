@@ -139,7 +139,7 @@ int32_t ViewerControl::DisplayFromByteArray(const std::vector<uint8_t>& bytes, b
     std::string name = NewTempFileName();
     if (name.empty()) return LastStatus_ = Win32Error;
     std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (files::writeFileAtomically(win::ResolveWindowsPath(name), content, 0600)) {
+    if (files::writeFileAtomically(win::ResolveWindowsPath(name), content, files::kPrivateFile)) {
         DeleteFileQuietly(name);
         return LastStatus_ = Win32Error;
     }

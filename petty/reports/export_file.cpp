@@ -36,7 +36,7 @@ bool appendThroughTemporaryFile(const std::filesystem::path& file, std::string_v
     if (!readExisting(file, content)) return false;
     content.append(bytes);
     // The export is its owner's alone (mode 0600); a user who shares it copies it.
-    return !files::writeFileAtomically(file, content, 0600);
+    return !files::writeFileAtomically(file, content, files::kPrivateFile);
 }
 
 }  // namespace petty

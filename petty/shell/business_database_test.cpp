@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/files/testing/scoped_umask.h"
 #include "platform/jet/test_support.h"
 
 namespace petty {
@@ -78,6 +79,23 @@ TEST_F(BusinessDatabaseTest, NewBookHoldsTheSettingsRowAndTheGeneralProject) {
     EXPECT_EQ(projects.field("projectcode").asText(), "General");
     EXPECT_EQ(projects.field("Active"), jet::Value(true));
     EXPECT_EQ(db.openRecordset("pettycash").recordCount(), 0);
+}
+
+// Everything a new book folder holds is its owner's alone whatever the
+// umask: the book, the report definitions, the export folder's config.xml.
+TEST(BusinessDatabaseCreation, EveryFileOfANewBookIsItsOwnersAloneWhateverTheUmask) {
+    TestFolder folder;
+    {
+        files::testing::ScopedUmask mask(0);
+        createBook(folder / "Book", "First", "Second");
+    }
+    size_t written = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / "Book")) {
+        if (!entry.is_regular_file()) continue;
+        ++written;
+        EXPECT_EQ(files::testing::PermissionsOf(entry.path().c_str()), 0600) << entry.path();
+    }
+    EXPECT_GT(written, 2u);
 }
 
 TEST_F(BusinessDatabaseTest, BookIsPrivateAndHasItsFolders) {

@@ -177,7 +177,7 @@ HRESULT Registry::Save(const std::string& path) const {
     std::error_code error;
     auto folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, error);
-    return files::writeFileAtomically(path, Serialize(), 0600) ? REGDB_E_WRITEREGDB : S_OK;
+    return files::writeFileAtomically(path, Serialize(), files::kPrivateFile) ? REGDB_E_WRITEREGDB : S_OK;
 }
 
 namespace {

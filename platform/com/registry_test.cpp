@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/com/testing/private_registry.h"
+#include "platform/files/testing/scoped_umask.h"
 
 namespace com {
 namespace {
@@ -58,6 +59,17 @@ TEST(Registry, MissingFileIsEmptyAndForeignFileIsRefused) {
         std::ofstream(file.path(), std::ios::trunc) << text;
         EXPECT_EQ(Registry::Load(file.path(), r), REGDB_E_READREGDB) << text;
     }
+}
+
+// The registry is its user's own: the owner's alone whatever the umask, also
+// when it replaces a file others could read.
+TEST(Registry, TheFileIsItsOwnersAloneWhateverTheUmask) {
+    testing::PrivateRegistry file;
+    ASSERT_EQ(UpdateRegistry(file.path(), [](Registry& r) { r.SetValue("A", "", "1"); }), S_OK);
+    ASSERT_EQ(::chmod(file.path().c_str(), 0644), 0);
+    files::testing::ScopedUmask mask(0);
+    ASSERT_EQ(UpdateRegistry(file.path(), [](Registry& r) { r.SetValue("B", "", "2"); }), S_OK);
+    EXPECT_EQ(files::testing::PermissionsOf(file.path().c_str()), 0600);
 }
 
 TEST(Registry, TheEnvironmentMovesTheFile) {

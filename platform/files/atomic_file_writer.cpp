@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -71,8 +72,9 @@ std::error_code moveWithoutReplacing(const std::filesystem::path& from, const st
 }
 
 std::filesystem::path temporaryNameFor(const std::filesystem::path& target) {
-    return target.parent_path() /
-           ("." + target.filename().string() + std::string(kMarker) + std::to_string(::getpid()) + "-" + randomSuffix());
+    // The target's own name is no part of it: a name near the file system's
+    // limit would make the temporary one too long to create.
+    return target.parent_path() / (std::string(kMarker) + std::to_string(::getpid()) + "-" + randomSuffix());
 }
 
 bool isTemporaryName(std::string_view name) {
@@ -88,9 +90,12 @@ bool isTemporaryName(std::string_view name) {
 
 AtomicFileWriter::~AtomicFileWriter() { discard(); }
 
-std::error_code AtomicFileWriter::open(const std::filesystem::path& target, mode_t mode) {
+std::error_code AtomicFileWriter::open(const std::filesystem::path& target, FileMode mode) {
     discard();
+    if (!target.has_filename() || target.native().find('\0') != std::string::npos)
+        return std::make_error_code(std::errc::invalid_argument);
     target_ = target;
+    mode_ = mode;
     written_ = 0;
     writebackStarted_ = 0;
     // Only a file is ever replaced: the rename would put the new file in the
@@ -102,7 +107,7 @@ std::error_code AtomicFileWriter::open(const std::filesystem::path& target, mode
                                                                : std::errc::invalid_argument);
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::filesystem::path candidate = temporaryNameFor(target);
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode.bits);
         if (fd >= 0) {
             fd_ = fd;
             temporary_ = std::move(candidate);
@@ -147,6 +152,7 @@ std::error_code AtomicFileWriter::finish(bool checkSize, bool mayBeEmpty) {
     const int fd = checkSize ? fd_ : ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info {};
     if (fd < 0) error = lastError();
+    else if (std::optional<mode_t> bits = finalMode(); bits && ::fchmod(fd, *bits) != 0) error = lastError();
     else if (::fsync(fd) != 0) error = lastError();
     else if (::fstat(fd, &info) != 0) error = lastError();
     else if (checkSize && static_cast<uint64_t>(info.st_size) != written_) error = std::make_error_code(std::errc::io_error);
@@ -164,6 +170,15 @@ std::error_code AtomicFileWriter::finish(bool checkSize, bool mayBeEmpty) {
     return syncFolder(target_.parent_path());
 }
 
+std::optional<mode_t> AtomicFileWriter::finalMode() const {
+    if (mode_.exact) return mode_.bits;
+    // Only a file is replaced: a symlink in the target's place is replaced,
+    // not followed, so its own mode means nothing here.
+    struct stat replaced {};
+    if (::lstat(target_.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) return replaced.st_mode & 0777;
+    return std::nullopt;  // a new file: as created, `bits` less the umask
+}
+
 void AtomicFileWriter::discard() {
     if (fd_ >= 0) {
         ::close(fd_);
@@ -175,7 +190,7 @@ void AtomicFileWriter::discard() {
     }
 }
 
-std::error_code writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, mode_t mode) {
+std::error_code writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, FileMode mode) {
     AtomicFileWriter writer;
     if (std::error_code error = writer.open(target, mode)) return error;
     if (std::error_code error = writer.write(bytes)) return error;

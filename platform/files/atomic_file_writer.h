@@ -12,19 +12,36 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
 namespace files {
 
-// Read and write for the owner alone: the mode of every file written unless
-// the caller asks for another.
-inline constexpr mode_t kPrivateFileMode = 0600;
+// Who a file is written for, which sets its mode. Every writer states it.
+struct FileMode {
+    mode_t bits = 0;
+    // True: the file gets exactly `bits`, whatever the umask and whatever the
+    // file it replaces had. False: a new file is created with `bits` less the
+    // umask (as any program's new file), a replaced file keeps its own mode.
+    bool exact = false;
+};
 
-// The temporary name for `target`: ".<name>.part-<pid>-<random>" beside it.
+// What is the program's own (a book, its bills, exports, settings, the
+// registry): read and write for the owner alone.
+inline constexpr FileMode kPrivateFile{0600, true};
+// A file written for a caller (a host's scans, logs, downloads): 0666 less
+// the umask when new, or the mode of the file it replaces, so that a file
+// meant for a shared folder or a service can be read there.
+inline constexpr FileMode kCallersFile{0666, false};
+
+// A temporary name beside `target`: ".part-<pid>-<random>", of the same short
+// length whatever the target's name, so that any name the file system takes
+// can be written.
 std::filesystem::path temporaryNameFor(const std::filesystem::path& target);
 
-// Whether `name` (a file name, no folder) is one of our temporary names.
+// Whether `name` (a file name, no folder) is one of our temporary names
+// (including the longer ".<name>.part-<pid>-<random>" of earlier versions).
 bool isTemporaryName(std::string_view name);
 
 class AtomicFileWriter {
@@ -35,14 +52,15 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    // Creates the temporary file beside `target` with `mode` (before the
-    // umask). The error is the system's (ENOENT: no such folder, EACCES, ...).
-    // What the programs write is the user's own (a book folder holds private
-    // data), so the default is 0600; a caller that shares a file says so.
-    std::error_code open(const std::filesystem::path& target, mode_t mode = kPrivateFileMode);
+    // Creates the temporary file beside `target`; `mode` says whose file it
+    // is. The error is the system's (ENOENT: no such folder, EACCES, ...);
+    // EINVAL for a target with no file name or with a NUL in it, which the
+    // system would cut short.
+    std::error_code open(const std::filesystem::path& target, FileMode mode);
     std::error_code write(const void* data, size_t size);
     std::error_code write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
-    // Syncs, closes, checks the size, renames into place and syncs the folder.
+    // Gives the file its mode, syncs, closes, checks the size, renames into
+    // place and syncs the folder.
     std::error_code commit();
     // Drops the temporary file; the target stays as it was.
     void discard();
@@ -57,17 +75,19 @@ public:
 
 private:
     std::error_code finish(bool checkSize, bool mayBeEmpty);
+    // The mode the file is given at commit; none when it keeps the one it was created with.
+    std::optional<mode_t> finalMode() const;
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;
+    FileMode mode_;
     int fd_ = -1;
     uint64_t written_ = 0;
     uint64_t writebackStarted_ = 0;  // bytes handed to the disk ahead of the sync
 };
 
 // Writes the whole of `bytes` as `target` through an AtomicFileWriter.
-std::error_code writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
-                                    mode_t mode = kPrivateFileMode);
+std::error_code writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, FileMode mode);
 
 // Syncs the folder itself, so that a rename or removal in it survives a crash
 // (a file system that cannot sync a folder counts as synced).

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/files/testing/scoped_umask.h"
 #include "platform/files/testing/scratch_folder.h"
 
 namespace files {
@@ -44,7 +45,7 @@ TEST(AtomicFileWriterTest, ACommittedFileReplacesTheOldOneAndLeavesNoTemporary) 
     ScratchFolder folder;
     const std::filesystem::path target = folder / "report.pdf";
     folder.write("report.pdf", "old");
-    ASSERT_FALSE(writeFileAtomically(target, "new content", 0600));
+    ASSERT_FALSE(writeFileAtomically(target, "new content", kPrivateFile));
     EXPECT_EQ(contentOf(target), "new content");
     EXPECT_EQ(folder.names(), std::vector<std::filesystem::path>{"report.pdf"});
     struct stat info {};
@@ -52,22 +53,104 @@ TEST(AtomicFileWriterTest, ACommittedFileReplacesTheOldOneAndLeavesNoTemporary) 
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST(AtomicFileWriterTest, AFileWrittenWithoutAModeIsTheOwnersAlone) {
+// Whose file it is sets its mode: the program's own is its owner's alone
+// whatever the umask and the file it replaces; a caller's is created as any
+// new file (0666 less the umask) or keeps the mode of the file it replaces.
+// Both ways of writing agree: our bytes, and another library's by name.
+TEST(AtomicFileWriterTest, AFilesModeIsWhatItsWriterStates) {
+    struct Case {
+        const char* what;
+        FileMode mode;
+        mode_t umask;
+        int replaced;  // the mode of the file there before; -1: none
+        int expected;
+    };
+    const Case cases[] = {
+        {"own, new, umask 0", kPrivateFile, 0, -1, 0600},
+        {"own, new, umask 022", kPrivateFile, 022, -1, 0600},
+        {"own over 0644", kPrivateFile, 022, 0644, 0600},
+        {"caller's, new, umask 022", kCallersFile, 022, -1, 0644},
+        {"caller's, new, umask 002", kCallersFile, 002, -1, 0664},
+        {"caller's, new, umask 077", kCallersFile, 077, -1, 0600},
+        {"caller's over 0666", kCallersFile, 022, 0666, 0666},
+        {"caller's over 0640", kCallersFile, 022, 0640, 0640},
+        {"caller's over 0444", kCallersFile, 077, 0444, 0444},
+    };
     ScratchFolder folder;
-    const mode_t previous = ::umask(0);  // the default must not rely on the umask
-    const std::error_code byName = writeFileAtomically(folder / "config.xml", "<exportcsv/>");
-    AtomicFileWriter writer;
-    std::error_code byWriter = writer.open(folder / "Pettycash.pdf");
-    if (!byWriter) byWriter = writer.write("%PDF");
-    if (!byWriter) byWriter = writer.commit();
-    ::umask(previous);
-    ASSERT_FALSE(byName);
-    ASSERT_FALSE(byWriter);
-    for (const char* name : {"config.xml", "Pettycash.pdf"}) {
-        struct stat info {};
-        ASSERT_EQ(::stat((folder / name).c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+    for (const Case& c : cases) {
+        for (const bool byName : {false, true}) {
+            const std::filesystem::path target = folder / "scan.png";
+            std::filesystem::remove(target);
+            if (c.replaced >= 0) {
+                folder.write("scan.png", "old");
+                ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(c.replaced)), 0);
+            }
+            std::error_code error;
+            {
+                testing::ScopedUmask mask(c.umask);
+                if (!byName) {
+                    error = writeFileAtomically(target, "new", c.mode);
+                } else {
+                    AtomicFileWriter writer;
+                    error = writer.open(target, c.mode);
+                    if (!error) std::ofstream(writer.temporaryPath(), std::ios::binary) << "new";
+                    if (!error) error = writer.commitWrittenByName();
+                }
+            }
+            ASSERT_FALSE(error) << c.what << ": " << error.message();
+            EXPECT_EQ(contentOf(target), "new") << c.what;
+            EXPECT_EQ(testing::PermissionsOf(target.c_str()), c.expected)
+                << c.what << (byName ? ", written by name" : "");
+        }
     }
+}
+
+// A symlink in the target's place is replaced, never written through, and
+// the file it points to (and that file's mode) stays as it was.
+TEST(AtomicFileWriterTest, ASymlinkInTheTargetsPlaceIsReplacedNotWrittenThrough) {
+    ScratchFolder folder;
+    folder.write("private.txt", "kept");
+    ASSERT_EQ(::chmod((folder / "private.txt").c_str(), 0600), 0);
+    std::filesystem::create_symlink(folder / "private.txt", folder / "scan.png");
+    testing::ScopedUmask mask(022);
+    ASSERT_FALSE(writeFileAtomically(folder / "scan.png", "new", kCallersFile));
+    EXPECT_EQ(contentOf(folder / "private.txt"), "kept");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "scan.png"));
+    EXPECT_EQ(contentOf(folder / "scan.png"), "new");
+    EXPECT_EQ(testing::PermissionsOf((folder / "scan.png").c_str()), 0644);
+}
+
+// Linux takes names of up to 255 bytes; the temporary name beside one is as
+// short whatever the target's name, also for a file written under the
+// temporary name of another (a saver writing through a second writer).
+TEST(AtomicFileWriterTest, AnyNameTheFileSystemTakesCanBeWritten) {
+    ScratchFolder folder;
+    for (const size_t length : {1u, 198u, 227u, 255u}) {
+        const std::filesystem::path target = folder / std::string(length, 'n');
+        EXPECT_FALSE(writeFileAtomically(target, "direct", kCallersFile)) << length;
+        EXPECT_EQ(contentOf(target), "direct") << length;
+        AtomicFileWriter outer;
+        ASSERT_FALSE(outer.open(target, kCallersFile)) << length;
+        EXPECT_FALSE(writeFileAtomically(outer.temporaryPath(), "nested", kCallersFile)) << length;
+        EXPECT_FALSE(outer.commitWrittenByName()) << length;
+        EXPECT_EQ(contentOf(target), "nested") << length;
+        EXPECT_LE(temporaryNameFor(target).filename().string().size(), 32u) << length;
+    }
+    EXPECT_EQ(folder.names().size(), 4u) << "no temporary file is left";
+}
+
+// The system would take a name only up to a NUL in it: a write to
+// "nul.png\0.evil" would make "nul.png" and say it did what was asked.
+TEST(AtomicFileWriterTest, ANameWithANulOrWithoutAFileNameIsRefused) {
+    ScratchFolder folder;
+    std::string withNul = (folder / "nul.png").string();
+    withNul += std::string_view("\0.evil", 6);
+    for (const std::filesystem::path& target : {std::filesystem::path(withNul), folder.path() / ""}) {
+        EXPECT_EQ(writeFileAtomically(target, "bytes", kCallersFile), std::errc::invalid_argument) << target;
+        AtomicFileWriter writer;
+        EXPECT_EQ(writer.open(target, kPrivateFile), std::errc::invalid_argument) << target;
+    }
+    EXPECT_TRUE(folder.names().empty());
 }
 
 TEST(AtomicFileWriterTest, ADiscardedOrFailedWriteKeepsTheOldFile) {
@@ -76,13 +159,13 @@ TEST(AtomicFileWriterTest, ADiscardedOrFailedWriteKeepsTheOldFile) {
     folder.write("book.csv", "old");
     {
         AtomicFileWriter writer;
-        ASSERT_FALSE(writer.open(target));
+        ASSERT_FALSE(writer.open(target, kPrivateFile));
         ASSERT_FALSE(writer.write("half"));
     }  // dropped without commit
     EXPECT_EQ(contentOf(target), "old");
     EXPECT_EQ(folder.names().size(), 1u);
 
-    EXPECT_TRUE(writeFileAtomically(folder / "missing" / "x.csv", "bytes"));
+    EXPECT_TRUE(writeFileAtomically(folder / "missing" / "x.csv", "bytes", kPrivateFile));
 }
 
 TEST(AtomicFileWriterTest, AFileCutShortByAFullDiskIsNeverRenamedIntoPlace) {
@@ -95,7 +178,7 @@ TEST(AtomicFileWriterTest, AFileCutShortByAFullDiskIsNeverRenamedIntoPlace) {
         ::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{4096, 4096};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        const std::error_code error = writeFileAtomically(target, std::string(10000, 'x'));
+        const std::error_code error = writeFileAtomically(target, std::string(10000, 'x'), kPrivateFile);
         ::_exit(error ? 0 : 1);
     }
     int status = 0;
@@ -109,13 +192,13 @@ TEST(AtomicFileWriterTest, AFileCutShortByAFullDiskIsNeverRenamedIntoPlace) {
 TEST(AtomicFileWriterTest, AnotherLibrarysFileIsCommittedByNameAndAnEmptyOneRefused) {
     ScratchFolder folder;
     AtomicFileWriter writer;
-    ASSERT_FALSE(writer.open(folder / "a.pdf"));
+    ASSERT_FALSE(writer.open(folder / "a.pdf", kCallersFile));
     std::ofstream(writer.temporaryPath(), std::ios::binary) << "%PDF";
     ASSERT_FALSE(writer.commitWrittenByName());
     EXPECT_EQ(contentOf(folder / "a.pdf"), "%PDF");
 
     AtomicFileWriter empty;
-    ASSERT_FALSE(empty.open(folder / "b.pdf"));
+    ASSERT_FALSE(empty.open(folder / "b.pdf", kCallersFile));
     EXPECT_TRUE(empty.commitWrittenByName());
     EXPECT_FALSE(std::filesystem::exists(folder / "b.pdf"));
     EXPECT_EQ(folder.names(), std::vector<std::filesystem::path>{"a.pdf"});
@@ -128,8 +211,8 @@ TEST(AtomicFileWriterTest, OnlyAFileIsReplacedNeverAFolderOrADeviceOrAPipe) {
     std::filesystem::create_directory(folder.path() / "sub");
     for (const std::filesystem::path& target : {pipe, folder.path() / "sub"}) {
         AtomicFileWriter file;
-        EXPECT_TRUE(file.open(target)) << target;
-        EXPECT_TRUE(writeFileAtomically(target, "bytes")) << target;
+        EXPECT_TRUE(file.open(target, kCallersFile)) << target;
+        EXPECT_TRUE(writeFileAtomically(target, "bytes", kCallersFile)) << target;
     }
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "sub"));

@@ -61,8 +61,8 @@ Status ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t
     return status;
 }
 
-Status AtomicFileWriter::Open(const std::filesystem::path& path) {
-    const std::error_code error = writer_.open(path);
+Status AtomicFileWriter::Open(const std::filesystem::path& path, files::FileMode mode) {
+    const std::error_code error = writer_.open(path, mode);
     open_ = !error;
     return error ? StatusFromErrno(error.value()) : Ok;
 }

@@ -25,9 +25,10 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    // Creates the temporary file beside `path`: FileNotFound when the folder
-    // is missing, AccessDenied when it may not be written, Win32Error else.
-    Status Open(const std::filesystem::path& path);
+    // Creates the temporary file beside `path`; `mode` says whose file it is
+    // (see files::FileMode). FileNotFound when the folder is missing,
+    // AccessDenied when it may not be written, Win32Error else.
+    Status Open(const std::filesystem::path& path, files::FileMode mode);
     Status Write(std::span<const std::uint8_t> bytes);
     // Flushes, closes and renames the file into place.
     Status Commit();

@@ -32,7 +32,7 @@ TEST(FileIo, CommitReplacesTheFileInOneStep) {
     ScratchFolder folder;
     std::ofstream(folder / "out") << "old";
     AtomicFileWriter writer;
-    ASSERT_EQ(writer.Open(folder / "out"), Ok);
+    ASSERT_EQ(writer.Open(folder / "out", files::kCallersFile), Ok);
     ASSERT_EQ(writer.Write(Bytes("new contents")), Ok);
     EXPECT_EQ(folder.names().size(), 2u);  // the old file and the temporary one
     std::vector<std::uint8_t> bytes;
@@ -49,7 +49,7 @@ TEST(FileIo, AnUncommittedWriteLeavesNothing) {
     ScratchFolder folder;
     {
         AtomicFileWriter writer;
-        ASSERT_EQ(writer.Open(folder / "out"), Ok);
+        ASSERT_EQ(writer.Open(folder / "out", files::kCallersFile), Ok);
         ASSERT_EQ(writer.Write(Bytes("half")), Ok);
     }
     EXPECT_TRUE(folder.names().empty());
@@ -58,12 +58,12 @@ TEST(FileIo, AnUncommittedWriteLeavesNothing) {
 TEST(FileIo, OpenNamesWhyItCannotWrite) {
     ScratchFolder folder;
     AtomicFileWriter writer;
-    EXPECT_EQ(writer.Open(folder / "no" / "out"), FileNotFound);
+    EXPECT_EQ(writer.Open(folder / "no" / "out", files::kCallersFile), FileNotFound);
     EXPECT_EQ(writer.Write(Bytes("x")), WrongState);
     if (::geteuid() != 0) {  // permissions do not bind the superuser
         std::filesystem::create_directory(folder / "locked");
         ::chmod((folder / "locked").c_str(), 0500);
-        EXPECT_EQ(writer.Open(folder / "locked" / "out"), AccessDenied);
+        EXPECT_EQ(writer.Open(folder / "locked" / "out", files::kCallersFile), AccessDenied);
         ::chmod((folder / "locked").c_str(), 0700);
     }
 }

@@ -58,7 +58,7 @@ Status Image::Save(const std::filesystem::path& path, const Guid& encoderClsid,
 
     auto pending = std::make_unique<PendingSave>();
     if (Status s = StartEncoding(encoderClsid, pending->session); s != Ok) return s;
-    if (Status s = pending->file.Open(path); s != Ok) return s;
+    if (Status s = pending->file.Open(path, files::kCallersFile); s != Ok) return s;
     if (SaveFlagOf(params) != EncoderValueMultiFrame) {
         // One frame: the encoder may take the pixels from the image as it writes.
         AtomicFileWriter& file = pending->file;

@@ -100,7 +100,7 @@ bool FtpGetFileA(HINTERNET handle, std::string_view remoteFile, std::string_view
     std::error_code ignored;
     if (failIfExists && std::filesystem::exists(target, ignored)) return Fail(ERROR_FILE_EXISTS);
     files::AtomicFileWriter writer;
-    if (writer.open(target)) return Fail(ERROR_FILE_NOT_FOUND);
+    if (writer.open(target, files::kCallersFile)) return Fail(ERROR_FILE_NOT_FOUND);
     Prepare(*connection, BaseUrl(*connection) + EscapePath(remoteFile, true));
     curl_easy_setopt(connection->ftp.get(), CURLOPT_WRITEFUNCTION, &WriteToFile);
     curl_easy_setopt(connection->ftp.get(), CURLOPT_WRITEDATA, &writer);

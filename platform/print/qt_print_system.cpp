@@ -53,7 +53,7 @@ class FileJob final : public RasterPrintJob {
 public:
     FileJob(const PrinterSettings& settings, const DeviceGeometry& geometry, const std::string& target)
         : RasterPrintJob(settings, geometry) {
-        if (writer_.open(target)) return;
+        if (writer_.open(target, files::kCallersFile)) return;
         pdf_ = std::make_unique<QPdfWriter>(QString::fromStdString(writer_.temporaryPath().string()));
         pdf_->setCreator(QStringLiteral("Scanvelt"));
         pdf_->setResolution(geometry.dpiX);

@@ -91,7 +91,7 @@ void writePdf(const Document& document, const std::filesystem::path& file) {
     }
     // Exports are the owner's alone (mode 0600); a user who shares one copies it.
     files::AtomicFileWriter output;
-    std::error_code error = output.open(file, 0600);
+    std::error_code error = output.open(file, files::kPrivateFile);
     if (!error) error = output.write(pdf.data().constData(), static_cast<size_t>(pdf.data().size()));
     if (!error) error = output.commit();
     if (error) throw ReportError(ReportErrorCode::Output, "Cannot write " + file.string() + ": " + error.message());

@@ -47,7 +47,7 @@ void writeCell(lxw_worksheet* sheet, lxw_row_t r, lxw_col_t c, const jet::Value&
 void writeSpreadsheet(const ReportTable& table, const std::string& sheetName, const std::filesystem::path& file) {
     // Exports are the owner's alone (mode 0600); a user who shares one copies it.
     files::AtomicFileWriter output;
-    if (const std::error_code error = output.open(file, 0600)) fail(file, error.message());
+    if (const std::error_code error = output.open(file, files::kPrivateFile)) fail(file, error.message());
     lxw_workbook* book = workbook_new(output.temporaryPath().c_str());
     if (!book) fail(file, "the workbook cannot be made");
     lxw_worksheet* sheet = workbook_add_worksheet(book, sheetNameOf(sheetName).c_str());

@@ -32,6 +32,7 @@ std::optional<std::string> findNoCase(const std::string& folder, std::string_vie
 }  // namespace
 
 std::string ResolveWindowsPath(std::string_view path) {
+    if (path.find('\0') != std::string_view::npos) return {};
     std::string slashed(path);
     for (char& c : slashed) {
         if (c == '\\') c = '/';

@@ -26,6 +26,16 @@ TEST(WindowsPath, BackslashesAndCaseResolveToTheFile) {
     for (const auto& c : cases) EXPECT_EQ(ResolveWindowsPath(c.in), c.out) << c.in;
 }
 
+// The system would take a path only up to a NUL in it, another file than the
+// one named: such a path names nothing, even when the part before the NUL exists.
+TEST(WindowsPath, APathWithANulNamesNothing) {
+    testing::ScratchFolder scratch;
+    const std::string file = scratch.write("nul.png", "x");
+    for (const std::string& in : {file + std::string("\0.evil", 6), scratch.path() + std::string("\\new\0.png", 9),
+                                  std::string("\0", 1)})
+        EXPECT_EQ(ResolveWindowsPath(in), "") << in;
+}
+
 TEST(WindowsPath, ExactSpellingWinsOverOtherCases) {
     testing::ScratchFolder scratch;
     scratch.write("scan.tif", "lower");

@@ -67,7 +67,7 @@ OutputFile::~OutputFile() {
 
 bool OutputFile::Open(const std::string& path) {
     if (path.empty() || stream_ != nullptr) return false;
-    if (writer_.open(path)) return false;
+    if (writer_.open(path, files::kCallersFile)) return false;
     stream_ = std::fopen(writer_.temporaryPath().c_str(), "wb");
     if (stream_ != nullptr) return true;
     writer_.discard();

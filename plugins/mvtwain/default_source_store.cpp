@@ -41,7 +41,7 @@ bool StoreDefaultSource(const std::string& device) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     if (error) return false;
-    return !files::writeFileAtomically(file, device + "\n", 0600);
+    return !files::writeFileAtomically(file, device + "\n", files::kPrivateFile);
 }
 
 }  // namespace mvtwain

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/files/testing/scoped_umask.h"
 #include "plugins/mvtwain/testing/sane_test_config.h"
 
 namespace mvtwain {
@@ -22,6 +23,14 @@ TEST(DefaultSourceStore, StoresPerUserAndReadsBack) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(DefaultSourceFile().parent_path()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+// The setting is the user's own: the owner's alone whatever the umask.
+TEST(DefaultSourceStore, TheSettingIsItsOwnersAloneWhateverTheUmask) {
+    testing::SaneTestConfig config;
+    files::testing::ScopedUmask mask(0);
+    EXPECT_TRUE(StoreDefaultSource("test:1"));
+    EXPECT_EQ(files::testing::PermissionsOf(DefaultSourceFile().c_str()), 0600);
 }
 
 TEST(DefaultSourceStore, RefusesNamesThatAreNotOneLine) {

@@ -393,7 +393,7 @@ uint32_t Engine::deliver(std::span<const uint8_t> data, const FrameParameters& p
         BuildPage(*layout, data, dpi, dib);
         WriteBmpFileHeader(dib, std::span<uint8_t>(file.data(), BmpFileHeaderBytes()));
         std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
-        if (files::writeFileAtomically(transferPath_ + "_", bytes)) {
+        if (files::writeFileAtomically(transferPath_ + "_", bytes, files::kCallersFile)) {
             last_.failed = true;
             finish(MVTWAIN_TWCC_FILEWRITEERROR);
             endBatch();
@@ -445,7 +445,7 @@ void Engine::afterPage() {
 
 bool Engine::startLog(std::string path) {
     logText_.clear();
-    if (path.empty() || files::writeFileAtomically(path, "log started\n")) return false;
+    if (path.empty() || files::writeFileAtomically(path, "log started\n", files::kCallersFile)) return false;
     logPath_ = std::move(path);
     logText_ = "log started\n";
     return true;
@@ -469,7 +469,7 @@ void Engine::log(const std::string& line) {
         logText_.erase(0, cut == std::string::npos ? logText_.size() : cut + 1);
     }
     // The log is written whole each time, so a crash never leaves half a line.
-    files::writeFileAtomically(logPath_, logText_);
+    files::writeFileAtomically(logPath_, logText_, files::kCallersFile);
 }
 
 }  // namespace mvtwain

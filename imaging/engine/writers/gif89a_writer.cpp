@@ -79,7 +79,8 @@ bool WriteGif89a(const std::string& path, int32_t bpp, const GifIndexes& pixels,
     out.push_back(';');
 
     gdiplus::AtomicFileWriter file;
-    return file.Open(path) == gdiplus::Ok && file.Write(out) == gdiplus::Ok && file.Commit() == gdiplus::Ok;
+    return file.Open(path, files::kCallersFile) == gdiplus::Ok && file.Write(out) == gdiplus::Ok &&
+           file.Commit() == gdiplus::Ok;
 }
 
 }  // namespace scanvelt

@@ -91,7 +91,7 @@ bool WritePnm(const std::string& path, const PnmPixels& pixels, int32_t flags) {
                                     : 3 * static_cast<size_t>(pixels.width);
 
     gdiplus::AtomicFileWriter file;
-    if (file.Open(path) != gdiplus::Ok) return false;
+    if (file.Open(path, files::kCallersFile) != gdiplus::Ok) return false;
     const std::string header = HeaderOf(magic, pixels, !bitmap);
     if (file.Write(std::span(reinterpret_cast<const uint8_t*>(header.data()), header.size())) != gdiplus::Ok) {
         return false;

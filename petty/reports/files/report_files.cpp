@@ -11,7 +11,7 @@ namespace {
 // any letter case) is kept.
 void writeNewFile(const std::filesystem::path& target, std::string_view text) {
     if (jet::findIgnoringCase(target)) return;
-    if (const std::error_code error = files::writeFileAtomically(target, text))
+    if (const std::error_code error = files::writeFileAtomically(target, text, files::kPrivateFile))
         throw std::filesystem::filesystem_error("Cannot write the file", target, error);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/gdiplus/codecs/bmp_codec.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gdiplus/codecs/codec_support.h"
@@ -12,6 +13,8 @@ constexpr std::uint64_t kFileHeaderSize = 14;
 constexpr std::uint32_t kV4HeaderSize = 108;
 constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kSrgbColourSpace = 0x73524742;  // 'sRGB'
+// Rows are read and written a band of about this many bytes at a time.
+constexpr std::uint64_t kBandBytes = std::uint64_t{256} << 10;
 
 // How one pixel format is written.
 struct BmpLayout {
@@ -115,54 +118,92 @@ void PutInfoHeader(std::vector<std::uint8_t>& out, const BmpLayout& l, const Ima
     }
 }
 
+// The file size a BMP file's headers state (they start with it).
+std::size_t BmpFileSize(std::span<const std::uint8_t> headers) {
+    std::uint32_t size = 0;
+    return ByteView(headers).U32(2, size) ? size : 0;
+}
+
 }  // namespace
 
 Status BmpDecoder::Decode(const EncodedBytes& bytes, bool, std::unique_ptr<Image>& image) const {
     return DecodeBmpFile(bytes, image);
 }
 
-Status EncodeBmp(const Image& image, const EncoderParameters&, std::vector<std::uint8_t>& bytes) {
-    const BmpLayout layout = LayoutFor(image.GetPixelFormat());
-    PixelBuffer pixels;
-    if (Status s = ReadPixels(image, layout.readAs, pixels); s != Ok) return s;
+Status EncodeBmp(const Image& image, const EncoderParameters& parameters, std::vector<std::uint8_t>& bytes) {
+    std::vector<std::uint8_t> out;
+    const Status written = WriteBmp(image, parameters, [&out](std::span<const std::uint8_t> part) {
+        // The first part is the headers, which say how large the file is.
+        if (out.empty()) out.reserve(BmpFileSize(part));
+        out.insert(out.end(), part.begin(), part.end());
+        return Ok;
+    });
+    if (written != Ok) return written;
+    bytes = std::move(out);
+    return Ok;
+}
 
+Status WriteBmp(const Image& image, const EncoderParameters&, const EncoderSession::PartWriter& write) {
+    const BmpLayout layout = LayoutFor(image.GetPixelFormat());
+    const std::uint32_t width = image.GetWidth();
+    const std::uint32_t height = image.GetHeight();
+    if (width == 0 || height == 0) return InvalidParameter;
     ColorPalette palette;
     if (layout.grey) {
         palette = GreyPalette(256);
     } else if (IsIndexedPixelFormat(layout.readAs)) {
         if (Status s = image.GetPalette(palette); s != Ok) return s;
     }
-    const std::uint64_t stride = DibRowBytes(pixels.width, layout.bitCount);
-    const std::uint64_t imageBytes = stride * pixels.height;
+    const std::uint64_t stride = DibRowBytes(width, layout.bitCount);
+    const std::uint64_t imageBytes = stride * height;
     const std::uint64_t headers = kFileHeaderSize + layout.headerSize +
                                   (layout.headerSize == kInfoHeaderSize && layout.compression == DibBitFields ? 12 : 0);
     const std::uint64_t pixelOffset = headers + 4ull * palette.Count;
     const std::uint64_t fileSize = pixelOffset + imageBytes;
     if (fileSize > 0xFFFFFFFFull) return ValueOverflow;
 
-    std::vector<std::uint8_t> out;
-    out.reserve(static_cast<std::size_t>(fileSize));
-    out.push_back('B');
-    out.push_back('M');
-    PutU32(out, static_cast<std::uint32_t>(fileSize));
-    PutU32(out, 0);
-    PutU32(out, static_cast<std::uint32_t>(pixelOffset));
-    PutInfoHeader(out, layout, image, palette.Count, static_cast<std::uint32_t>(imageBytes));
+    std::vector<std::uint8_t> head;
+    head.reserve(static_cast<std::size_t>(pixelOffset));
+    head.push_back('B');
+    head.push_back('M');
+    PutU32(head, static_cast<std::uint32_t>(fileSize));
+    PutU32(head, 0);
+    PutU32(head, static_cast<std::uint32_t>(pixelOffset));
+    PutInfoHeader(head, layout, image, palette.Count, static_cast<std::uint32_t>(imageBytes));
     for (std::uint32_t i = 0; i < palette.Count; ++i) {
         const ARGB c = palette.Entries[i];
-        out.insert(out.end(), {BlueOf(c), GreenOf(c), RedOf(c), 0});
+        head.insert(head.end(), {BlueOf(c), GreenOf(c), RedOf(c), 0});
     }
-    for (std::uint32_t y = pixels.height; y-- > 0;) {
-        const std::uint8_t* src = pixels.Row(y);
-        const std::size_t rowStart = out.size();
-        if (layout.grey) {
-            for (std::uint32_t x = 0; x < pixels.width; ++x) out.push_back(src[3 * x]);
-        } else {
-            out.insert(out.end(), src, src + std::min<std::uint64_t>(stride, pixels.stride));
+    if (Status s = write(head); s != Ok) return s;
+
+    // The rows bottom-up, a band at a time: a page is never held whole, in
+    // the file's form nor in the form it is read in.
+    const auto rowBytes = static_cast<std::uint64_t>(RowBytes(static_cast<std::int32_t>(width), layout.readAs));
+    const std::uint64_t readStride = (rowBytes + 3) / 4 * 4;
+    const auto bandRows = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(kBandBytes / readStride, 1, height));
+    PixelBuffer pixels;
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(stride * bandRows));
+    for (std::uint32_t end = height; end > 0;) {
+        const std::uint32_t count = std::min(bandRows, end);
+        const std::uint32_t top = end - count;
+        if (Status s = ReadPixelRows(image, layout.readAs, top, count, pixels); s != Ok) return s;
+        std::uint8_t* out = rows.data();
+        for (std::uint32_t y = count; y-- > 0; out += stride) {
+            const std::uint8_t* src = pixels.Row(y);
+            std::size_t filled = 0;
+            if (layout.grey) {
+                for (std::uint32_t x = 0; x < width; ++x) out[x] = src[3 * x];
+                filled = width;
+            } else {
+                filled = static_cast<std::size_t>(std::min<std::uint64_t>(stride, pixels.stride));
+                std::memcpy(out, src, filled);
+            }
+            std::memset(out + filled, 0, static_cast<std::size_t>(stride) - filled);
         }
-        out.resize(rowStart + stride, 0);
+        const std::span<const std::uint8_t> part(rows.data(), static_cast<std::size_t>(stride * count));
+        if (Status s = write(part); s != Ok) return s;
+        end = top;
     }
-    bytes = std::move(out);
     return Ok;
 }
 

@@ -22,6 +22,9 @@ public:
 // fields with an alpha mask; 48-bit RGB as 24-bit and 16-bit grey as 8-bit
 // grey, which is as deep as BMP goes.
 Status EncodeBmp(const Image& image, const EncoderParameters& parameters, std::vector<std::uint8_t>& bytes);
+// The same file handed to `write` in parts (the headers, then the rows a band
+// at a time), so that a page written to a file is never held whole.
+Status WriteBmp(const Image& image, const EncoderParameters& parameters, const EncoderSession::PartWriter& write);
 
 // A packed DIB: header (of any size in use; its colour count and bit-field
 // masks honoured), masks, colour table and pixels, in one block. The bitmap's

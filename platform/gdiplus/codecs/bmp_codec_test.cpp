@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/gdiplus/codec_registry.h"
 #include "platform/gdiplus/codecs/codec_support.h"
 #include "platform/gdiplus/codecs/codec_test_support.h"
 #include "platform/gdiplus/codecs/dib_reader.h"
+#include "platform/gdiplus/file_io.h"
 
 namespace gdiplus::codecs {
 namespace {
@@ -152,6 +157,71 @@ TEST_F(BmpCodecTest, BmpEncoderTakesOneFrameOnly) {
     const EncoderParameters multi = {EncoderParameter::Long(EncoderSaveFlag, EncoderValueMultiFrame)};
     ASSERT_EQ(first->Save(folder / "a.bmp", kBmpCodec.clsid, &multi), Ok);
     EXPECT_EQ(first->SaveAdd(*Pattern(2, 2, PixelFormat24bppRGB), {}), NotImplemented);
+}
+
+// A page saved to a file is written a band of rows (about 256 KiB) at a time,
+// never held whole: the file is byte for byte the one saved to memory
+// (which is today's file), and an independent reading (the
+// decoder) finds the headers each format is written with and every pixel in
+// the form it was written in. The page spans several bands in most formats,
+// and its odd width leaves padding at the end of every row.
+TEST_F(BmpCodecTest, APageSavedToAFileIsWrittenInBandsAndReadsBackWhole) {
+    struct Row {
+        PixelFormat format;
+        std::uint16_t bitCount;    // as written
+        std::uint32_t compression;
+        PixelFormat comparedAs;    // the form both pages are read in to compare
+    };
+    const Row rows[] = {
+        {PixelFormat1bppIndexed, 1, DibRgb, PixelFormat1bppIndexed},
+        {PixelFormat4bppIndexed, 4, DibRgb, PixelFormat4bppIndexed},
+        {PixelFormat8bppIndexed, 8, DibRgb, PixelFormat8bppIndexed},
+        {PixelFormat16bppGrayScale, 8, DibRgb, PixelFormat24bppRGB},
+        {PixelFormat16bppRGB555, 16, DibRgb, PixelFormat16bppRGB555},
+        {PixelFormat16bppRGB565, 16, DibBitFields, PixelFormat16bppRGB565},
+        {PixelFormat16bppARGB1555, 16, DibBitFields, PixelFormat16bppARGB1555},
+        {PixelFormat24bppRGB, 24, DibRgb, PixelFormat24bppRGB},
+        {PixelFormat32bppRGB, 32, DibRgb, PixelFormat32bppRGB},
+        {PixelFormat32bppARGB, 32, DibBitFields, PixelFormat32bppARGB},
+        {PixelFormat32bppPARGB, 32, DibBitFields, PixelFormat32bppARGB},
+        {PixelFormat48bppRGB, 24, DibRgb, PixelFormat24bppRGB},
+        {PixelFormat64bppARGB, 32, DibBitFields, PixelFormat32bppARGB},
+        {PixelFormat64bppPARGB, 32, DibBitFields, PixelFormat32bppARGB},
+    };
+    ScratchFolder folder;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "format " << std::hex << row.format);
+        auto page = Pattern(1001, 300, row.format, IsAlphaPixelFormat(row.format));
+        ASSERT_TRUE(page);
+        const std::filesystem::path file = folder / "page.bmp";
+        ASSERT_EQ(page->Save(file, kBmpCodec.clsid), Ok);
+        std::vector<std::uint8_t> written;
+        ASSERT_EQ(ReadWholeFile(file, written), Ok);
+        EXPECT_TRUE(written == Encode(*page, kBmpCodec.clsid)) << "the file differs from the page saved to memory";
+        std::size_t parts = 0, largest = 0;
+        const auto session = CodecRegistry::Global().FindEncoder(kBmpCodec.clsid)->StartSession();
+        ASSERT_EQ(session->WriteOnlyFrame(*page, {}, [&](std::span<const std::uint8_t> part) {
+            ++parts;
+            largest = std::max(largest, part.size());
+            return Ok;
+        }), Ok);
+        EXPECT_GE(parts, 2u) << "the headers, then the rows";
+        EXPECT_LE(largest, std::size_t{300} << 10) << "a part larger than a band";
+
+        const ByteView bytes(written);
+        std::uint32_t fileSize = 0, compression = 0;
+        std::uint16_t bitCount = 0;
+        ASSERT_TRUE(bytes.U32(2, fileSize) && bytes.U16(28, bitCount) && bytes.U32(30, compression));
+        EXPECT_EQ(fileSize, written.size());
+        EXPECT_EQ(bitCount, row.bitCount);
+        EXPECT_EQ(compression, row.compression);
+        auto decoded = MustDecode(written);
+        ASSERT_TRUE(decoded);
+        PixelBuffer before, after;
+        ASSERT_EQ(ReadPixels(*page, row.comparedAs, before), Ok);
+        ASSERT_EQ(ReadPixels(*decoded, row.comparedAs, after), Ok);
+        EXPECT_TRUE(before.bytes == after.bytes) << "a pixel was lost";
+    }
 }
 
 }  // namespace

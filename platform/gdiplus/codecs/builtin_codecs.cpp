@@ -27,7 +27,8 @@ struct Builtin {
 std::vector<Builtin> BuiltinCodecs() {
     using namespace codecs;
     return {
-        {kBmpCodec, {{'B', 'M'}}, std::make_shared<BmpDecoder>(), std::make_shared<SingleFrameEncoder>(EncodeBmp)},
+        {kBmpCodec, {{'B', 'M'}}, std::make_shared<BmpDecoder>(),
+         std::make_shared<SingleFrameEncoder>(EncodeBmp, WriteBmp)},
         {kJpegCodec, {{0xFF, 0xD8, 0xFF}}, std::make_shared<JpegDecoder>(),
          std::make_shared<SingleFrameEncoder>(EncodeJpeg)},
         {kGifCodec, {{'G', 'I', 'F', '8', '7', 'a'}, {'G', 'I', 'F', '8', '9', 'a'}}, std::make_shared<GifDecoder>(),

@@ -5,7 +5,7 @@ namespace {
 
 class SingleFrameSession final : public EncoderSession {
 public:
-    explicit SingleFrameSession(EncodeImageFn encode) : encode_(encode) {}
+    SingleFrameSession(EncodeImageFn encode, WriteImageFn write) : encode_(encode), write_(write) {}
 
     Status AddFrame(const Image& frame, const EncoderParameters& parameters) override {
         if (encoded_) return NotImplemented;
@@ -20,8 +20,15 @@ public:
         return Ok;
     }
 
+    Status WriteOnlyFrame(const Image& frame, const EncoderParameters& parameters, const PartWriter& write) override {
+        if (!write_ || encoded_) return EncoderSession::WriteOnlyFrame(frame, parameters, write);
+        encoded_ = true;
+        return write_(frame, parameters, write);
+    }
+
 private:
     EncodeImageFn encode_;
+    WriteImageFn write_;
     bool encoded_ = false;
     std::vector<std::uint8_t> bytes_;
 };
@@ -29,7 +36,7 @@ private:
 }  // namespace
 
 std::unique_ptr<EncoderSession> SingleFrameEncoder::StartSession() const {
-    return std::make_unique<SingleFrameSession>(encode_);
+    return std::make_unique<SingleFrameSession>(encode_, write_);
 }
 
 }  // namespace gdiplus::codecs

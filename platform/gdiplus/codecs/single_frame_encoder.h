@@ -12,14 +12,20 @@ namespace gdiplus::codecs {
 
 using EncodeImageFn = Status (*)(const Image& image, const EncoderParameters& parameters,
                                  std::vector<std::uint8_t>& bytes);
+// Writes the same file in parts as it is made, reading the image as it goes.
+using WriteImageFn = Status (*)(const Image& image, const EncoderParameters& parameters,
+                                const EncoderSession::PartWriter& write);
 
 class SingleFrameEncoder final : public ImageEncoder {
 public:
-    explicit SingleFrameEncoder(EncodeImageFn encode) : encode_(encode) {}
+    // With `write`, a frame saved straight to a file (WriteOnlyFrame) goes
+    // through it instead of being encoded whole first.
+    explicit SingleFrameEncoder(EncodeImageFn encode, WriteImageFn write = nullptr) : encode_(encode), write_(write) {}
     std::unique_ptr<EncoderSession> StartSession() const override;
 
 private:
     EncodeImageFn encode_;
+    WriteImageFn write_;
 };
 
 }  // namespace gdiplus::codecs
