@@ -133,7 +133,7 @@ void STARTUPpettycash::Command1_Click() {
     // as such: the book itself may be sound.
     const std::filesystem::path book = resolveProgramPath(state.businessDbPath);
     std::string damage;
-    std::string diskFault;  // or another program's hold on the book
+    std::string cannotOpen;  // the disk's fault, or another program's hold on the book
     bool accepted = false;
     try {
         damage = damageOfBook(book);
@@ -148,11 +148,11 @@ void STARTUPpettycash::Command1_Click() {
             }
         }
     } catch (const jet::Error& e) {
-        diskFault = isInUse(e) ? bookInUseMessage(book, e) : diskFaultMessage(book, e);
+        cannotOpen = isInUse(e) ? bookInUseMessage(book, e) : diskFaultMessage(book, e);
     }
-    if (!diskFault.empty()) {
+    if (!cannotOpen.empty()) {
         forms::ui().beep();
-        forms::ui().msgBox(diskFault);
+        forms::ui().msgBox(cannotOpen);
         forms::ui().endProgram();
     }
     if (!damage.empty()) {

@@ -88,6 +88,12 @@ void writeAheadWhileOpen(Connection& connection) {
     sqlite3_exec(connection.handle(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
 }
 
+// Gives the book its identity: a random text, kept by every copy of the book.
+std::string identityInsert(std::string_view verb) {
+    return std::string(verb) + " INTO " + kPropertiesTable + " VALUES ('" + detail::kIdentityProperty +
+           "', lower(hex(randomblob(16))))";
+}
+
 // A book made before books carried an identity is given one at its first
 // opening that may write (best effort: a book without one is still checked
 // by its tables when a log is found beside it).
@@ -100,11 +106,7 @@ void giveIdentity(Connection& connection) {
     } catch (const Error&) {
         return;
     }
-    sqlite3_exec(connection.handle(),
-                 (std::string("INSERT OR IGNORE INTO ") + kPropertiesTable + " VALUES ('" + detail::kIdentityProperty +
-                  "', lower(hex(randomblob(16))))")
-                     .c_str(),
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(connection.handle(), identityInsert("INSERT OR IGNORE").c_str(), nullptr, nullptr, nullptr);
 }
 
 std::string storedPassword(Connection& connection) {
@@ -180,8 +182,7 @@ Database Database::create(const std::filesystem::path& path, std::string_view pa
         Statement insert(*connection, std::string("INSERT INTO ") + kPropertiesTable + " VALUES ('password', ?)");
         insert.bind(1, Value(password));
         insert.step();
-        connection->exec(std::string("INSERT INTO ") + kPropertiesTable + " VALUES ('" + detail::kIdentityProperty +
-                         "', lower(hex(randomblob(16))))");
+        connection->exec(identityInsert("INSERT"));
         connection->exec("COMMIT");
     } catch (...) {
         std::filesystem::remove(path);
