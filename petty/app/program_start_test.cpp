@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include "petty/app/new_book_window.h"
 #include "petty/shell/pettycash_config_small.h"
@@ -20,6 +21,7 @@
 #include "platform/forms/agreeing_ui.h"
 #include "platform/jet/error.h"
 #include "platform/jet/file_name.h"
+#include "platform/jet/testing/other_program.h"
 
 namespace petty {
 namespace {
@@ -212,6 +214,30 @@ TEST_F(FirstStartTest, NoPathToABookOpenElsewhereLetsASecondProgramIn) {
 }
 
 // A book that can only be read opens for reading, says so, and every write is refused.
+// Another program (a database browser) writing the book as the program
+// starts: the log-in window shows, and the log-in says the book is in use by
+// that program, naming it, and ends; nothing of the book is changed.
+TEST_F(FirstStartTest, ABookAnotherProgramHoldsIsNamedInUseAtTheLogIn) {
+    if (!jet::testing::otherProgramAvailable()) GTEST_SKIP() << "no sqlite3 here";
+    createBook(bookFolder(), "x", "y");
+    const std::filesystem::path book = bookPath(bookFolder());
+    const auto bytes = [&] {
+        std::ifstream in(book, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    jet::testing::OtherProgram other(book, "BEGIN EXCLUSIVE; UPDATE config SET reminddays = 9;");
+    const std::string before = bytes();
+    ASSERT_TRUE(startProgram(bookFolder()));
+    ASSERT_TRUE(login().visible());
+    const std::string holder = "sqlite3, process " + std::to_string(other.pid()) + ", " +
+                               std::filesystem::read_symlink("/proc/" + std::to_string(other.pid()) + "/exe").string();
+    ui.expectMessage(bookInUseMessage(book, jet::errors::fileInUse(book.string(), holder)));
+    forms::user::typeText(login().Text1, "x");
+    EXPECT_THROW(forms::user::pressKey(login().Text1, forms::vbKeyReturn), forms::ProgramEnded);
+    EXPECT_EQ(ui.journalLines().back(), "end");
+    EXPECT_TRUE(bytes() == before) << "the book was written";
+}
+
 TEST_F(FirstStartTest, AReadOnlyBookOpensForReadingAndRefusesWrites) {
     createBook(bookFolder(), "Tea4two", "Chief9");
     {

@@ -144,14 +144,48 @@ std::string missingSchemaPart(jet::Database& db) {
 
 std::string bookDamage(jet::Database& db) {
     try {
-        const std::vector<std::string> faults = db.checkStructure();
+        // Index by index too: a quick look does not compare an index with its
+        // table, and a row missing from an index makes later saves wrong.
+        const std::vector<std::string> faults = db.checkStructure(jet::Database::Check::Full);
         if (!faults.empty()) return faults.front();
         if (std::string missing = missingSchemaPart(db); !missing.empty()) return missing;
         return badVoucherValue(db);
     } catch (const jet::Error& e) {
-        if (isDiskFault(e)) throw;
+        if (isDiskFault(e) || isInUse(e)) throw;
         return e.description();
     }
+}
+
+bool isInUse(const jet::Error& error) {
+    return error.number() == jet::errors::fileInUse({}, {}).number() ||
+           error.number() == jet::errors::locked().number();
+}
+
+std::string bookInUseMessage(const std::filesystem::path& bookFile, const jet::Error& error) {
+    return "The book " + bookFile.string() +
+           " is in use by another program and was not opened. Close that program, then start again. (" +
+           error.description() + ")";
+}
+
+std::string foldBookAtExit(const std::filesystem::path& bookFile, std::chrono::milliseconds wait) {
+    std::string holder;
+    try {
+        jet::Database db = openBook(bookFile);
+        const jet::FoldResult result = db.foldIntoOneFile(wait);
+        if (result.folded) return {};
+        holder = result.holder;
+    } catch (const jet::Error& e) {
+        // No book to fold, or one this program cannot open: nothing of its log is this run's.
+        if (!isInUse(e)) return {};
+    }
+    return bookNotOneFileMessage(bookFile, holder);
+}
+
+std::string bookNotOneFileMessage(const std::filesystem::path& bookFile, std::string_view holder) {
+    return "Another program" + (holder.empty() ? std::string() : " (" + std::string(holder) + ")") +
+           " still has the book " + bookFile.string() + " open, so the book is not yet one file: its latest saves are in " +
+           bookFile.string() + "-wal beside it. To copy the book, copy both files together, or close that program " +
+           "and start and exit Ostrelle once more.";
 }
 
 bool isDiskFault(const jet::Error& error) {

@@ -1,6 +1,7 @@
 #pragma once
 // The book: business.mdb in the program folder, with the settings row, the
 // vouchers, the change log and the three master tables.
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -32,7 +33,8 @@ public:
 // fault of the file's structure, a table or column the program needs that is
 // missing, or an amount beyond what the program can hold (with its voucher
 // number). Checked at log-in, before anything of the book is shown. A fault
-// of the disk met on the way is raised, not taken for damage.
+// of the disk, or another program's lock, met on the way is raised, not
+// taken for damage.
 std::string bookDamage(jet::Database& db);
 
 // "The book <file> is damaged or is not an Ostrelle book: <found>".
@@ -48,6 +50,24 @@ std::string diskFaultMessage(const std::filesystem::path& bookFile, const jet::E
 // Why a password given could never be matched at log-in, which trims what is
 // typed: one with blanks at its ends. An empty text when both can be typed.
 std::string unmatchablePasswordProblem(std::string_view password, std::string_view approvalPassword);
+
+// Whether the error is another program's hold on the book (a database browser
+// reading or writing it): the book is sound and opens once that program lets go.
+bool isInUse(const jet::Error& error);
+// "The book <file> is in use by another program ...", with what the engine said.
+std::string bookInUseMessage(const std::filesystem::path& bookFile, const jet::Error& error);
+
+// How long closing the book at exit waits for another program that has it open.
+inline constexpr std::chrono::milliseconds kExitFoldWait{3000};
+// At exit: makes the book file alone hold the whole book again (its log
+// folded in), waiting up to `wait` for another program that has it open.
+// Empty when done (or when there is no book to fold); else the message that
+// tells the user the latest saves are still in the log beside the book and
+// that the two files go together.
+std::string foldBookAtExit(const std::filesystem::path& bookFile, std::chrono::milliseconds wait = kExitFoldWait);
+// "Another program (<holder>) still has the book <file> open, so the book is
+// not yet one file: ..." (without the parentheses when the holder is unknown).
+std::string bookNotOneFileMessage(const std::filesystem::path& bookFile, std::string_view holder);
 
 // Why the two log-in passwords cannot be used, or an empty text when they can.
 // The log-in trims what is typed and compares it without regard to letter case,

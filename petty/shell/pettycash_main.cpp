@@ -294,6 +294,11 @@ void Pettycashmain::exitProgram() {
         forms::MsgResult::Yes)
         return;
     unload();
+    if (isLoaded()) return;
+    // A closed book is the one file: its log is folded in now, while this run
+    // can still say so when another program keeps that from happening.
+    const std::string notOneFile = foldBookAtExit(resolveProgramPath(appState().businessDbPath));
+    if (!notOneFile.empty()) forms::ui().msgBox(notOneFile);
 }
 
 void Pettycashmain::OpenDocument(const std::string& fileName) {

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "petty/shell/about_pettycash.h"
 #include "petty/shell/shell_test_support.h"
 #include "platform/forms/test_support.h"
+#include "platform/jet/testing/other_program.h"
 
 namespace petty {
 namespace {
@@ -309,6 +312,55 @@ TEST_F(MainWindowTest, ExitUnloadsTheChildWindowsFirst) {
     window().DispatchCommand(command::kExit);
     EXPECT_FALSE(child.isLoaded());
     EXPECT_TRUE(host.programEnded());
+}
+
+// Byte 18 of the book file's header: 1 when the file alone is the book, 2
+// while its latest saves may be in the log beside it.
+int journalModeByte(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char header[19] = {};
+    in.read(header, sizeof header);
+    return in ? header[18] : -1;
+}
+
+// A clean exit leaves the book as the one file, also when another program
+// reads it at that moment and lets go soon; when it does not, the exit says
+// that the latest saves are still in the log beside the book.
+TEST_F(MainWindowTest, ExitFoldsTheBookIntoOneFileOrSaysWhyNot) {
+    if (!jet::testing::otherProgramAvailable()) GTEST_SKIP() << "no sqlite3 here";
+    const std::filesystem::path book = bookPath(folder.path());
+    const std::string question = "Are you sure that you want to exit from Ostrelle?";
+    for (const bool readerLetsGo : {true, false}) {
+        SCOPED_TRACE(readerLetsGo ? "the reader lets go" : "the reader stays");
+        formInstances().releaseAll();
+        shown();
+        // The register's Data control holds the book open; a voucher is saved.
+        jet::Database register_ = openBook(book);
+        register_.execute("INSERT INTO pettycash ([Closed], [TermID], [Debit]) VALUES ('No', 1, 5)");
+        ASSERT_EQ(journalModeByte(book), 2);
+        jet::testing::OtherProgram reader(book, "BEGIN; SELECT count(*) FROM pettycash;");
+        ui.expectMessage(question, forms::MsgResult::Yes);
+        std::thread lettingGo;
+        if (readerLetsGo) {
+            lettingGo = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                reader.end();
+            });
+        } else {
+            const std::string holder = "sqlite3, process " + std::to_string(reader.pid()) + ", " +
+                                       std::filesystem::read_symlink("/proc/" + std::to_string(reader.pid()) + "/exe").string();
+            ui.expectMessage(bookNotOneFileMessage(book, holder));
+        }
+        forms::user::click(button(command::kExit));
+        if (lettingGo.joinable()) lettingGo.join();
+        EXPECT_FALSE(window().isLoaded());
+        EXPECT_TRUE(host.programEnded());
+        EXPECT_EQ(journalModeByte(book), readerLetsGo ? 1 : 2);
+        EXPECT_EQ(std::filesystem::exists(book.string() + "-wal"), !readerLetsGo);
+        reader.end();
+    }
+    // What the exit said: the book and its log together hold every save.
+    EXPECT_EQ(openBook(book).openRecordset("SELECT count(*) AS n FROM pettycash").field("n").asLong(), 2);
 }
 
 TEST_F(MainWindowTest, OpenDocumentExplainsWhatFails) {

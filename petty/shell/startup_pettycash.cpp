@@ -40,7 +40,8 @@ std::string nameOrUnknown(const jet::Value& value) { return value.isNull() ? "Un
 
 // What makes the book unusable, or an empty text. A sound book made before
 // it kept its status figures is given them here; one that cannot take them
-// (read-only) has them summed instead. A fault of the disk is raised.
+// (read-only) has them summed instead. A fault of the disk, or another
+// program's hold on the book, is raised.
 std::string damageOfBook(const std::filesystem::path& book) {
     try {
         jet::Database db = openBook(book);
@@ -53,7 +54,7 @@ std::string damageOfBook(const std::filesystem::path& book) {
         }
         return damage;
     } catch (const jet::Error& e) {
-        if (isDiskFault(e)) throw;
+        if (isDiskFault(e) || isInUse(e)) throw;
         return e.description();
     }
 }
@@ -128,10 +129,11 @@ void STARTUPpettycash::Command1_Click() {
     state.enteredPassword = vb::ucase(vb::trim(Text1.text()));
     // A book that cannot be used is named as such; "Access denied" is for a
     // wrong password only.
-    // A full or failing disk is named as such: the book itself may be sound.
+    // A full or failing disk, or another program holding the book, is named
+    // as such: the book itself may be sound.
     const std::filesystem::path book = resolveProgramPath(state.businessDbPath);
     std::string damage;
-    std::string diskFault;
+    std::string cannotOpen;  // the disk's fault, or another program's hold on the book
     bool accepted = false;
     try {
         damage = damageOfBook(book);
@@ -139,18 +141,18 @@ void STARTUPpettycash::Command1_Click() {
             try {
                 accepted = CheckLogin();
             } catch (const jet::Error& e) {
-                if (isDiskFault(e)) throw;
+                if (isDiskFault(e) || isInUse(e)) throw;
                 damage = e.description();
             } catch (const std::exception& e) {
                 damage = e.what();
             }
         }
     } catch (const jet::Error& e) {
-        diskFault = diskFaultMessage(book, e);
+        cannotOpen = isInUse(e) ? bookInUseMessage(book, e) : diskFaultMessage(book, e);
     }
-    if (!diskFault.empty()) {
+    if (!cannotOpen.empty()) {
         forms::ui().beep();
-        forms::ui().msgBox(diskFault);
+        forms::ui().msgBox(cannotOpen);
         forms::ui().endProgram();
     }
     if (!damage.empty()) {

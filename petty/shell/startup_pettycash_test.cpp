@@ -4,10 +4,12 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "petty/shell/pettycash_main.h"
 #include "petty/shell/shell_test_support.h"
 #include "platform/forms/test_support.h"
+#include "platform/jet/testing/other_program.h"
 #include "platform/vb/text_functions.h"
 
 namespace petty {
@@ -240,8 +242,16 @@ TEST_F(LogInTest, ABookThatCannotBeUsedIsNamedDamagedWithWhatWasFound) {
              db.execute("UPDATE pettycash SET Credit = 1e300");
          },
          "has a Credit outside the range of an amount"},
-        {"another book password", [&] { openBook(book).execute("UPDATE _jet_book SET value = 'other'"); },
+        {"another book password", [&] { openBook(book).execute("UPDATE _jet_book SET value = 'other' WHERE name = 'password'"); },
          "Not a valid password."},
+        {"a voucher missing from an index of a book left open",
+         [&] {
+             // A book found as a program leaves it open (a copy made while open).
+             jet::testing::addRowMissingFromIndex(
+                 book, "pettycash_open_amounts",
+                 "INSERT INTO pettycash ([Closed], [TermID], [Debit]) VALUES ('No', 1, 5); PRAGMA journal_mode=WAL;");
+         },
+         "missing from index pettycash_open_amounts"},
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.what);
@@ -278,6 +288,37 @@ TEST_F(LogInTest, ABookThatCannotBeUsedIsNamedDamagedWithWhatWasFound) {
         EXPECT_EQ(own.journalLines().back(), "end");
         EXPECT_FALSE(mainWindowShown());
     }
+}
+
+// Another program holding the book (a database browser writing or reading
+// it): the log-in says the book is in use, naming the program, ends, and has
+// written nothing; the book is never called damaged.
+TEST_F(LogInTest, ABookHeldByAnotherProgramIsNamedInUseNotDamaged) {
+    if (!jet::testing::otherProgramAvailable()) GTEST_SKIP() << "no sqlite3 here";
+    const std::filesystem::path book = bookPath(folder.path());
+    const auto bytes = [&] {
+        std::ifstream in(book, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const char* sql : {"BEGIN EXCLUSIVE; UPDATE config SET reminddays = 9;", "BEGIN; SELECT count(*) FROM config;"}) {
+        SCOPED_TRACE(sql);
+        formInstances().releaseAll();
+        jet::testing::OtherProgram other(book, sql);
+        const std::string before = bytes();
+        const std::string holder = "sqlite3, process " + std::to_string(other.pid()) + ", " +
+                                   std::filesystem::read_symlink("/proc/" + std::to_string(other.pid()) + "/exe").string();
+        forms::TestUi own;
+        forms::ScopedUi use(own);
+        own.expectMessage(bookInUseMessage(book, jet::errors::fileInUse(book.string(), holder)));
+        EXPECT_FALSE(logIn(kNormalPassword));
+        EXPECT_NO_THROW(own.verifyDone());
+        EXPECT_EQ(own.journalLines().back(), "end");
+        EXPECT_FALSE(mainWindowShown());
+        EXPECT_TRUE(bytes() == before) << "the book was written";
+        other.end();
+    }
+    formInstances().releaseAll();
+    EXPECT_TRUE(logIn(kNormalPassword));  // once the other program has let go
 }
 
 TEST_F(LogInTest, ReadsTheOptionsBeforeJudgingThePassword) {

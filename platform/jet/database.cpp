@@ -7,11 +7,13 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "platform/jet/error.h"
 #include "platform/jet/file_name.h"
 #include "platform/jet/foreign_log.h"
 #include "platform/jet/jet_sql.h"
+#include "platform/jet/lock_holder.h"
 #include "platform/jet/recordset_state.h"
 #include "platform/jet/sqlite_statement.h"
 #include "platform/jet/testing/own_connection.h"
@@ -23,6 +25,11 @@ using detail::setAsideForeignLog;
 using detail::Statement;
 
 namespace {
+
+// How long an opening waits for another program's lock on the book to end
+// before it says the book is in use: a short read passes, a browser that keeps
+// the book locked is named at once rather than met by every statement.
+constexpr std::chrono::milliseconds kWaitForOtherPrograms{1500};
 
 // The book's own properties (its password) live in a table of this layer,
 // apart from the program's tables.
@@ -44,7 +51,10 @@ std::string passwordFromConnect(std::string_view connect) {
 }
 
 std::shared_ptr<Connection> connect(const std::string& path) {
-    setAsideForeignLog(path);
+    // Nothing is read or written while another program holds the book: its
+    // log is its own, live, and must not be tried or moved.
+    detail::waitForOtherPrograms(path, kWaitForOtherPrograms);
+    const bool foundLeftOpen = setAsideForeignLog(path);
     // A book that may not be written, or whose folder may not take the
     // engine's journal, opens for reading: every write is refused (3027)
     // rather than failing half-way for want of a journal.
@@ -62,7 +72,9 @@ std::shared_ptr<Connection> connect(const std::string& path) {
     // FULL: in either journal mode a commit is on disk before COMMIT returns,
     // so a committed save survives a crash or a power cut.
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    return std::make_shared<Connection>(db, path);
+    auto connection = std::make_shared<Connection>(db, path);
+    connection->foundLeftOpen = foundLeftOpen;
+    return connection;
 }
 
 // A commit then appends its pages to the write-ahead log and syncs that one
@@ -74,6 +86,27 @@ std::shared_ptr<Connection> connect(const std::string& path) {
 // own and works as before.
 void writeAheadWhileOpen(Connection& connection) {
     sqlite3_exec(connection.handle(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+}
+
+// Gives the book its identity: a random text, kept by every copy of the book.
+std::string identityInsert(std::string_view verb) {
+    return std::string(verb) + " INTO " + kPropertiesTable + " VALUES ('" + detail::kIdentityProperty +
+           "', lower(hex(randomblob(16))))";
+}
+
+// A book made before books carried an identity is given one at its first
+// opening that may write (best effort: a book without one is still checked
+// by its tables when a log is found beside it).
+void giveIdentity(Connection& connection) {
+    if (sqlite3_db_readonly(connection.handle(), "main")) return;
+    try {
+        Statement has(connection, std::string("SELECT 1 FROM ") + kPropertiesTable + " WHERE name = '" +
+                                      detail::kIdentityProperty + "'");
+        if (has.step()) return;
+    } catch (const Error&) {
+        return;
+    }
+    sqlite3_exec(connection.handle(), identityInsert("INSERT OR IGNORE").c_str(), nullptr, nullptr, nullptr);
 }
 
 std::string storedPassword(Connection& connection) {
@@ -130,6 +163,7 @@ Database Database::open(const std::filesystem::path& path, std::string_view conn
     auto connection = sharedConnection(*file);
     if (storedPassword(*connection) != passwordFromConnect(connectString)) throw errors::notValidPassword();
     writeAheadWhileOpen(*connection);
+    giveIdentity(*connection);
     return Database(std::move(connection), *file);
 }
 
@@ -148,6 +182,7 @@ Database Database::create(const std::filesystem::path& path, std::string_view pa
         Statement insert(*connection, std::string("INSERT INTO ") + kPropertiesTable + " VALUES ('password', ?)");
         insert.bind(1, Value(password));
         insert.step();
+        connection->exec(identityInsert("INSERT"));
         connection->exec("COMMIT");
     } catch (...) {
         std::filesystem::remove(path);
@@ -219,15 +254,19 @@ Recordset Database::openRecordset(std::string_view source, const std::vector<Val
     return Recordset(std::make_unique<detail::RecordsetState>(connection_, std::move(translation), params, type));
 }
 
-std::vector<std::string> Database::checkStructure() {
+std::vector<std::string> Database::checkStructure(Check depth) {
+    const bool full = depth == Check::Full || connection_->foundLeftOpen;
     std::vector<std::string> faults;
-    Statement check(*connection_, "PRAGMA quick_check(20)");
+    Statement check(*connection_, full ? "PRAGMA integrity_check(20)" : "PRAGMA quick_check(20)");
     while (check.step()) {
         std::string line = check.column(0, FieldType::Text).asText();
         if (line != "ok") faults.push_back(std::move(line));
     }
+    if (full && faults.empty()) connection_->foundLeftOpen = false;
     return faults;
 }
+
+bool Database::foundLeftOpen() const { return connection_->foundLeftOpen; }
 
 void Database::checkpoint() {
     sqlite3* db = connection_->handle();
@@ -235,6 +274,27 @@ void Database::checkpoint() {
     const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &copied);
     if (rc != SQLITE_OK) throw detail::errorFromSqlite(db, sqlite3_extended_errcode(db), connection_->path());
     if (logged != copied) throw errors::locked();
+}
+
+FoldResult Database::foldIntoOneFile(std::chrono::milliseconds wait) {
+    Connection& c = *connection_;
+    if (c.transactionDepth > 0) throw errors::invalidOperation();
+    sqlite3* db = c.handle();
+    if (sqlite3_db_readonly(db, "main")) return {};  // never switched
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        // Back to rollback mode: the engine copies the log into the file and
+        // removes it, which needs the file to itself.
+        sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        Statement mode(c, "PRAGMA journal_mode");
+        if (!mode.step() || mode.column(0, FieldType::Text).asText() != "wal") return {};
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    FoldResult result;
+    result.folded = false;
+    if (const auto holder = detail::listedLockHolderOf(c.path())) result.holder = detail::programDescription(*holder);
+    return result;
 }
 
 void Database::beginTrans() {

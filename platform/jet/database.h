@@ -4,6 +4,7 @@
 // one connection, as the engine's default workspace did, so a transaction
 // begun through one covers writes made through any other (a Data control's
 // recordset, another's Execute).
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -39,6 +40,14 @@ private:
     std::unique_ptr<State> s_;
 };
 
+// What folding a book into its one file came to.
+struct FoldResult {
+    bool folded = true;
+    // When not folded: the program that keeps the book open, as the system
+    // names it ("sqlite3, process 4242, /usr/bin/sqlite3"); empty when unknown.
+    std::string holder;
+};
+
 class Database {
 public:
     // Opens an existing book; never creates one. The file name is matched
@@ -65,14 +74,32 @@ public:
     Recordset openRecordset(std::string_view source, const std::vector<Value>& params = {},
                             RecordsetType type = RecordsetType::Dynaset);
 
-    // The engine's own check of the file's structure (SQLite's quick_check):
-    // empty when sound, else what it found, one line per fault (at most 20).
-    std::vector<std::string> checkStructure();
+    // The engine's check of the file: empty when sound, else what it found,
+    // one line per fault (at most 20). Full: its structure and every index
+    // against its table (what a log applied to the wrong copy of a book
+    // breaks); the structure alone (several times faster) is enough for a
+    // book found as a closing leaves it, and AsNeeded checks in full only a
+    // book found left open (foundLeftOpen).
+    enum class Check { Full, AsNeeded };
+    std::vector<std::string> checkStructure(Check depth = Check::Full);
+    // Whether the file was found as a book is while open (write-ahead mode:
+    // left by a crash, or copied while open) and has not passed the full
+    // check since. Such a book stays so when it closes (it is not folded into
+    // rollback mode), so that every opening finds it so until the check passes.
+    bool foundLeftOpen() const;
 
     // Writes every committed page from the write-ahead log into the file
     // itself and empties the log, so that the file alone holds the whole book
     // (before it is linked under another name). Error when it cannot finish.
     void checkpoint();
+
+    // Makes the file alone hold the whole book (log copied in and removed, the
+    // book back in rollback mode), as its last closing does, waiting up to
+    // `wait` for another program that has the book open to let go. Not folded
+    // when it does not: the book's latest commits are then still in the log
+    // "<file>-wal" beside it. Error 3219 inside a transaction. An opening
+    // through any Database object puts the book in write-ahead mode again.
+    FoldResult foldIntoOneFile(std::chrono::milliseconds wait);
 
     // Transactions nest; the outermost Commit makes the work durable.
     void beginTrans();

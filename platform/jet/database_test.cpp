@@ -5,9 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
 
 #include "platform/jet/test_support.h"
+#include "platform/jet/testing/other_program.h"
 #include "platform/vb/test_support.h"
 #include "platform/vb/locale.h"
 
@@ -31,6 +37,7 @@ protected:
         db.execute(
             "CREATE TABLE amounts (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT COLLATE NOCASE UNIQUE, "
             "amount CURRENCY, day DATETIME, term LONG, flag YESNO)");
+        db.execute("CREATE INDEX amounts_term ON amounts (term, name)");
     }
     std::filesystem::path bookPath() const { return folder / "Book.mdb"; }
     Database openBook() const { return Database::open(bookPath(), ";pwd=s3cret"); }
@@ -220,16 +227,18 @@ TEST_F(DatabaseTest, OnlyAnOpenBookWritesAheadAndAClosedOneIsASingleFile) {
     EXPECT_EQ(journalModeByte(other), 1);
 }
 
-// A program that ends without closing its book (killed, a power cut): its
-// unfinished log stays beside the book file.
-void crashWhileSaving(const std::filesystem::path& book, const std::string& password, int rows) {
+// A program that ends without closing its book (killed, a power cut) after
+// `work`: its unfinished log stays beside the book file.
+void crashAfter(const std::filesystem::path& book, const std::string& password, const std::function<void(Database&)>& work) {
     const pid_t child = ::fork();
     if (child == 0) {
-        Database db = Database::open(book, ";pwd=" + password);
-        db.execute("UPDATE amounts SET amount = amount + 100");
-        for (int i = 0; i < rows; ++i)
-            db.execute("INSERT INTO amounts (name, amount) VALUES (?, 1)", {"lost " + std::to_string(i)});
-        ::_exit(0);  // no destructor runs: the log is neither emptied nor removed
+        try {
+            Database db = Database::open(book, ";pwd=" + password);
+            work(db);
+            ::_exit(0);  // no destructor runs: the log is neither emptied nor removed
+        } catch (...) {
+            ::_exit(1);
+        }
     }
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -237,17 +246,32 @@ void crashWhileSaving(const std::filesystem::path& book, const std::string& pass
     ASSERT_TRUE(std::filesystem::exists(book.string() + "-wal"));
 }
 
+void crashWhileSaving(const std::filesystem::path& book, const std::string& password, int rows) {
+    crashAfter(book, password, [rows](Database& db) {
+        db.execute("UPDATE amounts SET amount = amount + 100");
+        for (int i = 0; i < rows; ++i)
+            db.execute("INSERT INTO amounts (name, amount) VALUES (?, 1)", {"lost " + std::to_string(i)});
+    });
+}
+
 // Puts a copy back over the book the way cp does: the same file, rewritten.
 void putBack(const std::filesystem::path& copy, const std::filesystem::path& book) {
     std::filesystem::copy_file(copy, book, std::filesystem::copy_options::overwrite_existing);
 }
 
-// A backup put back after a crash, or a log of another book beside the book:
-// the book opens as the copy it is, and the log that is not its own is kept
-// aside, never applied.
+std::string fileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A backup put back after a crash, a copy of the book made while it was open
+// put back over the book its program left by a crash, or a log of another
+// file beside the book: the book opens as the copy it is, sound, and the log
+// that is not its own is kept aside, never applied.
 TEST_F(DatabaseTest, ALogThatIsNotTheBooksOwnIsNeverApplied) {
     {
         Database db = openBook();
+        db.execute("CREATE INDEX amounts_amount ON amounts (amount, name)");
         Transaction t(db);
         for (int i = 0; i < 400; ++i)
             db.execute("INSERT INTO amounts (name, amount) VALUES (?, 2)", {"kept " + std::to_string(i)});
@@ -255,36 +279,218 @@ TEST_F(DatabaseTest, ALogThatIsNotTheBooksOwnIsNeverApplied) {
     }
     const std::filesystem::path backup = folder / "backup.mdb";
     std::filesystem::copy_file(bookPath(), backup);
+    const std::filesystem::path copyWhileOpen = folder / "copy-while-open.mdb";
     {
         Database db = openBook();
+        // The copy a file manager makes of the open book: the file alone,
+        // its header in write-ahead mode, everything committed in it.
+        db.execute("UPDATE amounts SET term = 1");
+        db.checkpoint();
+        std::filesystem::copy_file(bookPath(), copyWhileOpen);
+        ASSERT_EQ(journalModeByte(copyWhileOpen), 2);
         db.execute("DELETE FROM amounts WHERE id % 2 = 0");
         Transaction t(db);
         for (int i = 0; i < 300; ++i)
             db.execute("INSERT INTO amounts (name, amount) VALUES (?, 3)", {"later " + std::to_string(i)});
         t.commit();
     }
-    const auto expectTheBackup = [&](const std::string& what) {
+    const auto expectTheCopy = [&](const std::string& what, int64_t term) {
         Database db = openBook();
         EXPECT_EQ(db.checkStructure(), std::vector<std::string>()) << what;
-        Recordset rs = db.openRecordset("select count(*) as n, sum(amount) as s from amounts");
+        Recordset rs = db.openRecordset("select count(*) as n, sum(amount) as s, sum(term) as t from amounts");
         EXPECT_EQ(rs.field("n").asLong(), 400) << what;
         EXPECT_EQ(rs.field("s").asCurrency(), cur("800")) << what;
+        EXPECT_EQ(rs.field("t").isNull() ? 0 : rs.field("t").asLong(), 400 * term) << what;
+    };
+    const auto expectSetAside = [&](const std::string& what, const std::string& log) {
+        EXPECT_FALSE(std::filesystem::exists(bookPath().string() + "-wal")) << what;
+        std::vector<std::string> stale;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            if (entry.path().filename().string().rfind("Book.mdb-wal.stale", 0) == 0) stale.push_back(fileBytes(entry.path()));
+        EXPECT_NE(std::find(stale.begin(), stale.end(), log), stale.end()) << what << ": the log is not kept aside";
     };
 
     crashWhileSaving(bookPath(), "s3cret", 3);
+    std::string log = fileBytes(bookPath().string() + "-wal");
     putBack(backup, bookPath());
-    expectTheBackup("a backup put back after a crash");
-    EXPECT_TRUE(std::filesystem::exists(bookPath().string() + "-wal.stale"));
+    expectTheCopy("a backup put back after a crash", 0);
+    expectSetAside("a backup put back after a crash", log);
 
+    // The book was written after the copy, then its program crashed: the
+    // copy with the crash's log would have index entries without their rows.
+    {
+        Database db = openBook();
+        db.execute("UPDATE amounts SET amount = amount + 1, name = name || '.'");
+        db.execute("DELETE FROM amounts WHERE id % 3 = 0");
+    }
+    crashWhileSaving(bookPath(), "s3cret", 40);
+    log = fileBytes(bookPath().string() + "-wal");
+    putBack(copyWhileOpen, bookPath());
+    ASSERT_EQ(journalModeByte(bookPath()), 2);
+    expectTheCopy("a copy made while the book was open, put back after a crash", 1);
+    expectSetAside("a copy made while the book was open, put back after a crash", log);
+
+    // Logs of another book and of a file that is no book, beside a book its
+    // program left by a crash (its header in write-ahead mode).
     const std::filesystem::path other = folder / "other.mdb";
     {
         Database db = Database::create(other, "s3cret");
-        db.execute("CREATE TABLE amounts (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, amount CURRENCY)");
+        db.execute("CREATE TABLE amounts (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, amount CURRENCY, term LONG)");
         db.execute("CREATE TABLE more (id INTEGER PRIMARY KEY, v TEXT)");
     }
     crashWhileSaving(other, "s3cret", 500);
-    std::filesystem::copy_file(other.string() + "-wal", bookPath().string() + "-wal");
-    expectTheBackup("a log of another book beside it");
+    // A file that is no book once its log is applied.
+    const std::filesystem::path plain = folder / "plain.db";
+    Database::create(plain, "s3cret").execute("CREATE TABLE amounts (id INTEGER PRIMARY KEY, name TEXT, amount CURRENCY)");
+    crashAfter(plain, "s3cret", [](Database& db) {
+        db.execute("DROP TABLE _jet_book");
+        for (int i = 0; i < 500; ++i) db.execute("INSERT INTO amounts (name, amount) VALUES (?, 1)", {"theirs " + std::to_string(i)});
+    });
+    for (const std::filesystem::path& foreign : {other, plain}) {
+        putBack(copyWhileOpen, bookPath());
+        std::filesystem::copy_file(foreign.string() + "-wal", bookPath().string() + "-wal",
+                                   std::filesystem::copy_options::overwrite_existing);
+        const uintmax_t size = std::filesystem::file_size(bookPath());
+        expectTheCopy("the log of " + foreign.filename().string() + " beside it", 1);
+        expectSetAside("the log of " + foreign.filename().string(), fileBytes(foreign.string() + "-wal"));
+        EXPECT_GE(std::filesystem::file_size(bookPath()), size);
+    }
+}
+
+// The log a crash leaves is the book's own: the next opening applies it.
+TEST_F(DatabaseTest, TheLogAProgramLeftByACrashIsApplied) {
+    crashWhileSaving(bookPath(), "s3cret", 300);
+    Database db = openBook();
+    EXPECT_EQ(db.checkStructure(), std::vector<std::string>());
+    EXPECT_EQ(db.openRecordset("select count(*) as n from amounts where name like 'lost*'").field("n").asLong(), 300);
+    EXPECT_FALSE(std::filesystem::exists(bookPath().string() + "-wal.stale"));
+}
+
+// A book that is damaged with and without the log beside it is refused, and
+// neither the book nor the log is changed.
+TEST_F(DatabaseTest, ABookDamagedWithOrWithoutItsLogIsRefusedUntouched) {
+    {
+        Database db = openBook();
+        Transaction t(db);
+        for (int i = 0; i < 300; ++i)
+            db.execute("INSERT INTO amounts (name, amount) VALUES (?, 2)", {"kept " + std::to_string(i)});
+        t.commit();
+    }
+    testing::addRowMissingFromIndex(bookPath(), "amounts_term",
+                                    "INSERT INTO amounts (name) VALUES ('unindexed')");
+    crashWhileSaving(bookPath(), "s3cret", 3);
+    const std::string book = fileBytes(bookPath()), log = fileBytes(bookPath().string() + "-wal");
+    EXPECT_EQ(errorNumber([&] { openBook(); }), 3049);
+    EXPECT_TRUE(fileBytes(bookPath()) == book) << "the book was written";
+    EXPECT_TRUE(fileBytes(bookPath().string() + "-wal") == log) << "the log was written";
+}
+
+// The full check compares every index with its table. The log-in asks for it
+// as needed: a book found as a closing leaves it gets the structure check;
+// one found left open (write-ahead mode: a crash, a copy made while open)
+// the full one, and it stays so, its closing not folding it, until it passes.
+TEST_F(DatabaseTest, TheCheckFindsARowMissingFromAnIndexInABookFoundLeftOpen) {
+    openBook().execute("INSERT INTO amounts (name, amount) VALUES ('first', 1)");
+    EXPECT_FALSE(openBook().foundLeftOpen());
+    testing::addRowMissingFromIndex(bookPath(), "amounts_term",
+                                    "INSERT INTO amounts (name) VALUES ('unindexed'); PRAGMA journal_mode=WAL;");
+    ASSERT_EQ(journalModeByte(bookPath()), 2);
+    for (int opening = 0; opening < 2; ++opening) {
+        Database db = openBook();
+        EXPECT_TRUE(db.foundLeftOpen());
+        const std::vector<std::string> faults = db.checkStructure(Database::Check::AsNeeded);
+        ASSERT_FALSE(faults.empty());
+        EXPECT_NE(faults.front().find("missing from index amounts_term"), std::string::npos)
+            << faults.front();
+    }
+    EXPECT_EQ(journalModeByte(bookPath()), 2);
+    EXPECT_FALSE(openBook().checkStructure().empty());
+
+    // Mended, it passes, and closes into one file again.
+    openBook().execute("REINDEX");
+    {
+        Database db = openBook();
+        EXPECT_TRUE(db.foundLeftOpen());
+        EXPECT_EQ(db.checkStructure(Database::Check::AsNeeded), std::vector<std::string>());
+        EXPECT_FALSE(db.foundLeftOpen());
+    }
+    EXPECT_EQ(journalModeByte(bookPath()), 1);
+    EXPECT_FALSE(std::filesystem::exists(bookPath().string() + "-wal"));
+}
+
+// Another program holding the book (a browser, the engine's shell): the
+// opening says so, naming it, within moments, writes nothing, and opens the
+// book once the other program has let go.
+TEST_F(DatabaseTest, ABookHeldByAnotherProgramIsNamedInUseAndLeftAlone) {
+    if (!testing::otherProgramAvailable()) GTEST_SKIP() << "no sqlite3 here";
+    struct Case {
+        const char* what;
+        bool leftByACrash;  // the book in write-ahead mode, a log beside it
+        const char* sql;
+    };
+    const Case cases[] = {
+        {"a write lock", false, "BEGIN EXCLUSIVE; INSERT INTO amounts (name) VALUES ('theirs');"},
+        {"a read", false, "BEGIN; SELECT count(*) FROM amounts;"},
+        {"a read of a book left by a crash", true, "BEGIN; SELECT count(*) FROM amounts;"},
+        {"a book left by a crash, open there", true, "SELECT count(*) FROM amounts;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.leftByACrash) crashWhileSaving(bookPath(), "s3cret", 2);
+        testing::OtherProgram other(bookPath(), c.sql);
+        const std::string book = fileBytes(bookPath());
+        try {
+            openBook();
+            ADD_FAILURE() << "opened";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), 3045) << e.what();
+            EXPECT_NE(e.description().find(bookPath().string()), std::string::npos) << e.description();
+            EXPECT_NE(e.description().find("sqlite3, process " + std::to_string(other.pid())), std::string::npos)
+                << e.description();
+        }
+        EXPECT_TRUE(fileBytes(bookPath()) == book) << "the book was written";
+        EXPECT_FALSE(std::filesystem::exists(bookPath().string() + "-wal.stale"));
+        other.end();
+        Database db = openBook();
+        EXPECT_EQ(db.openRecordset("select count(*) as n from amounts where name = 'theirs'").field("n").asLong(), 0);
+        if (c.leftByACrash)
+            EXPECT_EQ(db.openRecordset("select count(*) as n from amounts where name like 'lost*'").field("n").asLong(), 2);
+        db.execute("DELETE FROM amounts");
+    }
+}
+
+// The book folded into its one file while another program reads it: folded
+// once the reader lets go, else said so, with the log still beside the book.
+TEST_F(DatabaseTest, FoldingWaitsForAReaderAndSaysWhenItCannot) {
+    if (!testing::otherProgramAvailable()) GTEST_SKIP() << "no sqlite3 here";
+    Database db = openBook();
+    db.execute("INSERT INTO amounts (name, amount) VALUES ('saved', 5)");
+    {
+        testing::OtherProgram reader(bookPath(), "BEGIN; SELECT count(*) FROM amounts;");
+        const FoldResult result = db.foldIntoOneFile(std::chrono::milliseconds(300));
+        EXPECT_FALSE(result.folded);
+        EXPECT_NE(result.holder.find("sqlite3, process " + std::to_string(reader.pid())), std::string::npos)
+            << result.holder;
+        EXPECT_EQ(journalModeByte(bookPath()), 2);
+        EXPECT_TRUE(std::filesystem::exists(bookPath().string() + "-wal"));
+
+        // The reader lets go while the fold waits.
+        std::thread ending([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            reader.end();
+        });
+        const FoldResult later = db.foldIntoOneFile(std::chrono::seconds(20));
+        ending.join();
+        EXPECT_TRUE(later.folded);
+    }
+    EXPECT_EQ(journalModeByte(bookPath()), 1);
+    EXPECT_FALSE(std::filesystem::exists(bookPath().string() + "-wal"));
+    std::filesystem::copy_file(bookPath(), folder / "copy.mdb");
+    EXPECT_EQ(Database::open(folder / "copy.mdb", ";pwd=s3cret")
+                  .openRecordset("select amount from amounts where name = 'saved'")
+                  .field("amount")
+                  .asCurrency(),
+              cur("5"));
 }
 
 TEST_F(DatabaseTest, BoundTextIsOrdinaryCharacters) {
@@ -371,17 +577,29 @@ TEST_F(DatabaseTest, NestedTransactionsUndoOnlyTheirOwnWork) {
 }
 
 TEST_F(DatabaseTest, OneTransactionCoversEveryDatabaseOnTheFile) {
-    Database writer = openBook();
-    Database other = openBook();  // as a second Data control opens it
-    writer.beginTrans();
-    writer.execute("INSERT INTO amounts (name) VALUES ('bulk')");
-    Recordset rs = other.openRecordset("amounts");
-    rs.addNew();
-    rs.setField("name", "row");
-    rs.update();
-    EXPECT_EQ(other.openRecordset("amounts").recordCount(), 2);
-    writer.rollback();
-    EXPECT_EQ(other.openRecordset("amounts").recordCount(), 0);
+    std::filesystem::create_directories(folder / "sub");
+    std::filesystem::create_symlink(bookPath(), folder / "link.mdb");
+    std::filesystem::create_directory_symlink(folder.path(), folder / "folder-link");
+    // Other spellings of the book's path, as a second Data control may be given.
+    const std::filesystem::path spellings[] = {
+        bookPath(), folder / "." / "Book.mdb", folder / "sub" / ".." / "Book.mdb", folder / "link.mdb",
+        folder / "folder-link" / "Book.mdb", folder / "BOOK.MDB",
+    };
+    for (const std::filesystem::path& spelling : spellings) {
+        SCOPED_TRACE(spelling.string());
+        Database writer = openBook();
+        Database other = Database::open(spelling, ";pwd=s3cret");
+        writer.beginTrans();
+        writer.execute("INSERT INTO amounts (name) VALUES ('bulk')");
+        EXPECT_TRUE(other.inTransaction());
+        Recordset rs = other.openRecordset("amounts");
+        rs.addNew();
+        rs.setField("name", "row");
+        rs.update();
+        EXPECT_EQ(other.openRecordset("amounts").recordCount(), 2);
+        writer.rollback();
+        EXPECT_EQ(other.openRecordset("amounts").recordCount(), 0);
+    }
 }
 
 }  // namespace

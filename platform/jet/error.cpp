@@ -31,6 +31,10 @@ Error corrupt(std::string_view path) {
                       ". It may not be a database that your application recognizes, or the file may be corrupt."};
 }
 Error databaseExists(std::string_view path) { return {3204, "Database " + quoted(path) + " already exists."}; }
+Error fileInUse(std::string_view path, std::string_view holder) {
+    return {3045, "Could not use " + quoted(path) + "; file already in use by another program" +
+                      (holder.empty() ? std::string() : " (" + std::string(holder) + ")") + "."};
+}
 
 Error tableNotFound(std::string_view table) {
     return {3078, "The database engine cannot find the input table or query " + quoted(table) +

@@ -35,6 +35,9 @@ Error cannotOpenFile(std::string_view path);           // 3051
 Error unrecognizedFormat(std::string_view path);       // 3343
 Error corrupt(std::string_view path);                  // 3049
 Error databaseExists(std::string_view path);           // 3204
+// Another program holds the engine's locks on the file; `holder` names it
+// ("sqlite3, process 4242"), or is empty when unknown.
+Error fileInUse(std::string_view path, std::string_view holder);  // 3045
 // Names.
 Error tableNotFound(std::string_view table);           // 3078
 Error itemNotFound();                                  // 3265

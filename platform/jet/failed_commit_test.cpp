@@ -45,9 +45,9 @@ protected:
         if (::pipe(pipeEnds) != 0) throw std::runtime_error("no pipe");
         const pid_t child = ::fork();
         if (child == 0) {
-            const auto save = [](Database& db) {
+            const auto save = [this](Database& db) {
                 Transaction t(db);
-                db.execute("UPDATE saves SET what = what || '.' WHERE id % 3 = 0");
+                if (!onePageSave) db.execute("UPDATE saves SET what = what || '.' WHERE id % 3 = 0");
                 db.execute("INSERT INTO saves (what) VALUES ('the save')");
                 t.commit();
             };
@@ -98,7 +98,11 @@ protected:
     int sweep(const std::function<void(int)>& armNth, bool retry = false) {
         for (int n = 1; n < 500; ++n) {
             const Told told = saveThenCrash([&] { armNth(n); }, retry);
-            if (told == NothingFailed) return n - 1;
+            if (told == NothingFailed) {
+                // The save went through: the next sweep starts without it.
+                Database::open(book(), ";pwd=pw").execute("DELETE FROM saves WHERE what = 'the save'");
+                return n - 1;
+            }
             const int64_t found = savesInTheBook();
             if (told == Stored) EXPECT_EQ(found, 1) << "fault " << n << ": told stored";
             else EXPECT_EQ(found, 0) << "fault " << n << ": told " << (told == NotStored ? "not stored" : "not opened");
@@ -111,6 +115,9 @@ protected:
         return 0;
     }
 
+    // The save writes one page of the book (one row added) instead of many:
+    // its commit is one frame of the log.
+    bool onePageSave = false;
     TestFolder folder;
 };
 
@@ -123,6 +130,13 @@ TEST_F(FailedCommitTest, ASaveWhoseSyncFailsIsNotInTheBookAfterACrash) {
 TEST_F(FailedCommitTest, ASaveToldFailedAndMadeAgainIsInTheBookOnce) {
     EXPECT_GT(sweep([](int n) { faults().failSync(n); }, true), 0);
     EXPECT_GT(sweep([](int n) { faults().failWrite(n); }, true), 0);
+}
+
+TEST_F(FailedCommitTest, ASaveOfOnePageToldFailedIsNotInTheBookAfterACrash) {
+    onePageSave = true;
+    EXPECT_GT(sweep([](int n) { faults().failSync(n); }), 0);
+    EXPECT_GT(sweep([](int n) { faults().failWrite(n); }), 0);
+    EXPECT_GT(sweep([](int n) { faults().failSync(n); }, true), 0);
 }
 
 TEST_F(FailedCommitTest, ASaveWhoseWriteFailsIsNotInTheBookAfterACrash) {

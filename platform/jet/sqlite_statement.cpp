@@ -55,7 +55,9 @@ Connection::~Connection() {
     // Back to rollback mode (this checkpoints the log into the file and
     // removes it); it fails harmlessly while another connection has the file
     // open or when the file is read-only, and is a no-op in rollback mode.
-    if (!sqlite3_db_readonly(db_, "main")) sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    // A book found left open stays so until it has passed the full check.
+    if (!foundLeftOpen && !sqlite3_db_readonly(db_, "main"))
+        sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db_);
 }
 

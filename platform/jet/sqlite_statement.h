@@ -37,6 +37,11 @@ public:
 
     int transactionDepth = 0;
     uint64_t rollbacks = 0;
+    // The file was found as a book is while open (write-ahead mode: left by a
+    // crash, or copied while open) and has not passed the full check since.
+    // Such a book is not folded back into rollback mode when it closes, so
+    // that the next opening finds it the same way and checks it in full.
+    bool foundLeftOpen = false;
 
 private:
     friend class Statement;
