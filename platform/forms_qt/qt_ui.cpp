@@ -143,13 +143,23 @@ void QtUi::setMouseIcon(const std::string& cursorFile) {
     if (pointer_ == forms::vbCustom) showPointer();
 }
 
-int QtUi::shellOpen(const std::string& path, std::string_view verb) {
+int QtUi::shellOpen(const std::string& path, std::string_view verb, OpenFailed failedLater) {
     std::string lowered(verb);
     std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return std::tolower(c); });
     if (!lowered.empty() && lowered != "open") return kShellNoAssociation;
     const auto file = jet::findIgnoringCase(path);
     if (!file) return kShellFileNotFound;
-    return OpenWithDesktopProgram(file->string()) ? kShellOpened : kShellNoAssociation;
+    if (!failedLater) {
+        // A caller with nothing to say of its own still has the failure told.
+        failedLater = [title = programTitle_, shown = file->string()] {
+            QMessageBox::information(QApplication::activeWindow(), text(title),
+                                     text("No program on this desktop opened " + shown));
+        };
+    }
+    const bool started = StartDesktopOpener(file->string(), [failed = std::move(failedLater)](int exitStatus) {
+        if (exitStatus != 0) failed();
+    });
+    return started ? kShellOpened : kShellNoAssociation;
 }
 
 bool QtUi::shellRun(const std::string& commandLine) {
