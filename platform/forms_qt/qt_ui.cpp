@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/forms/error.h"
+#include "platform/forms_qt/arrow_while_asking.h"
 #include "platform/forms_qt/desktop_opener.h"
 #include "platform/forms_qt/cursor_file.h"
 #include "platform/forms_qt/mouse_pointers.h"
@@ -103,7 +104,10 @@ forms::MsgResult QtUi::msgBox(std::string_view message, forms::MsgButtons button
     box.setDefaultButton(choices.front().button);
     if (hasCancel) box.setEscapeButton(QMessageBox::Cancel);
     else if (choices.size() == 1) box.setEscapeButton(choices.front().button);
-    box.exec();
+    {
+        ArrowWhileAsking arrow;
+        box.exec();
+    }
     const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
     for (const ButtonChoice& choice : choices)
         if (choice.button == clicked) return choice.result;
@@ -115,6 +119,7 @@ std::string QtUi::inputBox(std::string_view prompt, std::string_view title, std:
     dialog.setWindowTitle(text(titleOr(title)));
     dialog.setLabelText(text(prompt));
     dialog.setTextValue(text(defaultText));
+    ArrowWhileAsking arrow;
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.textValue().toStdString();
 }

@@ -245,6 +245,27 @@ TEST_F(QtUiTest, TheMousePointerIsTheApplicationsOverrideCursor) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// A step that runs under the hourglass and asks on its way: the question
+// shows the arrow, and the hourglass is back once it is answered.
+TEST_F(QtUiTest, ABoxAskedDuringABusyStepShowsTheArrowThenTheBusyPointerAgain) {
+    ui.setMousePointer(forms::vbHourglass);
+    std::vector<Qt::CursorShape> during;
+    const auto noteAndAnswer = [&] {
+        during.push_back(QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape()
+                                                           : Qt::BlankCursor);
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->button(QMessageBox::Ok)->click();
+        else if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    };
+    QTimer::singleShot(0, noteAndAnswer);
+    ui.msgBox("Completed !");
+    QTimer::singleShot(0, noteAndAnswer);
+    ui.inputBox("File name without extension:");
+    EXPECT_EQ(during, (std::vector<Qt::CursorShape>{Qt::ArrowCursor, Qt::ArrowCursor}));
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    ui.setMousePointer(forms::vbDefault);
+}
+
 TEST_F(QtUiTest, TheCustomPointerIsTheCursorFileWhenItCanBeReadElseTheArrow) {
     jet::testing::TestFolder folder;
     QFile file(QString::fromStdString((folder.path() / "h_point.cur").string()));
