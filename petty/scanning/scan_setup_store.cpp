@@ -1,11 +1,10 @@
 #include "petty/scanning/scan_setup_store.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "platform/files/atomic_file_writer.h"
+#include "platform/files/settings_lines.h"
 #include "platform/files/user_settings_folder.h"
 
 namespace petty {
@@ -14,7 +13,6 @@ namespace {
 
 // A handful of scanners fit in far less; a longer file is not ours.
 constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
-constexpr size_t kMaxNameLength = 1024;
 
 struct Line {
     std::string device;
@@ -26,10 +24,6 @@ bool fitsAScanner(const ScanPageFormat& f) {
     return f.resolution >= 1 && f.resolution <= 19200 && f.pixelType >= 0 && f.pixelType <= 2 && depthKnown;
 }
 
-bool nameFits(const std::string& device) {
-    return !device.empty() && device.size() <= kMaxNameLength && device.find_first_of("\t\r\n") == std::string::npos;
-}
-
 std::optional<int32_t> wholeNumber(const std::string& text) {
     int32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -37,11 +31,8 @@ std::optional<int32_t> wholeNumber(const std::string& text) {
     return value;
 }
 
-std::optional<Line> parse(const std::string& text) {
-    std::vector<std::string> fields;
-    std::istringstream in(text);
-    for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
-    if (fields.size() != 4 || !nameFits(fields[0])) return std::nullopt;
+std::optional<Line> parse(const std::vector<std::string>& fields) {
+    if (fields.size() != 4 || !files::fitsSettingsField(fields[0])) return std::nullopt;
     const auto resolution = wholeNumber(fields[1]), pixelType = wholeNumber(fields[2]), bitDepth = wholeNumber(fields[3]);
     if (!resolution || !pixelType || !bitDepth) return std::nullopt;
     Line line{fields[0], {*resolution, *pixelType, *bitDepth}};
@@ -50,19 +41,15 @@ std::optional<Line> parse(const std::string& text) {
 }
 
 std::string lineText(const std::string& device, const ScanPageFormat& f) {
-    return device + "\t" + std::to_string(f.resolution) + "\t" + std::to_string(f.pixelType) + "\t" +
-           std::to_string(f.bitDepth) + "\n";
+    return files::settingsLine(
+        {device, std::to_string(f.resolution), std::to_string(f.pixelType), std::to_string(f.bitDepth)});
 }
 
 // The readable lines of the file, in order.
 std::vector<Line> readLines(const std::filesystem::path& file) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error || size > kMaxFileBytes) return {};
-    std::ifstream in(file, std::ios::binary);
     std::vector<Line> lines;
-    for (std::string text; std::getline(in, text);)
-        if (auto line = parse(text)) lines.push_back(std::move(*line));
+    for (const auto& fields : files::readSettingsLines(file, kMaxFileBytes))
+        if (auto line = parse(fields)) lines.push_back(std::move(*line));
     return lines;
 }
 
@@ -75,7 +62,7 @@ std::filesystem::path scanSetupFile() {
 
 std::optional<ScanPageFormat> storedScanFormat(const std::string& device) {
     const std::filesystem::path file = scanSetupFile();
-    if (file.empty() || !nameFits(device)) return std::nullopt;
+    if (file.empty() || !files::fitsSettingsField(device)) return std::nullopt;
     std::optional<ScanPageFormat> found;
     for (const Line& line : readLines(file))
         if (line.device == device) found = line.format;  // the last line of a scanner holds
@@ -84,7 +71,7 @@ std::optional<ScanPageFormat> storedScanFormat(const std::string& device) {
 
 bool storeScanFormat(const std::string& device, const ScanPageFormat& format) {
     const std::filesystem::path file = scanSetupFile();
-    if (file.empty() || !nameFits(device) || !fitsAScanner(format)) return false;
+    if (file.empty() || !files::fitsSettingsField(device) || !fitsAScanner(format)) return false;
     std::string text;
     for (const Line& line : readLines(file))
         if (line.device != device) text += lineText(line.device, line.format);
