@@ -168,6 +168,37 @@ TEST_F(FirstStartTest, ASecondProgramOnTheBookIsToldItIsOpenElsewhere) {
     EXPECT_TRUE(login().visible());
 }
 
+// Whether another process could take the lock of `book` now.
+bool anotherProcessGetsTheLock(const std::filesystem::path& book) {
+    const pid_t other = ::fork();
+    if (other == 0) ::_exit(files::FileLock::tryTake(book) ? 0 : 1);
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Each book this process takes is locked, the second as well as the first
+// (another program is refused the book now open here), and a book it has
+// left is free for others.
+TEST_F(FirstStartTest, EveryBookTakenInOneRunIsLockedAgainstOtherPrograms) {
+    struct Case {
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {{"A", "B"}, {"B", "A"}, {"A", "A"}};
+    for (const char* name : {"A", "B"}) createBook(folder / name, "x", "y");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+        for (const char* name : {c.first, c.second}) {
+            formInstances().releaseAll();
+            ASSERT_TRUE(startProgram(folder / name));
+        }
+        EXPECT_FALSE(anotherProcessGetsTheLock(bookPath(folder / c.second))) << "the book open here";
+        if (std::string(c.first) != c.second)
+            EXPECT_TRUE(anotherProcessGetsTheLock(bookPath(folder / c.first))) << "the book left";
+    }
+}
+
 // Another program on the book, started as the program starts, kept until the test ends.
 class ProgramElsewhere {
 public:

@@ -351,16 +351,31 @@ TEST_F(BillButtonsTest, AnOldNameWithoutExtensionOpensItsFileOrAsksWhich) {
     for (const std::string& line : ui.journalLines()) EXPECT_EQ(line.rfind("shell", 0), std::string::npos) << line;
 }
 
-// No program on the desktop opens the file: the user is told which file it is.
+// No program on the desktop opens the file: the user is told which file it
+// is, whether the desktop says so at once or only later (its opener can take
+// seconds to fail).
 TEST_F(BillButtonsTest, AMissingOpenerIsToldWithTheFilesPath) {
     const int64_t voucher = fund("500");
     setColumn(voucher, "document", "7_0900.jpg");
     testing::ScriptedScanner::write((documents() / "7_0900.jpg").string(), "x");
     frmpettycash& w = registerAt(voucher);
-    ui.setShellResult(31);
-    ui.expectMessage("No program on this desktop opens 7_0900.jpg; the file is " + (documents() / "7_0900.jpg").string());
-    ASSERT_TRUE(forms::user::click(w.cmdViewBill));
-    EXPECT_EQ(ui.journal().back().icon, forms::MsgIcon::Information);
+    const std::string told =
+        "No program on this desktop opens 7_0900.jpg; the file is " + (documents() / "7_0900.jpg").string();
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "told later" : "told at once");
+        ui.clearJournal();
+        ui.setShellResult(later ? 42 : 31);
+        ui.setShellFailsLater(later);
+        if (!later) ui.expectMessage(told);
+        ASSERT_TRUE(forms::user::click(w.cmdViewBill));
+        if (later) {
+            EXPECT_TRUE(ui.messages().empty());
+            ui.expectMessage(told);
+            EXPECT_EQ(ui.deliverLateShellFailures(), 1);
+        }
+        EXPECT_EQ(ui.journal().back().icon, forms::MsgIcon::Information);
+        ui.verifyDone();
+    }
 }
 
 // A stored name that is not a plain file name never reaches outside the folder.

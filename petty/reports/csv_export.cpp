@@ -57,8 +57,9 @@ std::string exportText(forms::DataControl& query, int64_t period, bool advancesI
 // Opens the file or folder with the desktop's program for it; says so when none would.
 void openOnDesktop(const std::string& path) {
     constexpr int kShellOpenFailed = 32;  // shell answers above 32 mean it opened
-    if (forms::ui().shellOpen(resolveProgramPath(path).string()) <= kShellOpenFailed)
-        refuse("Failed to open '" + path + "'");
+    // The desktop's program may fail only later: the same message comes then.
+    const auto tell = [path] { refuse("Failed to open '" + path + "'"); };
+    if (forms::ui().shellOpen(resolveProgramPath(path).string(), "Open", tell) <= kShellOpenFailed) tell();
 }
 
 void offerToOpen(const std::string& file, const std::string& folder) {

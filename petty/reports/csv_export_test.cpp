@@ -167,6 +167,22 @@ TEST_F(CsvExportTest, AFileTheDesktopCannotOpenIsToldAfterItIsWritten) {
     EXPECT_EQ(exportFolderFiles(), (std::vector<std::string>{kFileName, "config.xml"}));
 }
 
+// The desktop took the file and says only later that no program opens it
+// (its opener can take seconds): the user is told then.
+TEST_F(CsvExportTest, ALateFailureToOpenTheFileIsToldWhenItComes) {
+    addThePeriod();
+    showRegister();
+    ui.setShellFailsLater(true);
+    ui.expectMessage(kAsk, forms::MsgResult::Yes);
+    pickInPicker(kPeriod);
+    ui.expectMessage("File " + programFile() + " created. Do you want to open it?", forms::MsgResult::Yes);
+    exportPeriodToCsv(register_.datPrimaryRS, register_.Datacommon);
+    EXPECT_EQ(ui.beepCount(), 0);
+    ui.expectMessage("Failed to open '" + programFile() + "'");
+    EXPECT_EQ(ui.deliverLateShellFailures(), 1);
+    EXPECT_EQ(ui.journalLines().back(), "msgbox: Failed to open '" + programFile() + "'");
+}
+
 TEST_F(CsvExportTest, TwoExportsInOneSecondAddToTheSameFile) {
     addThePeriod();
     showRegister();

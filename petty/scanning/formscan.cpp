@@ -3,12 +3,21 @@
 // demonstration buttons in formscan_demos.cpp.
 #include "petty/scanning/formscan.h"
 
+#include "petty/scanning/or_nothing.h"
 #include "petty/scanning/scan_control_ids.h"
+#include "petty/shell/hourglass.h"
 #include "petty/shell/skip_on_failure.h"
 
 namespace petty {
 
 namespace {
+
+// The steps that work the scanner (choosing it takes seconds too: the
+// devices are looked for), and the demonstrations that do.
+bool worksTheScanner(Formscan::Step step) { return step <= Formscan::ScanAllToPdf; }
+bool scansPages(Formscan::Step step) { return step >= Formscan::ScanToJpeg && step <= Formscan::ScanAllToPdf; }
+bool demoScans(int index) { return index == 1 || index == 2 || index == 3 || index == 12; }
+bool demoWorksTheScanner(int index) { return demoScans(index) || index == 5 || index == 8; }  // select, open
 
 constexpr const char* kStepCaptions[] = {
     "Step 1: Select Twain Scanner",        "Step 2: Scan document to picture file",
@@ -39,12 +48,19 @@ Formscan::Formscan(ScanControls controls) : Form("Formscan"), controls_(std::mov
     for (int i = 0; i < 8; ++i) {
         forms::CommandButton& button = MyButton1.add(i);
         button.setCaption(kStepCaptions[i]);
-        button.onClick = [this, i] { MyButton1_Click(i); };
+        const auto step = static_cast<Step>(i);
+        button.onClick = [this, i, step] {
+            if (!worksTheScanner(step) || scanning_) return MyButton1_Click(i);
+            scanningClick(scansPages(step), [this, i] { MyButton1_Click(i); });
+        };
     }
     for (int i = 1; i <= 12; ++i) {
         forms::CommandButton& button = Command.add(i);
         button.setCaption(kDemoCaptions[i - 1]);
-        button.onClick = [this, i] { Command_Click(i); };
+        button.onClick = [this, i] {
+            if (!demoWorksTheScanner(i) || scanning_) return Command_Click(i);
+            scanningClick(demoScans(i), [this, i] { Command_Click(i); });
+        };
     }
     chkHideUI.setCaption("Hide UI");
     chkIndicator.setCaption("Show Progress Indicator");
@@ -86,6 +102,24 @@ Formscan::Formscan(ScanControls controls) : Form("Formscan"), controls_(std::mov
 
 Formscan::~Formscan() {
     skipOnFailure([this] { controls_.twain.call(scan_ids::twain::TwainUnloadSourceManager); });
+}
+
+void Formscan::scanningClick(bool scans, const std::function<void()>& click) {
+    // The step's own pointer changes (and its messages) come within this.
+    HourglassWhileBusy busy;
+    // The scanner the step opens is the default source (asking for it may
+    // look for the devices).
+    if (scans) recallSetUpFormat(scan_ids::twain::TwainGetDefaultSourceName);
+    click();
+}
+
+void Formscan::recallSetUpFormat(com::DISPID nameMember) {
+    const std::optional<std::string> device = orNothing([&] { return controls_.twain.callText(nameMember); });
+    if (!device || device->empty()) return;
+    if (const std::optional<PageFormat> kept = storedScanFormat(*device)) {
+        pageFormat_ = *kept;
+        formatSetUp_ = true;
+    }
 }
 
 void Formscan::layOut() {

@@ -7,10 +7,12 @@
 // (closing it asks whether to cancel the scan and waits for the engine).
 // Every member of the two controls is called late-bound by its dispatch ID.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "petty/scanning/scan_controls.h"
+#include "petty/scanning/scan_setup_store.h"
 #include "petty/scanning/voucher_bill.h"
 #include "platform/forms/forms.h"
 
@@ -133,6 +135,13 @@ private:
     // Demonstrations outside the scan flow.
     void demoJpegsFromFeeder();
     void showSourceSetup();
+    // Takes up the format the user set up for the scanner that `nameMember`
+    // (the open or the default source's name) names, when one is kept.
+    void recallSetUpFormat(com::DISPID nameMember);
+    // A click of a step or demonstration that works the scanner: under the
+    // busy pointer while it runs; one that `scans` with the format set up
+    // for its scanner.
+    void scanningClick(bool scans, const std::function<void()>& click);
     void showTwainState();
 
     ScanControls controls_;
@@ -140,12 +149,9 @@ private:
     std::string storedPath_;       // the bill the last stored step wrote ("" when none)
     std::optional<VoucherBill> voucherBill_;  // the voucher the window's bills belong to
     // The page format of a one-page scan; the source's setup dialog shows it
-    // and what the user sets there is kept for every later scan of the window.
-    struct PageFormat {
-        int32_t resolution = 300;
-        int32_t pixelType = 2;  // RGB
-        int32_t bitDepth = 8;
-    };
+    // and what the user sets there is kept for every later scan of the window,
+    // and for the user's later windows and starts (scan_setup_store.h).
+    using PageFormat = ScanPageFormat;
     PageFormat pageFormat_;
     bool formatSetUp_ = false;  // the user chose the format in the setup dialog
     bool scanning_ = false;

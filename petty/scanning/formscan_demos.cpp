@@ -104,10 +104,12 @@ void Formscan::showSourceSetup() {
     int32_t state = -1;
     skipOnFailure([&] { state = controls_.twain.callLong(ids::TwainGetState); });
     if (state <= kLastStateWithoutSource) return message("You need to open a source first !");
-    // The dialog shows the values the next scan uses, and what the user sets
-    // there is kept for the window's later scans (the source forgets it when
-    // it closes after a scan).
+    // The dialog shows the values the next scan uses (those the user set up
+    // for this scanner before, in any window), and what the user sets there
+    // is kept for the window's later scans and the user's later windows (the
+    // source forgets it when it closes after a scan).
     const LateBoundControl& twain = controls_.twain;
+    recallSetUpFormat(ids::TwainGetCurrentSourceName);
     applyScannerSettings();
     setPageFormat(pageFormat_.resolution, pageFormat_.pixelType, pageFormat_.bitDepth);
     if (!orNothing([&] { return twain.callBool(ids::TwainShowSetupDialogSource, {kNoWindow}); }).value_or(false))
@@ -120,6 +122,12 @@ void Formscan::showSourceSetup() {
     read(ids::TwainGetCurrentPixelType, pageFormat_.pixelType);
     read(ids::TwainGetCurrentBitDepth, pageFormat_.bitDepth);
     formatSetUp_ = true;
+    const std::string device = orNothing([&] { return twain.callText(ids::TwainGetCurrentSourceName); }).value_or("");
+    if (!device.empty() && !storeScanFormat(device, pageFormat_)) {
+        const std::filesystem::path file = scanSetupFile();
+        message("The scanner's settings hold for this window only: they could not be kept in " +
+                (file.empty() ? std::string("the user's settings (no home folder is set)") : file.string()) + ".");
+    }
 }
 
 void Formscan::showTwainState() {

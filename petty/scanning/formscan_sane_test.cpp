@@ -25,6 +25,7 @@
 #include "petty/shell/shell_test_support.h"
 #include "platform/com/class_objects.h"
 #include "platform/com/testing/private_registry.h"
+#include "platform/forms/user_input.h"
 #include "platform/win/pending_messages.h"
 #include "platform/win/scan_dialogs.h"
 #include "platform/vb/date_time.h"
@@ -227,6 +228,23 @@ TEST_F(FormscanWithSaneTest, SetupChoicesHoldAfterAFeederScanAndTheSourceClosing
     EXPECT_EQ(valueOf(shown[1], "test-picture"), "Color pattern");
     EXPECT_EQ(valueOf(shown[1], "mode"), "Gray");
     EXPECT_EQ(valueOf(shown[1], "resolution"), "150");
+
+    // The next scan window (the user's next bill) scans with the format set
+    // up, without SETUP again: 150 dpi and grey.
+    window.reset();
+    ScanControlsOrReason made = createScanControls();
+    ASSERT_TRUE(made.controls) << made.reason;
+    window = std::make_unique<Formscan>(std::move(*made.controls));
+    window->show();
+    std::filesystem::remove(jpeg);
+    expectStored("153_1042.jpg");
+    ASSERT_TRUE(forms::user::click(window->MyButton1[Formscan::ScanToJpeg]));
+    const std::string next =
+        outputOf("/usr/bin/identify -format '%w %h %[colorspace]' '" + jpeg.string() + "'");
+    ASSERT_EQ(std::sscanf(next.c_str(), "%d %d %31s", &width, &height, colourSpace), 3) << next;
+    EXPECT_NEAR(width, 472, 2);
+    EXPECT_NEAR(height, 591, 2);
+    EXPECT_STREQ(colourSpace, "Gray");
 }
 
 // A voucher's ten feeder pages into a PDF, then a picture for the same

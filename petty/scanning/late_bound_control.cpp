@@ -104,4 +104,11 @@ bool LateBoundControl::callBool(com::DISPID id, std::initializer_list<CallArgume
     return invoke(id, args, com::VT_BOOL).boolVal != com::VARIANT_FALSE;
 }
 
+std::string LateBoundControl::callText(com::DISPID id, std::initializer_list<CallArgument> args) const {
+    com::VARIANT text = invoke(id, args, com::VT_BSTR);
+    std::string result = text.bstrVal ? com::BstrToUtf8(text.bstrVal) : std::string();
+    com::VariantClear(&text);
+    return result;
+}
+
 }  // namespace petty

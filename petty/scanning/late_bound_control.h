@@ -51,6 +51,8 @@ public:
     // The result as a whole number or a flag (a result of another type is converted).
     int32_t callLong(com::DISPID id, std::initializer_list<CallArgument> args = {}) const;
     bool callBool(com::DISPID id, std::initializer_list<CallArgument> args = {}) const;
+    // The result as text.
+    std::string callText(com::DISPID id, std::initializer_list<CallArgument> args = {}) const;
     // Sets the property `id` to `value`.
     void put(com::DISPID id, CallArgument value) const;
 

@@ -393,6 +393,18 @@ TEST_F(MainWindowTest, OpenDocumentExplainsWhatFails) {
     ASSERT_EQ(ui.journal().size(), 2u);
     EXPECT_EQ(ui.journal()[1].icon, forms::MsgIcon::Information);
     EXPECT_EQ(ui.journal()[1].buttons, forms::MsgButtons::OkOnly);
+
+    // The desktop took the guide, and says only later (its opener can take
+    // seconds) that no program opens it: the user is told then, as before.
+    ui.clearJournal();
+    ui.setShellResult(42);
+    ui.setShellFailsLater(true);
+    forms::user::click(button(command::kQuickHelp));
+    EXPECT_EQ(ui.journalLines(), (std::vector<std::string>{"shell Open: " + path + " -> 42"}));
+    ui.expectMessage("No program on this desktop opens Pettycash.pdf; the file is " + path);
+    EXPECT_EQ(ui.deliverLateShellFailures(), 1);
+    ASSERT_EQ(ui.journal().size(), 2u);
+    EXPECT_EQ(ui.journal()[1].icon, forms::MsgIcon::Information);
 }
 
 TEST_F(MainWindowTest, AboutBoxClosesByKeysAndClicks) {

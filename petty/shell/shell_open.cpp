@@ -8,12 +8,16 @@
 namespace petty {
 
 bool openWithDesktop(const std::string& path) {
-    // The shell's codes above 32 mean the program was started.
-    if (forms::ui().shellOpen(path, "Open") > 32) return true;
     const std::string shown = shownPath(path);
-    forms::ui().msgBox("No program on this desktop opens " + std::filesystem::path(shown).filename().string() +
-                           "; the file is " + shown,
-                       forms::MsgButtons::OkOnly, forms::MsgIcon::Information);
+    const auto tell = [shown] {
+        forms::ui().msgBox("No program on this desktop opens " + std::filesystem::path(shown).filename().string() +
+                               "; the file is " + shown,
+                           forms::MsgButtons::OkOnly, forms::MsgIcon::Information);
+    };
+    // The shell's codes above 32 mean the desktop took the file; its program
+    // may still fail to open it later, and the user is told then.
+    if (forms::ui().shellOpen(path, "Open", tell) > 32) return true;
+    tell();
     return false;
 }
 

@@ -7,7 +7,9 @@
 namespace petty {
 
 // Opens `path` (a file system path); false, after a message box naming the
-// file and its path, when the desktop has no program that opens it.
+// file and its path, when the desktop has no program that opens it. The
+// desktop may find that out only later (seconds on a loaded machine): the
+// same message comes then, while the program goes on.
 bool openWithDesktop(const std::string& path);
 
 }  // namespace petty

@@ -23,7 +23,7 @@ public:
     int mousePointer() const override { return pointer_; }
     void setMousePointer(int pointer) override { pointer_ = pointer; }
     void setMouseIcon(const std::string&) override {}
-    int shellOpen(const std::string&, std::string_view) override { return 42; }
+    int shellOpen(const std::string&, std::string_view, OpenFailed) override { return 42; }
     bool shellRun(const std::string&) override { return true; }
     ScreenInfo screen() const override { return {}; }
     [[noreturn]] void endProgram() override { throw ProgramEnded{}; }

@@ -118,10 +118,18 @@ void TestUi::setMouseIcon(const std::string& cursorFile) {
     mouseIcon_ = cursorFile;
 }
 
-int TestUi::shellOpen(const std::string& path, std::string_view verb) {
+int TestUi::shellOpen(const std::string& path, std::string_view verb, OpenFailed failedLater) {
     journal_.push_back({Entry::Kind::ShellOpen, path, MsgButtons::OkOnly, MsgIcon::None, {}, MsgResult::Ok,
                         std::string(verb), shellResult_});
+    if (shellFailsLater_ && shellResult_ > 32 && failedLater) lateShellFailures_.push_back(std::move(failedLater));
     return shellResult_;
+}
+
+int TestUi::deliverLateShellFailures() {
+    std::vector<OpenFailed> due = std::move(lateShellFailures_);
+    lateShellFailures_.clear();
+    for (const OpenFailed& failed : due) failed();
+    return static_cast<int>(due.size());
 }
 
 bool TestUi::shellRun(const std::string& commandLine) {

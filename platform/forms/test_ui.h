@@ -50,6 +50,12 @@ public:
 
     // What shellOpen answers (default 42: success); files opened are journalled.
     void setShellResult(int result) { shellResult_ = result; }
+    // Whether the desktop's program turns out not to open the files it took
+    // (shellOpen answers as set above, and the failure comes later).
+    void setShellFailsLater(bool failsLater) { shellFailsLater_ = failsLater; }
+    // Delivers the late failures of the opens so far, as the event loop would;
+    // the number delivered.
+    int deliverLateShellFailures();
     void setShellRunResult(bool ok) { shellRunOk_ = ok; }
     void setScreen(ScreenInfo screen) { screen_ = screen; }
 
@@ -80,7 +86,7 @@ public:
     int mousePointer() const override { return pointer_; }
     void setMousePointer(int pointer) override;
     void setMouseIcon(const std::string& cursorFile) override;
-    int shellOpen(const std::string& path, std::string_view verb = "Open") override;
+    int shellOpen(const std::string& path, std::string_view verb = "Open", OpenFailed failedLater = {}) override;
     bool shellRun(const std::string& commandLine) override;
     ScreenInfo screen() const override { return screen_; }
     [[noreturn]] void endProgram() override;
@@ -99,6 +105,8 @@ private:
     std::vector<Entry> journal_;
     std::vector<std::string> failures_;
     int shellResult_ = 42;
+    bool shellFailsLater_ = false;
+    std::vector<OpenFailed> lateShellFailures_;
     bool shellRunOk_ = true;
     ScreenInfo screen_;
     int pointer_ = vbDefault;

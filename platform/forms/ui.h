@@ -6,6 +6,7 @@
 // shows real dialogs, tests install TestUi (test_ui.h).
 //
 // Values are fixed numbers (vbYes = 6, ...): the handlers compare them as numbers.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -50,9 +51,16 @@ public:
     // Loads a cursor file as the custom pointer (vbCustom); forms::Error 53 when the file is missing.
     virtual void setMouseIcon(const std::string& cursorFile) = 0;
 
+    // What runs when the desktop's program for a file turns out not to open
+    // it after shellOpen returned.
+    using OpenFailed = std::function<void()>;
     // Opens a file with the program the desktop associates with it. Returns a
-    // value above 32 on success and a failure code (32 or less) otherwise, as the shell did.
-    virtual int shellOpen(const std::string& path, std::string_view verb = "Open") = 0;
+    // value above 32 when the desktop took the file and a failure code (32 or
+    // less) otherwise, as the shell did. The desktop may say only later that
+    // no program opens the file (its opener can take seconds): `failedLater`
+    // then runs, on the user-interface thread, whenever that is; nothing waits
+    // for it. Without it, the Ui tells the user itself, naming the file.
+    virtual int shellOpen(const std::string& path, std::string_view verb = "Open", OpenFailed failedLater = {}) = 0;
     // Starts another program with a command line; false when it cannot start.
     virtual bool shellRun(const std::string& commandLine) = 0;
 

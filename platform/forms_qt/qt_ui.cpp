@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/forms/error.h"
+#include "platform/forms_qt/arrow_while_asking.h"
 #include "platform/forms_qt/desktop_opener.h"
 #include "platform/forms_qt/cursor_file.h"
 #include "platform/forms_qt/mouse_pointers.h"
@@ -103,7 +104,10 @@ forms::MsgResult QtUi::msgBox(std::string_view message, forms::MsgButtons button
     box.setDefaultButton(choices.front().button);
     if (hasCancel) box.setEscapeButton(QMessageBox::Cancel);
     else if (choices.size() == 1) box.setEscapeButton(choices.front().button);
-    box.exec();
+    {
+        ArrowWhileAsking arrow;
+        box.exec();
+    }
     const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
     for (const ButtonChoice& choice : choices)
         if (choice.button == clicked) return choice.result;
@@ -115,6 +119,7 @@ std::string QtUi::inputBox(std::string_view prompt, std::string_view title, std:
     dialog.setWindowTitle(text(titleOr(title)));
     dialog.setLabelText(text(prompt));
     dialog.setTextValue(text(defaultText));
+    ArrowWhileAsking arrow;
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.textValue().toStdString();
 }
@@ -143,13 +148,23 @@ void QtUi::setMouseIcon(const std::string& cursorFile) {
     if (pointer_ == forms::vbCustom) showPointer();
 }
 
-int QtUi::shellOpen(const std::string& path, std::string_view verb) {
+int QtUi::shellOpen(const std::string& path, std::string_view verb, OpenFailed failedLater) {
     std::string lowered(verb);
     std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return std::tolower(c); });
     if (!lowered.empty() && lowered != "open") return kShellNoAssociation;
     const auto file = jet::findIgnoringCase(path);
     if (!file) return kShellFileNotFound;
-    return OpenWithDesktopProgram(file->string()) ? kShellOpened : kShellNoAssociation;
+    if (!failedLater) {
+        // A caller with nothing to say of its own still has the failure told.
+        failedLater = [title = programTitle_, shown = file->string()] {
+            QMessageBox::information(QApplication::activeWindow(), text(title),
+                                     text("No program on this desktop opened " + shown));
+        };
+    }
+    const bool started = StartDesktopOpener(file->string(), [failed = std::move(failedLater)](int exitStatus) {
+        if (exitStatus != 0) failed();
+    });
+    return started ? kShellOpened : kShellNoAssociation;
 }
 
 bool QtUi::shellRun(const std::string& commandLine) {

@@ -29,9 +29,12 @@ public:
     // forms::Error 53 when the file is missing.
     void setMouseIcon(const std::string& cursorFile) override;
 
-    // 42 when the desktop took the file, 2 when there is no such file, 31 when
-    // no program could open it (the shell's numbers).
-    int shellOpen(const std::string& path, std::string_view verb = "Open") override;
+    // 42 when the desktop's opener started on the file, 2 when there is no
+    // such file, 31 when there is no opener or the verb is not "Open" (the
+    // shell's numbers). Returns at once: the opener's failure, when it comes,
+    // runs `failedLater` from the event loop (or says so in a message box
+    // naming the file's path).
+    int shellOpen(const std::string& path, std::string_view verb = "Open", OpenFailed failedLater = {}) override;
     bool shellRun(const std::string& commandLine) override;
     forms::ScreenInfo screen() const override;
     // Hides every window, tells the event loops to quit and throws forms::ProgramEnded.

@@ -24,14 +24,17 @@ namespace forms_qt {
 namespace {
 
 // Stands in for the desktop: an opener first on PATH that notes the file it
-// is given and answers with the exit code given (xdg-open's 3 when the
+// is given, takes `seconds` to decide (a loaded machine), marks that it has
+// finished and answers with the exit code given (xdg-open's 3 when the
 // desktop has no program for the type).
 class DesktopOpener {
 public:
-    explicit DesktopOpener(int exitCode) : path_(qgetenv("PATH")) {
+    explicit DesktopOpener(int exitCode, int seconds = 0) : path_(qgetenv("PATH")) {
         const auto script = folder_.path() / "xdg-open";
         std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << log().string() << "'\n"
+                              << (seconds ? "sleep " + std::to_string(seconds) + "\n" : "")
                               << (exitCode ? "echo 'xdg-open: no method available for opening' >&2\n" : "")
+                              << ": > '" << mark().string() << "'\n"
                               << "exit " << exitCode << "\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         qputenv("PATH", QByteArray::fromStdString(folder_.path().string()) + ":" + path_);
@@ -42,9 +45,13 @@ public:
         std::ifstream in(log());
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+    bool finished() const { return std::filesystem::exists(mark()); }
+    // Runs the event loop until the opener has finished (false if it never does).
+    bool awaitFinish() const { return QTest::qWaitFor([this] { return finished(); }, 30000); }
 
 private:
     std::filesystem::path log() const { return folder_.path() / "opened.txt"; }
+    std::filesystem::path mark() const { return folder_.path() / "finished"; }
     jet::testing::TestFolder folder_;
     QByteArray path_;
 };
@@ -157,22 +164,64 @@ TEST_F(QtUiTest, OpeningAFileGivesTheShellsNumbers) {
     const auto pdf = folder.path() / "Pettycash.pdf";
     std::ofstream(pdf) << "%PDF-1.4\n";
     DesktopOpener desktop(0);
-    EXPECT_GT(ui.shellOpen((folder.path() / "PETTYCASH.PDF").string()), 32);  // found whatever its letter case
+    bool failed = false;
+    EXPECT_GT(ui.shellOpen((folder.path() / "PETTYCASH.PDF").string(), "Open", [&] { failed = true; }),
+              32);  // found whatever its letter case
+    ASSERT_TRUE(desktop.awaitFinish());
     EXPECT_EQ(desktop.opened(), pdf.string() + "\n");
     EXPECT_EQ(ui.shellOpen((folder.path() / "missing.pdf").string()), 2);
     EXPECT_EQ(ui.shellOpen(pdf.string(), "print"), 31);
+    QCoreApplication::processEvents();
     EXPECT_EQ(desktop.opened(), pdf.string() + "\n");
+    EXPECT_FALSE(failed);
 }
 
-// A desktop without a program for the type: the opener's failure is the
-// shell's "no association", not a success.
-TEST_F(QtUiTest, AFileNoDesktopProgramOpensIsNoAssociation) {
+// A desktop without a program for the type: the opener's failure reaches the
+// caller whenever it comes, at once or seconds later, and the call never
+// waits for it (it returns while the opener is still deciding).
+struct OpenerFailure {
+    int exitCode;
+    int seconds;
+};
+
+class OpenerFailures : public QtUiTest, public ::testing::WithParamInterface<OpenerFailure> {};
+
+TEST_P(OpenerFailures, ReachTheCallerWheneverTheyComeAndNothingWaitsForThem) {
     jet::testing::TestFolder folder;
     const auto pdf = folder.path() / "bill.pdf";
     std::ofstream(pdf) << "%PDF-1.4\n";
-    DesktopOpener desktop(3);
-    EXPECT_EQ(ui.shellOpen(pdf.string()), 31);
+    DesktopOpener desktop(GetParam().exitCode, GetParam().seconds);
+    int told = 0;
+    EXPECT_GT(ui.shellOpen(pdf.string(), "Open", [&] { ++told; }), 32);
+    if (GetParam().seconds > 0) EXPECT_FALSE(desktop.finished()) << "the call waited for the opener";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told > 0; }, 30000)) << "the failure was never told";
+    EXPECT_TRUE(desktop.finished());
+    EXPECT_EQ(told, 1);
     EXPECT_EQ(desktop.opened(), pdf.string() + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(AtOnceOrLate, OpenerFailures,
+                         ::testing::Values(OpenerFailure{3, 0}, OpenerFailure{4, 3}));
+
+// A caller with no message of its own: the failure is still told, with the file's path.
+TEST_F(QtUiTest, ALateOpenerFailureWithoutACallersMessageIsToldNamingTheFile) {
+    jet::testing::TestFolder folder;
+    const auto pdf = folder.path() / "bill.pdf";
+    std::ofstream(pdf) << "%PDF-1.4\n";
+    DesktopOpener desktop(4, 1);
+    QString shown;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    watcher.start(20);
+    EXPECT_GT(ui.shellOpen(pdf.string()), 32);
+    EXPECT_FALSE(desktop.finished());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 30000));
+    EXPECT_TRUE(shown.contains(QString::fromStdString(pdf.string()))) << shown.toStdString();
 }
 
 TEST_F(QtUiTest, TheScreenIsMeasuredInTwips) {
@@ -194,6 +243,27 @@ TEST_F(QtUiTest, TheMousePointerIsTheApplicationsOverrideCursor) {
     EXPECT_EQ(ui.mousePointer(), forms::vbCustom);
     ui.setMousePointer(forms::vbDefault);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A step that runs under the hourglass and asks on its way: the question
+// shows the arrow, and the hourglass is back once it is answered.
+TEST_F(QtUiTest, ABoxAskedDuringABusyStepShowsTheArrowThenTheBusyPointerAgain) {
+    ui.setMousePointer(forms::vbHourglass);
+    std::vector<Qt::CursorShape> during;
+    const auto noteAndAnswer = [&] {
+        during.push_back(QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape()
+                                                           : Qt::BlankCursor);
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->button(QMessageBox::Ok)->click();
+        else if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    };
+    QTimer::singleShot(0, noteAndAnswer);
+    ui.msgBox("Completed !");
+    QTimer::singleShot(0, noteAndAnswer);
+    ui.inputBox("File name without extension:");
+    EXPECT_EQ(during, (std::vector<Qt::CursorShape>{Qt::ArrowCursor, Qt::ArrowCursor}));
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    ui.setMousePointer(forms::vbDefault);
 }
 
 TEST_F(QtUiTest, TheCustomPointerIsTheCursorFileWhenItCanBeReadElseTheArrow) {

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/forms_qt/arrow_while_asking.h"
 #include "platform/win/pending_messages.h"
 
 namespace forms_qt {
@@ -102,6 +103,7 @@ win::DialogAnswer RunSourceChoiceDialog(const win::ScanSourceChoiceRequest& requ
     QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    ArrowWhileAsking arrow;
     if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0) return win::DialogAnswer::Cancelled;
     chosen = static_cast<size_t>(list->currentRow());
     return win::DialogAnswer::Accepted;
@@ -120,6 +122,7 @@ win::DialogAnswer RunSetupDialog(win::ScanSetupRequest& request) {
     form->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    ArrowWhileAsking arrow;
     if (dialog.exec() != QDialog::Accepted) return win::DialogAnswer::Cancelled;
     for (size_t i = 0; i < editors.size(); ++i) editors[i].readBack(request.settings[i]);
     return win::DialogAnswer::Accepted;

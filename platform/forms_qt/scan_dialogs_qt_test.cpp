@@ -61,6 +61,34 @@ TEST_F(ScanDialogsQtTest, SourceListCancelChoosesNothing) {
     EXPECT_EQ(chosen, 9u);
 }
 
+// Choosing the scanner runs under the busy pointer (the devices are looked
+// for first); the list itself shows the arrow, and the busy pointer is back
+// once it is answered.
+TEST_F(ScanDialogsQtTest, TheDialogsShowTheArrowUnderABusyPointer) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    std::vector<Qt::CursorShape> during;
+    const auto note = [&during] {
+        during.push_back(QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape()
+                                                           : Qt::BlankCursor);
+    };
+    whenShown([&](QWidget* dialog) {
+        note();
+        QTest::mouseClick(buttonNamed(dialog, "Cancel"), Qt::LeftButton);
+    });
+    size_t chosen = 0;
+    win::ChooseScanSource({0, {"a", "b"}, 0}, chosen);
+    whenShown([&](QWidget* dialog) {
+        note();
+        QTest::mouseClick(buttonNamed(dialog, "Cancel"), Qt::LeftButton);
+    });
+    win::ScanSetupRequest setup{0, "a", {}};
+    win::EditScanSetup(setup);
+    EXPECT_EQ(during, (std::vector<Qt::CursorShape>{Qt::ArrowCursor, Qt::ArrowCursor}));
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+}
+
 TEST_F(ScanDialogsQtTest, SetupDialogAppliesWhatTheUserChangedOnOk) {
     win::ScanSetupRequest request;
     request.sourceName = "test:0";

@@ -1,6 +1,7 @@
 #include "platform/report/qt_report_output.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPageLayout>
@@ -55,7 +56,9 @@ void QtReportOutput::preview(const Document& document, const PreviewOptions& opt
             QMessageBox::warning(window, "Print", QString::fromStdString(e.what()));
         }
     };
-    actions.exportFile = [this, &document, &window] { exportFromPreview(document, window); };
+    actions.exportFile = [this, &document, &window, folder = options.exportFolder] {
+        exportFromPreview(document, folder, window);
+    };
     ReportPreview dialog(document, options, std::move(actions), QApplication::activeWindow());
     window = &dialog;
     dialog.setModal(true);
@@ -95,23 +98,37 @@ void QtReportOutput::printFromPreview(const Document& document, QWidget* parent)
     printOrFail(printer, document);
 }
 
+std::filesystem::path QtReportOutput::exportStart(const std::filesystem::path& folder, const std::string& name) const {
+    std::error_code ignored;
+    if (!lastExportFolder_.empty() && std::filesystem::is_directory(lastExportFolder_, ignored))
+        return lastExportFolder_ / name;
+    if (!folder.empty() && std::filesystem::is_directory(folder, ignored)) return std::filesystem::absolute(folder) / name;
+    // No folder known: the user's home rather than wherever the program was started.
+    return std::filesystem::path(QDir::homePath().toStdString()) / name;
+}
+
 std::optional<std::filesystem::path> QtReportOutput::exportFile(const std::filesystem::path& suggested) {
+    const std::filesystem::path start = exportStart(suggested.parent_path(), suggested.filename().string());
     const QString file = QFileDialog::getSaveFileName(QApplication::activeWindow(), "Export",
-                                                      QString::fromStdString(suggested.string()),
-                                                      "Spreadsheet (*.xlsx)");
+                                                      QString::fromStdString(start.string()), "Spreadsheet (*.xlsx)");
     if (file.isEmpty()) return std::nullopt;
-    return std::filesystem::path(file.toStdString());
+    const std::filesystem::path chosen = file.toStdString();
+    lastExportFolder_ = chosen.parent_path();
+    return chosen;
 }
 
 void QtReportOutput::showError(const std::string& message) {
     QMessageBox::critical(QApplication::activeWindow(), "Report", QString::fromStdString(message));
 }
 
-void QtReportOutput::exportFromPreview(const Document& document, QWidget* parent) {
+void QtReportOutput::exportFromPreview(const Document& document, const std::filesystem::path& folder,
+                                       QWidget* parent) {
     QString filter;
-    const QString file = QFileDialog::getSaveFileName(parent, "Export", QString::fromStdString(document.name),
-                                                      "PDF (*.pdf);;Spreadsheet (*.xlsx)", &filter);
+    const QString start = QString::fromStdString(exportStart(folder, document.name).string());
+    const QString file =
+        QFileDialog::getSaveFileName(parent, "Export", start, "PDF (*.pdf);;Spreadsheet (*.xlsx)", &filter);
     if (file.isEmpty()) return;
+    lastExportFolder_ = std::filesystem::path(file.toStdString()).parent_path();
     // The name's ending decides the format; without one, the filter chosen does and gives its ending.
     const bool spreadsheet = file.endsWith(".xlsx", Qt::CaseInsensitive) ||
                              (!file.endsWith(".pdf", Qt::CaseInsensitive) && filter.startsWith("Spreadsheet"));

@@ -1,7 +1,8 @@
 #pragma once
 // The report control's output in the program: the preview as a modal Qt
 // window, printing through Qt's printer support, a save dialog for exports
-// and a message box for the engine's errors.
+// (opening where the user last exported, else in the book's folder) and a
+// message box for the engine's errors.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -29,13 +30,18 @@ public:
     void showError(const std::string& message) override;
 
 private:
-    void exportFromPreview(const Document& document, QWidget* parent);
+    void exportFromPreview(const Document& document, const std::filesystem::path& folder, QWidget* parent);
+    // Where an Export dialog opens with `name`: the folder of the last export
+    // while it is there, else `folder` (the book's), never the program's
+    // working folder.
+    std::filesystem::path exportStart(const std::filesystem::path& folder, const std::string& name) const;
     // The preview's Print: the print dialog first, where the user picks the printer (or a file).
     void printFromPreview(const Document& document, QWidget* parent);
 
     std::optional<std::filesystem::path> printFile_;
     std::function<void(ReportPreview&)> shown_;
     std::function<void(const std::string&)> printed_;
+    std::filesystem::path lastExportFolder_;
 };
 
 }  // namespace report

@@ -205,7 +205,8 @@ void ReportControl::run() {
 
         const int32_t destination = s.destination.value_or(kToWindow);
         if (destination == kToWindow) {
-            output().preview(*lastDocument_, PreviewOptions{s.windowTitle, s.switches});
+            output().preview(*lastDocument_,
+                             PreviewOptions{s.windowTitle, s.switches, std::filesystem::absolute(dataFile).parent_path()});
         } else if (destination == kToPrinter) {
             output().print(*lastDocument_, s.windowTitle.empty() ? definition.name : s.windowTitle);
         } else {
@@ -213,7 +214,7 @@ void ReportControl::run() {
                 throw ReportError(ReportErrorCode::Destination,
                                   "Unknown export type " + std::to_string(s.exportType.value_or(0)));
             const std::filesystem::path suggested =
-                dataFile.parent_path() / (onDisk(s.reportFile).stem().string() + ".xlsx");
+                std::filesystem::absolute(dataFile).parent_path() / (onDisk(s.reportFile).stem().string() + ".xlsx");
             std::optional<std::filesystem::path> file = output().exportFile(suggested);
             if (!file) return;  // the user cancelled the export
             // A name typed without an ending still becomes a workbook the desktop opens as one.

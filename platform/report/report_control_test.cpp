@@ -80,6 +80,8 @@ TEST_F(ReportControlTest, ARunWithoutDestinationPreviewsWithTheHeadingAndTheSele
     EXPECT_EQ(output.options[0].windowTitle, "Petty-cash reports");
     EXPECT_FALSE(output.options[0].shows(kShowPrintButton));
     EXPECT_TRUE(output.options[0].shows(kShowExportButton));
+    // Its Export dialog opens in the book's folder.
+    EXPECT_EQ(output.options[0].exportFolder, folder.path());
     const Document& doc = output.previews[0];
     EXPECT_EQ(doc.recordCount, 3);
     const std::string text = doc.text();

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QTimer>
 #include <QImage>
 #include <QLabel>
@@ -203,6 +205,38 @@ TEST_F(ReportOutputTest, PrintToFileWritesTheWholeFileOrKeepsTheOldOneAndItIsThe
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// The preview's Export dialog opens in the book's folder, never among the
+// program's files where it was started; once the user has exported
+// somewhere, it opens there.
+TEST_F(ReportOutputTest, ThePreviewsExportOpensInTheBooksFolderThenWhereTheUserLastExported) {
+    const std::filesystem::path book = folder / "Book";
+    const std::filesystem::path reports = folder / "Reports";
+    std::filesystem::create_directories(book);
+    std::filesystem::create_directories(reports);
+    QtReportOutput output;
+    // Each export: the folder its dialog opened in, then the file the user names there.
+    const auto exportFromThePreview = [&](const std::filesystem::path& chosen) {
+        std::string openedIn;
+        output.onPreviewShown([&](ReportPreview& preview) {
+            QTimer::singleShot(100, [&] {
+                if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                    openedIn = QDir(dialog->directory()).canonicalPath().toStdString();
+                    dialog->selectFile(QString::fromStdString(chosen.string()));
+                    static_cast<QDialog*>(dialog)->accept();  // as its Save button does
+                }
+            });
+            preview.button("export")->click();
+            preview.button("close")->click();
+        });
+        output.preview(numberedList(3), PreviewOptions{"Reports", {}, book});
+        return openedIn;
+    };
+    EXPECT_EQ(exportFromThePreview(reports / "first.pdf"), std::filesystem::canonical(book).string());
+    EXPECT_TRUE(std::filesystem::exists(reports / "first.pdf"));
+    EXPECT_EQ(exportFromThePreview(reports / "second.pdf"), std::filesystem::canonical(reports).string());
+    EXPECT_TRUE(std::filesystem::exists(reports / "second.pdf"));
 }
 
 TEST_F(ReportOutputTest, ThePreviewPagesZoomsFindsAndShowsOnlyWhatTheSwitchesAllow) {

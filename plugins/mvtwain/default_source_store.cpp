@@ -1,9 +1,9 @@
 #include "plugins/mvtwain/default_source_store.h"
 
-#include <cstdlib>
 #include <fstream>
 
 #include "platform/files/atomic_file_writer.h"
+#include "platform/files/user_settings_folder.h"
 
 namespace mvtwain {
 namespace {
@@ -14,15 +14,8 @@ constexpr size_t kMaxNameLength = 1024;
 }  // namespace
 
 std::filesystem::path DefaultSourceFile() {
-    std::filesystem::path folder;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) {
-        folder = config;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        folder = std::filesystem::path(home) / ".config";
-    } else {
-        return {};
-    }
-    return folder / "scanvelt" / "twain-default-source";
+    const std::filesystem::path folder = files::userSettingsFolder();
+    return folder.empty() ? folder : folder / "scanvelt" / "twain-default-source";
 }
 
 std::string LoadDefaultSource() {

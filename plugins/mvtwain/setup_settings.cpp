@@ -1,5 +1,6 @@
 #include "plugins/mvtwain/setup_settings.h"
 
+#include <cmath>
 #include <limits>
 
 namespace mvtwain {
@@ -26,6 +27,16 @@ bool unchanged(const win::ScanSetting& setting, const std::vector<win::ScanSetti
     for (const auto& b : before)
         if (b.name == setting.name) return sameSetting(b, setting);
     return false;
+}
+
+// Whether `setting` can be given to option `o` at all: a text to a text
+// option, a number the option's type can hold to any other. (A kept choice
+// may come from a file, or from a device that has changed since.)
+bool fitsOption(const OptionInfo& o, const win::ScanSetting& setting) {
+    if ((setting.kind == win::ScanSetting::Kind::TextChoice) != (o.type == OptionType::String)) return false;
+    if (o.type == OptionType::String) return true;
+    const double limit = o.type == OptionType::Fixed ? 32767.0 : double(std::numeric_limits<int32_t>::max());
+    return std::isfinite(setting.value) && std::abs(setting.value) <= limit;
 }
 
 }  // namespace
@@ -85,7 +96,7 @@ int ApplySettings(ScanDevice& device, const std::vector<win::ScanSetting>& befor
         if (unchanged(setting, before)) continue;
         for (const auto& o : device.options()) {
             if (o.name != setting.name) continue;
-            if (!o.active || !o.settable) break;
+            if (!o.active || !o.settable || !fitsOption(o, setting)) break;
             OptionValue value;
             if (setting.kind == win::ScanSetting::Kind::TextChoice) value.text = setting.text;
             else value.numbers = {setting.value};

@@ -12,6 +12,7 @@
 #include "plugins/mvtwain/default_source_store.h"
 #include "plugins/mvtwain/mvtwain.h"
 #include "plugins/mvtwain/page_layout.h"
+#include "plugins/mvtwain/setup_choices_store.h"
 #include "plugins/mvtwain/setup_settings.h"
 
 namespace mvtwain {
@@ -157,10 +158,11 @@ bool Engine::openSource(const std::string& nameOrLabel) {
     settings_.transferCount = -1;
     settings_.autoScan = false;
     capabilities_ = std::make_unique<Capabilities>(*device_, settings_);
-    // What the user chose in its setup dialog holds again (the capabilities'
-    // defaults above stay the device's own).
-    if (const auto kept = setupChoices_.find(entry->device); kept != setupChoices_.end())
-        ApplySettings(*device_, {}, kept->second);
+    // What the user chose in its setup dialog holds again, in this run or a
+    // later one (the capabilities' defaults above stay the device's own).
+    auto kept = setupChoices_.find(entry->device);
+    if (kept == setupChoices_.end()) kept = setupChoices_.emplace(entry->device, LoadSetupChoices(entry->device)).first;
+    ApplySettings(*device_, {}, kept->second);
     currentDevice_ = entry->device;
     currentLabel_ = entry->label;
     pendingFailure_ = DeviceStatus::Good;
@@ -214,6 +216,9 @@ win::DialogAnswer Engine::editSetup() {
     if (answer == win::DialogAnswer::Accepted) {
         ApplySettings(*device_, before, request.settings);
         KeepChangedSettings(setupChoices_[currentDevice_], before, request.settings);
+        // Kept for the user's later runs too; a file that cannot be written
+        // leaves the choices for this run.
+        StoreSetupChoices(currentDevice_, setupChoices_[currentDevice_]);
     }
     return answer;
 }

@@ -100,8 +100,9 @@ private:
     // What the user changed in each device's setup dialog, in order: set again
     // whenever the device opens, since a device forgets its settings when it
     // closes, and a host closes the source and unloads the manager after
-    // every scan. Kept for the engine's life, as a source keeps its user's
-    // settings from one session to the next.
+    // every scan. Kept for the engine's life and in the user's settings
+    // (setup_choices_store.h), as a source keeps its user's settings from one
+    // session to the next.
     std::map<std::string, std::vector<win::ScanSetting>> setupChoices_;
     int32_t state_ = 1;
     TransferSettings settings_;

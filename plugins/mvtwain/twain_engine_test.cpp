@@ -1,6 +1,7 @@
 #include "plugins/mvtwain/twain_engine.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "plugins/mvtwain/deferred_cancellation.h"
 #include "plugins/mvtwain/mvtwain.h"
+#include "plugins/mvtwain/setup_choices_store.h"
 #include "plugins/mvtwain/testing/engine_fixture.h"
 #include "plugins/mvtwain/twain_codes.h"
 
@@ -180,20 +182,23 @@ TEST_F(EngineTest, InjectedFaultsGiveTheirConditionsAndTheNextScanWorks) {
 // and unload the manager after every scan: what the user changed in the setup
 // dialog is set again each time the device opens, while what the user left
 // as shown, and what a host set through capabilities, start from the device's own.
-TEST_F(EngineTest, SetupChoicesHoldAfterTheSourceAndManagerClose) {
-    const auto shownSetup = [this] {
-        std::map<std::string, std::string> values;
-        win::ScanDialogService service;
-        service.editSetup = [&](win::ScanSetupRequest& request) {
-            for (const auto& s : request.settings)
-                values[s.name] = s.kind == win::ScanSetting::Kind::TextChoice ? s.text : std::to_string(int(s.value));
-            return win::DialogAnswer::Cancelled;
-        };
-        win::SetScanDialogService(service);
-        EXPECT_FALSE(engine.sourceSetup());
-        win::SetScanDialogService({});
-        return values;
+// What the source's setup dialog shows now, by setting name.
+std::map<std::string, std::string> shownInSetup(Engine& e) {
+    std::map<std::string, std::string> values;
+    win::ScanDialogService service;
+    service.editSetup = [&](win::ScanSetupRequest& request) {
+        for (const auto& s : request.settings)
+            values[s.name] = s.kind == win::ScanSetting::Kind::TextChoice ? s.text : std::to_string(int(s.value));
+        return win::DialogAnswer::Cancelled;
     };
+    win::SetScanDialogService(service);
+    EXPECT_FALSE(e.sourceSetup());
+    win::SetScanDialogService({});
+    return values;
+}
+
+TEST_F(EngineTest, SetupChoicesHoldAfterTheSourceAndManagerClose) {
+    const auto shownSetup = [this] { return shownInSetup(engine); };
     ASSERT_TRUE(engine.openSource("test:0"));
     const auto deviceOwn = shownSetup();
     ASSERT_EQ(deviceOwn.at("test-picture"), "Solid black");
@@ -227,6 +232,59 @@ TEST_F(EngineTest, SetupChoicesHoldAfterTheSourceAndManagerClose) {
     EXPECT_TRUE(engine.closeSource());
     ASSERT_TRUE(engine.openSource("test:0"));
     EXPECT_EQ(shownSetup().at("test-picture"), "Grid");
+}
+
+// The user's choices outlive the program: the next run's engine opens the
+// device with them, and its dialog shows them. The file is the user's alone.
+TEST_F(EngineTest, SetupChoicesHoldInTheUsersNextRun) {
+    ASSERT_TRUE(engine.openSource("test:0"));
+    const auto deviceOwn = shownInSetup(engine);
+    setInSetup(engine, "test-picture", "Color pattern");
+    setInSetup(engine, "resolution", "", 150);
+    EXPECT_TRUE(engine.closeSource());
+    struct stat info {};
+    ASSERT_EQ(::stat(SetupChoicesFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    Engine next(MakeEngineProvider());
+    ASSERT_TRUE(next.openSource("test:0"));
+    const auto shown = shownInSetup(next);
+    EXPECT_EQ(shown.at("test-picture"), "Color pattern");
+    EXPECT_EQ(shown.at("resolution"), "150");
+    EXPECT_EQ(shown.at("mode"), deviceOwn.at("mode"));
+    // Another device keeps its own settings.
+    Engine other(MakeEngineProvider());
+    ASSERT_TRUE(other.openSource("test:1"));
+    EXPECT_EQ(shownInSetup(other).at("test-picture"), deviceOwn.at("test-picture"));
+}
+
+// A damaged or unknown kept choice is passed over: the device opens with its
+// own value for it and nothing fails.
+TEST_F(EngineTest, DamagedKeptChoicesLeaveTheDevicesOwnValues) {
+    ASSERT_TRUE(engine.openSource("test:0"));
+    const auto deviceOwn = shownInSetup(engine);
+    EXPECT_TRUE(engine.closeSource());
+    const std::string lines[] = {
+        "not a choice",
+        "test:0\ttest-picture\tn\t5",         // a number for a choice of texts
+        "test:0\tresolution\tt\tColor pattern",  // a text for a number
+        "test:0\tresolution\tn\t1e300",         // no device holds it
+        "test:0\tresolution\tn\tnan",
+        "test:0\tresolution\tn\t150dpi",
+        "test:0\ttest-picture\tt\tNo such picture",
+        "test:0\tno-such-option\tn\t1",
+        std::string("\0\xff\t\t\t", 5),
+    };
+    std::filesystem::create_directories(SetupChoicesFile().parent_path());
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        std::ofstream(SetupChoicesFile(), std::ios::binary | std::ios::trunc) << line << "\n";
+        Engine next(MakeEngineProvider());
+        ASSERT_TRUE(next.openSource("test:0"));
+        const auto shown = shownInSetup(next);
+        EXPECT_EQ(shown.at("test-picture"), deviceOwn.at("test-picture"));
+        EXPECT_EQ(shown.at("resolution"), deviceOwn.at("resolution"));
+    }
 }
 
 TEST_F(EngineTest, SetupDialogCancelledBeforeTheScanIsAUserCancel) {

@@ -44,6 +44,8 @@ inline std::map<com::DISPID, std::string> twainMemberNames() {
             {t::TwainGetCurrentBitDepth, "TwainGetCurrentBitDepth"},
             {t::TwainGetCurrentPixelType, "TwainGetCurrentPixelType"},
             {t::TwainGetCurrentResolution, "TwainGetCurrentResolution"},
+            {t::TwainGetCurrentSourceName, "TwainGetCurrentSourceName"},
+            {t::TwainGetDefaultSourceName, "TwainGetDefaultSourceName"},
             {t::TwainGetLastResultCode, "TwainGetLastResultCode"},
             {t::TwainOpenDefaultSource, "TwainOpenDefaultSource"},
             {t::TwainSelectSource, "TwainSelectSource"},
@@ -79,6 +81,11 @@ public:
     // The source's page format, as its setup dialog shows and sets it.
     int32_t resolution = 50, pixelType = 0, bitDepth = 8;
     std::function<void()> userSetsUp;  // what the user does in the setup dialog (then OK)
+    // The scanner's name, as the source-name members answer it ("" for a
+    // scanner without one: nothing is kept for it).
+    std::string device;
+    // Runs as each member is called, before it answers.
+    std::function<void(const std::string& member)> onCall;
 
     ScriptedControl twain{twainMemberNames()};
     ScriptedControl viewer{{{scan_ids::viewer::SetNativeImage, "SetNativeImage"},
@@ -93,7 +100,10 @@ public:
 private:
     com::HRESULT answer(const ScriptedControl::Call& c, com::VARIANT& r) {
         const std::string& m = c.member;
-        if (m == "TwainOpenDefaultSource") {
+        if (onCall) onCall(m);
+        if (m == "TwainGetCurrentSourceName" || m == "TwainGetDefaultSourceName") {
+            r = com::MakeBstrUtf8(device);
+        } else if (m == "TwainOpenDefaultSource") {
             open_ = opens;
             r = com::MakeBool(opens);
         } else if (m == "TwainGetState") {
