@@ -79,7 +79,7 @@ bool storeScanFormat(const std::string& device, const ScanPageFormat& format) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     if (error) return false;
-    return !files::writeFileAtomically(file, text, files::kPrivateFileMode);
+    return !files::writeFileAtomically(file, text, files::kPrivateFile);
 }
 
 }  // namespace petty

@@ -83,7 +83,7 @@ bool StoreSetupChoices(const std::string& device, const std::vector<win::ScanSet
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     if (error) return false;
-    return !files::writeFileAtomically(file, text, files::kPrivateFileMode);
+    return !files::writeFileAtomically(file, text, files::kPrivateFile);
 }
 
 }  // namespace mvtwain
