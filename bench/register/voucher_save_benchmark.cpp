@@ -183,7 +183,7 @@ void saveSideBySide(benchmark::State& state, std::optional<vb::DateTime> day) {
     app.businessDbPath = app.appFolder + std::string(petty::kBookFileName);
     app.currentUserName = "bench";
 
-    std::vector<double> saveCpu, saveWall, rawCpu, rawWall, cpuRatio, wallRatio;
+    std::vector<Spent> saves, raws;
     {
         RawSqliteSave peer(petty::bookPath(books.raw.folder.path()));
         if (!peer.ready()) return state.SkipWithError("the peer cannot prepare its statements");
@@ -203,12 +203,8 @@ void saveSideBySide(benchmark::State& state, std::optional<vb::DateTime> day) {
                 break;
             }
             state.SetIterationTime(save.wall / 1e3);
-            saveCpu.push_back(save.cpu);
-            saveWall.push_back(save.wall);
-            rawCpu.push_back(raw.cpu);
-            rawWall.push_back(raw.wall);
-            cpuRatio.push_back(save.cpu / raw.cpu);
-            wallRatio.push_back(save.wall / raw.wall);
+            saves.push_back(save);
+            raws.push_back(raw);
         }
         w.datPrimaryRS.releaseRecordset();
         w.unload();
@@ -217,16 +213,21 @@ void saveSideBySide(benchmark::State& state, std::optional<vb::DateTime> day) {
         db.openRecordset("SELECT count(*) AS n FROM pettycash WHERE VoucherID >= ?", {jet::Value(first)})
             .field("n")
             .asLong();
-    if (saved != static_cast<int64_t>(saveCpu.size())) state.SkipWithError("a voucher was not saved");
+    if (saved != static_cast<int64_t>(saves.size())) state.SkipWithError("a voucher was not saved");
     removeVouchersFrom(db, first);
     removeVouchersFrom(rawBook, rawFirst);
 
-    state.counters["save_cpu_ms"] = Quantile(saveCpu, 0.5);
-    state.counters["raw_cpu_ms"] = Quantile(rawCpu, 0.5);
-    SetMedianAndSpread(state, "cpu_ratio", cpuRatio);
-    state.counters["save_ms"] = Quantile(saveWall, 0.5);
-    state.counters["raw_ms"] = Quantile(rawWall, 0.5);
-    SetMedianAndSpread(state, "wall_ratio", wallRatio);
+    for (const auto& [name, part] : {std::pair{"cpu", &Spent::cpu}, std::pair{"wall", &Spent::wall}}) {
+        std::vector<double> save, raw, ratio;
+        for (size_t i = 0; i < saves.size(); ++i) {
+            save.push_back(saves[i].*part);
+            raw.push_back(raws[i].*part);
+            ratio.push_back(saves[i].*part / raws[i].*part);
+        }
+        state.counters[std::string("save_") + name + "_ms"] = Quantile(save, 0.5);
+        state.counters[std::string("raw_") + name + "_ms"] = Quantile(raw, 0.5);
+        SetMedianAndSpread(state, std::string(name) + "_ratio", ratio);
+    }
 }
 
 void BM_SaveVoucherAtTheEndOfALargeOpenPeriod(benchmark::State& state) { saveSideBySide(state, std::nullopt); }
