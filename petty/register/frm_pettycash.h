@@ -156,6 +156,9 @@ public:
     bool CheckPendingEdit(bool showMessage);
     void cmdadd_Click();
     void cmdEdit_Click();
+    // The fields of the voucher shown opened for change, as Edit opens them:
+    // the frames and the save button on, the type fixed.
+    void OpenFieldsForEdit();
     // Cancels a pending new row, or deletes the saved voucher shown.
     void cmddelete_Click();
     void cancelNewVoucher();

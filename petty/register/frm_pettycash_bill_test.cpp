@@ -13,7 +13,9 @@
 #include "petty/register/register_save_test_support.h"
 #include "petty/scanning/leftover_bills.h"
 #include "petty/scanning/formscan.h"
+#include "petty/scanning/scan_control_ids.h"
 #include "petty/scanning/testing/lost_bills.h"
+#include "platform/com/testing/private_registry.h"
 #include "petty/scanning/testing/scripted_scanner.h"
 #include "platform/files/atomic_file_writer.h"
 #include "platform/forms/agreeing_ui.h"
@@ -306,6 +308,26 @@ TEST_F(BillButtonsTest, AScanningLibraryThatCannotBeCreatedIsNamedOnTheButton) {
     frmpettycash& w = registerAt(voucher);
     setScanControlsFactory([] { return ScanControlsOrReason{std::nullopt, "Bill scanning is not available: test."}; });
     ui.expectMessage("Bill scanning is not available: test.");
+    ASSERT_TRUE(forms::user::click(w.cmdScanDoc));
+    EXPECT_TRUE(host.modalsShown().empty());
+}
+
+// A registration that names a scanning library no longer there says which
+// file it names, so the user knows what is missing.
+TEST_F(BillButtonsTest, AMissingScanningLibraryIsNamedByItsRegisteredPath) {
+    const int64_t voucher = fund("500");
+    frmpettycash& w = registerAt(voucher);
+    com::testing::PrivateRegistry registry;
+    const std::string library = (folder.path() / "gone" / "libscanvelt.so").string();
+    ASSERT_EQ(com::UpdateRegistry(registry.path(),
+                                  [&](com::Registry& r) {
+                                      for (const char* id : {scan_ids::kTwainClassId, scan_ids::kViewerClassId})
+                                          r.SetValue("CLSID\\" + std::string(id) + "\\InprocServer32", "", library);
+                                  }),
+              com::S_OK);
+    setScanControlsFactory({});
+    ui.expectMessage("Bill scanning is not available: the scanning library " + library +
+                     " is missing (0x800401F8). Start the program with scripts/ostrelle, which registers it.");
     ASSERT_TRUE(forms::user::click(w.cmdScanDoc));
     EXPECT_TRUE(host.modalsShown().empty());
 }

@@ -14,6 +14,9 @@ namespace petty {
 
 namespace {
 
+constexpr const char* kBookReadOnly =
+    "The book can only be read here (read-only media, or a file or folder you may not change): the period cannot "
+    "be closed.";
 constexpr const char* kChangedMeanwhile =
     "The pettycash records were changed by another user while you were asked! The period is not closed. Please "
     "close it again.";
@@ -49,6 +52,8 @@ void frmpettycash::cmdClosepettycash_Click() {
     // transaction, so the book then holds the period as it was.
     reportOnFailure([&] {
         jet::Database& book = datPrimaryRS.database();
+        // Nothing the questions lead to could be written.
+        if (book.readOnly()) return refuseClose({kBookReadOnly});
         const ClosablePeriod closable = checkPeriodClosable(book, state.noAdvanceMode);
         if (closable.refusal) return refuseClose(*closable.refusal);
         const PeriodId oldPeriod = closable.id;

@@ -5,6 +5,9 @@
 
 #include "petty/register/period_ids.h"
 #include "petty/register/register_save_test_support.h"
+#include "petty/register/running_balance.h"
+#include "platform/files/testing/read_only_view.h"
+#include "platform/jet/testing/own_connection.h"
 
 namespace petty {
 namespace {
@@ -166,6 +169,42 @@ TEST_F(CloseTest, RefusalsOfTheWindow) {
         w.datPrimaryRS.releaseRecordset();
         w.unload();
     }
+}
+
+// A book that can only be read is refused at once, before any question
+// whose answer could not be carried out.
+TEST_F(CloseTest, AReadOnlyBookIsRefusedBeforeAnyQuestion) {
+    aPeriodWithBalance250();
+    updateRunningBalances(db);
+    db.checkpoint();
+    const std::string refusal =
+        "The book can only be read here (read-only media, or a file or folder you may not change): the period "
+        "cannot be closed.";
+    const int result = files::testing::runWithReadOnlyFolder(folder.path(), [&] {
+        // The register opens the book anew, as a program started on read-only media does.
+        const jet::testing::OwnConnection readingOnly;
+        frmpettycash& w = shownRegister();
+        ui.clearJournal();
+        ui.expectMessage(refusal);
+        try {
+            user::selectTab(w.SSTab2, 0);
+            user::selectTab(w.SSTab1, 1);
+            if (!user::click(w.cmdClosepettycash))
+                return std::fprintf(stderr, "the close button cannot be clicked\n"), 1;
+        } catch (const std::exception& e) {
+            return std::fprintf(stderr, "%s\n", e.what()), 4;
+        }
+        const std::vector<std::string> expected{"beep", "msgbox: " + refusal};
+        if (ui.journalLines() != expected) {
+            for (const std::string& line : ui.journalLines()) std::fprintf(stderr, "%s\n", line.c_str());
+            return 2;
+        }
+        if (ui.mousePointer() != forms::vbCustom) return std::fprintf(stderr, "the pointer stays busy\n"), 3;
+        return 0;
+    });
+    if (result == files::testing::kNoReadOnlyView) GTEST_SKIP() << "no read-only view of a folder can be made here";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(count("SELECT count(*) FROM pettycash WHERE closed='Yes'"), 0);
 }
 
 TEST_F(CloseTest, APendingNewVoucherStopsTheClose) {

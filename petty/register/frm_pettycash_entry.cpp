@@ -129,14 +129,7 @@ void frmpettycash::cmdEdit_Click() {
 
     // Both notes come as a refusal does: a beep and a plain box.
     if (editMode) refuse("You are already in edit mode yo!");
-    Frame1.setEnabled(true);
-    Frame2.setEnabled(true);
-    cmdupdate.setEnabled(true);
-    // A settlement that already names its advance keeps it.
-    const std::string& matchWith = Textpcash[kMatchwithBox].text();
-    if (!matchWith.empty() && matchWith != "0" && ButtonMatchwith.enabled()) ButtonMatchwith.setEnabled(false);
-    // The type of a saved voucher cannot change.
-    Combopcashtype.setLocked(true);
+    OpenFieldsForEdit();
 
     editedVoucherId = boxWholeNumber(Textpcash[kVoucherIdBox].text());
     if (editedVoucherId != 0) {
@@ -148,6 +141,17 @@ void frmpettycash::cmdEdit_Click() {
     }
     editMode = true;
     refuse("You can edit the transaction now...");
+}
+
+void frmpettycash::OpenFieldsForEdit() {
+    Frame1.setEnabled(true);
+    Frame2.setEnabled(true);
+    cmdupdate.setEnabled(true);
+    // A settlement that already names its advance keeps it.
+    const std::string& matchWith = Textpcash[kMatchwithBox].text();
+    if (!matchWith.empty() && matchWith != "0" && ButtonMatchwith.enabled()) ButtonMatchwith.setEnabled(false);
+    // The type of a saved voucher cannot change.
+    Combopcashtype.setLocked(true);
 }
 
 }  // namespace petty

@@ -281,13 +281,22 @@ struct PendingWork {
 };
 
 // After a write that was rolled back: the row stays pending on screen with
-// the user's text. A row another program changed meanwhile is read again
-// instead, so the user sees what is stored now.
+// the user's text, and saves as it would have the first time. A row another
+// program changed meanwhile is read again instead, so the user sees what is
+// stored now.
 void keepEntryPending(frmpettycash& w, const PendingWork& work, bool changedElsewhere) {
     w.changeLogText.clear();
     skipOnFailure([&] { w.datPrimaryRS.restoreEntry(changedElsewhere ? forms::DataControl::Entry{} : work.entry); });
     w.editMode = work.editMode;
     w.editedVoucherId = work.editedVoucherId;
+    if (changedElsewhere) return;
+    // The restore showed the set's rows again, which gave the boxes the locks
+    // of the row shown last: the kept entry gets those of its own type back
+    // (its values stay), and a kept edit its fields opened as Edit opened them.
+    skipOnFailure([&] {
+        w.ApplyTransactionTypeRules(false);
+        if (work.editMode && !work.entry.adding) w.OpenFieldsForEdit();
+    });
 }
 
 // Everything after the checks. The save is all or nothing: when any write

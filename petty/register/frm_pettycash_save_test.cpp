@@ -6,6 +6,7 @@
 
 #include "petty/register/register_save_test_support.h"
 #include "petty/register/running_balance.h"
+#include "platform/jet/testing/failing_writes.h"
 #include "platform/vb/date_text.h"
 
 namespace petty {
@@ -65,7 +66,6 @@ TEST_F(SaveTest, ANewCashOutVoucherIsStoredAndTheRegisterEndsOnIt) {
 
     EXPECT_TRUE(appState().registerSaved);
     EXPECT_FALSE(w.editMode);
-    EXPECT_TRUE(w.TDBGrid1.enabled());
     EXPECT_EQ(w.datPrimaryRS.recordset().editMode(), jet::EditMode::None);
     EXPECT_EQ(w.Textpcash[kVoucherIdBox].text(), std::to_string(id));
     EXPECT_EQ(ui.mousePointer(), forms::vbCustom);
@@ -288,7 +288,6 @@ TEST_F(SaveTest, AStoreThatFailsLeavesTheRowPendingAndTheBookUntouched) {
     EXPECT_FALSE(appState().registerSaved);
     EXPECT_EQ(rowsOf("pettycash"), vouchers);
     EXPECT_EQ(count("SELECT count(*) FROM changelog"), 0);
-    EXPECT_FALSE(w.TDBGrid1.enabled());
     EXPECT_EQ(ui.mousePointer(), forms::vbCustom);
 }
 
@@ -310,6 +309,74 @@ TEST_F(SaveTest, AnEditWhoseStoreFailsWritesNoChangeLogRow) {
     EXPECT_EQ(w.editedVoucherId, id);
     EXPECT_EQ(w.Textpcash[kCreditBox].text(), "150");
     EXPECT_TRUE(w.Textpcash[kCreditBox].dataChanged());
+}
+
+// The register over a book whose writes fail when a test says so.
+class FailedSaveTest : private jet::testing::FailingWritesFirst, public SaveTest {
+protected:
+    void TearDown() override {
+        jet::testing::failingWrites().disarm();
+        SaveTest::TearDown();
+    }
+
+    // Save pressed with the book's next write failing: told once, nothing stored.
+    void pressSaveWithTheWriteFailing(frmpettycash& w) {
+        const std::vector<std::string> before = rowsOf("pettycash");
+        jet::testing::failingWrites().failWrite(1);
+        ui.expectMessage("Error 3043 - Disk or network error.");
+        ASSERT_TRUE(user::click(w.cmdupdate));
+        jet::testing::failingWrites().disarm();
+        ASSERT_EQ(rowsOf("pettycash"), before);
+    }
+};
+
+// After a save the disk refused, the entry kept on screen saves as it would
+// have the first time: the user presses Save again and retypes nothing. The
+// type's rules (which boxes it locks empty) hold for the kept entry too.
+TEST_F(FailedSaveTest, AnEntryKeptAfterAFailedSaveIsSavedByPressingSaveAgain) {
+    struct Case {
+        Entry entry;
+        const char* amountColumn;
+    };
+    const Case cases[] = {
+        {Entry().ofType("Cash transfer to PC").to("").cashIn("500").narrated("cash from the bank"), "Debit"},
+        {Entry().cashOut("75"), "Credit"},
+        {Entry().ofType("Advance Issued from PC").cashOut("40").narrated("tour"), "Credit"},
+    };
+    fund("5000");
+    frmpettycash& w = shownRegister();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.type);
+        enter(w, c.entry);
+        pressSaveWithTheWriteFailing(w);
+        ASSERT_EQ(w.datPrimaryRS.recordset().editMode(), jet::EditMode::Add);
+
+        ASSERT_TRUE(user::click(w.cmdupdate));
+        ui.verifyDone();
+        const int64_t saved = lastVoucherId();
+        const std::string& amount = c.entry.debit.empty() ? c.entry.credit : c.entry.debit;
+        EXPECT_EQ(stored(saved, "TransType").asText(), c.entry.type);
+        EXPECT_EQ(stored(saved, c.amountColumn).asCurrency(), money(amount.c_str()).asCurrency());
+        EXPECT_EQ(stored(saved, "Narration").asText(), c.entry.narration);
+        EXPECT_EQ(w.Textpcash[kVoucherIdBox].text(), std::to_string(saved));
+        EXPECT_TRUE(appState().registerSaved);
+    }
+}
+
+// The approval user's edit kept after a failed save is stored, with its
+// change-log row, by pressing Save again.
+TEST_F(FailedSaveTest, AnEditKeptAfterAFailedSaveIsSavedByPressingSaveAgain) {
+    const int64_t id = bookedCashOut();
+    frmpettycash& w = openedForChange();
+    retype(w.Textpcash[kCreditBox], "150");
+    pressSaveWithTheWriteFailing(w);
+    EXPECT_TRUE(w.Combopcashtype.locked());
+
+    ASSERT_TRUE(user::click(w.cmdupdate));
+    ui.verifyDone();
+    EXPECT_EQ(stored(id, "Credit").asCurrency(), vb::Currency::fromWhole(150));
+    EXPECT_EQ(count("SELECT count(*) FROM changelog WHERE voucherID = ?", {id}), 1);
+    EXPECT_FALSE(w.editMode);
 }
 
 TEST_F(SaveTest, TheTimeIsStoredAsHoursMinutesAndSeconds) {

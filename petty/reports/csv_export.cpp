@@ -54,6 +54,12 @@ std::string exportText(forms::DataControl& query, int64_t period, bool advancesI
     return text;
 }
 
+// Read-only media, or a folder the user may not change.
+bool folderRefusesWrites(const std::error_code& why) {
+    return why == std::errc::read_only_file_system || why == std::errc::permission_denied ||
+           why == std::errc::operation_not_permitted;
+}
+
 // Opens the file or folder with the desktop's program for it; says so when none would.
 void openOnDesktop(const std::string& path) {
     constexpr int kShellOpenFailed = 32;  // shell answers above 32 mean it opened
@@ -94,14 +100,19 @@ void exportPeriodToCsv(forms::DataControl& registerRows, forms::DataControl& que
 
     std::string text;
     bool written = false;
+    std::error_code why;
     try {
         HourglassWhileBusy hourglass;
         text = exportText(query, period, !state.noAdvanceMode);
-        if (!text.empty()) written = appendThroughTemporaryFile(resolveProgramPath(file), text);
+        if (!text.empty()) written = appendThroughTemporaryFile(resolveProgramPath(file), text, &why);
     } catch (const std::exception& error) {
         return reportRunError(error);
     }
     if (text.empty()) return refuse("No records!", false);
+    // A folder that may not be written stays so: trying again cannot help.
+    if (!written && folderRefusesWrites(why))
+        return refuse("File " + file + " could not be created: the folder " + folder + " can only be read here (" +
+                      why.message() + ").");
     if (!written) return refuse("File could not be created. Please try again!");
     offerToOpen(file, folder);
 }

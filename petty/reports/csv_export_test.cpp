@@ -9,6 +9,7 @@
 
 #include "petty/reports/book_rows_test_support.h"
 #include "petty/shell/frm_select_session.h"
+#include "platform/files/testing/read_only_view.h"
 #include "platform/vb/clock.h"
 
 namespace petty {
@@ -307,6 +308,34 @@ TEST_F(CsvExportTest, AFileThatCannotBeWrittenIsReportedAndThePointerComesBack) 
     EXPECT_EQ(ui.mousePointerHistory(), (std::vector<int>{forms::vbHourglass, forms::vbCustom}));
     EXPECT_EQ(exportFolderFiles(), (std::vector<std::string>{kFileName, "config.xml"}));
     EXPECT_TRUE(std::filesystem::is_directory(exportFolder() / kFileName));
+}
+
+// An export folder that can only be read (read-only media) is named with
+// the reason: trying again would not help.
+TEST_F(CsvExportTest, AnExportFolderThatCanOnlyBeReadIsToldWithTheReason) {
+    addThePeriod();
+    showRegister();
+    // Read-only media as root sees them; a folder without write permission otherwise.
+    const std::errc reason = ::geteuid() == 0 ? std::errc::read_only_file_system : std::errc::permission_denied;
+    const std::string told = "File " + programFile() + " could not be created: the folder " + programFolder() +
+                             " can only be read here (" + std::make_error_code(reason).message() + ").";
+    const int result = files::testing::runWithReadOnlyFolder(exportFolder(), [&] {
+        ui.expectMessage(kAsk, forms::MsgResult::Yes);
+        pickInPicker(kPeriod);
+        ui.expectMessage(told);
+        exportPeriodToCsv(register_.datPrimaryRS, register_.Datacommon);
+        const std::vector<std::string> lines = ui.journalLines();
+        if (lines.empty() || lines.back() != "msgbox: " + told) {
+            for (const std::string& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
+            return 1;
+        }
+        if (ui.beepCount() != 1) return std::fprintf(stderr, "%d beeps\n", ui.beepCount()), 2;
+        if (ui.mousePointer() != forms::vbCustom) return std::fprintf(stderr, "the pointer stays busy\n"), 3;
+        return 0;
+    });
+    if (result == files::testing::kNoReadOnlyView) GTEST_SKIP() << "no read-only view of a folder can be made here";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(exportFolderFiles(), (std::vector<std::string>{"config.xml"}));
 }
 
 }  // namespace

@@ -11,17 +11,19 @@ namespace petty {
 
 namespace {
 
-// The file's bytes; false when something of that name exists but cannot be
-// read as a file.
-bool readExisting(const std::filesystem::path& file, std::string& content) {
+// The file's bytes; the reason when something of that name exists but
+// cannot be read as a file.
+std::error_code readExisting(const std::filesystem::path& file, std::string& content) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(file, error);
-    if (status.type() == std::filesystem::file_type::not_found) return true;
-    if (error || status.type() != std::filesystem::file_type::regular) return false;
+    if (status.type() == std::filesystem::file_type::not_found) return {};
+    if (error) return error;
+    if (status.type() == std::filesystem::file_type::directory) return std::make_error_code(std::errc::is_a_directory);
+    if (status.type() != std::filesystem::file_type::regular) return std::make_error_code(std::errc::invalid_argument);
     std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
+    if (!in) return std::make_error_code(std::errc::permission_denied);
     content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return in.bad() ? std::make_error_code(std::errc::io_error) : std::error_code();
 }
 
 }  // namespace
@@ -31,12 +33,16 @@ std::string exportFileName(const vb::DateTime& moment, int64_t periodId) {
            " PettycashBackup PeriodID_" + std::to_string(periodId) + ".csv";
 }
 
-bool appendThroughTemporaryFile(const std::filesystem::path& file, std::string_view bytes) {
+bool appendThroughTemporaryFile(const std::filesystem::path& file, std::string_view bytes, std::error_code* why) {
     std::string content;
-    if (!readExisting(file, content)) return false;
-    content.append(bytes);
-    // The export is its owner's alone (mode 0600); a user who shares it copies it.
-    return !files::writeFileAtomically(file, content, files::kPrivateFile);
+    std::error_code error = readExisting(file, content);
+    if (!error) {
+        content.append(bytes);
+        // The export is its owner's alone (mode 0600); a user who shares it copies it.
+        error = files::writeFileAtomically(file, content, files::kPrivateFile);
+    }
+    if (why) *why = error;
+    return !error;
 }
 
 }  // namespace petty

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/vb/date_time.h"
 
@@ -17,7 +18,8 @@ std::string exportFileName(const vb::DateTime& moment, int64_t periodId);
 // ever leaving it half written: the old content and the new bytes go into a
 // temporary file beside it, which is flushed to disk and renamed into place.
 // On any failure the temporary file is removed, the file stays as it was,
-// and the answer is false.
-bool appendThroughTemporaryFile(const std::filesystem::path& file, std::string_view bytes);
+// and the answer is false, with the reason in `why` when given.
+bool appendThroughTemporaryFile(const std::filesystem::path& file, std::string_view bytes,
+                                std::error_code* why = nullptr);
 
 }  // namespace petty

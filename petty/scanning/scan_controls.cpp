@@ -1,6 +1,8 @@
 #include "petty/scanning/scan_controls.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "petty/scanning/scan_control_ids.h"
 #include "platform/com/class_objects.h"
@@ -27,9 +29,27 @@ com::HRESULT createControl(const char* classId, LateBoundControl& control) {
     return com::S_OK;
 }
 
-std::string reasonFor(com::HRESULT hr) {
+// The library the registry names for the class; empty when it names none.
+std::string registeredLibrary(const char* classId) {
+    com::Registry registry;
+    if (com::FAILED(com::Registry::Load(com::Registry::DefaultPath(), registry))) return {};
+    return registry.GetValue("CLSID\\" + std::string(classId) + "\\InprocServer32").value_or("");
+}
+
+std::string reasonFor(com::HRESULT hr, const char* classId) {
     char code[16];
     std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+    if (hr == com::CO_E_DLLNOTFOUND) {
+        // The registration names a file: which one, and whether it is there at all.
+        const std::string library = registeredLibrary(classId);
+        std::error_code error;
+        if (!library.empty() && !std::filesystem::is_regular_file(library, error))
+            return "Bill scanning is not available: the scanning library " + library + " is missing (" + code +
+                   "). Start the program with scripts/ostrelle, which registers it.";
+        if (!library.empty())
+            return "Bill scanning is not available: the scanning library " + library + " cannot be loaded (" + code +
+                   ").";
+    }
     if (hr == com::REGDB_E_CLASSNOTREG)
         return std::string("Bill scanning is not available: the scanning library is not registered (") + code +
                "). Start the program with scripts/ostrelle, which registers it.";
@@ -43,9 +63,9 @@ std::string reasonFor(com::HRESULT hr) {
 ScanControlsOrReason createThroughCom() {
     ScanControls controls;
     if (const com::HRESULT hr = createControl(scan_ids::kTwainClassId, controls.twain); com::FAILED(hr))
-        return {std::nullopt, reasonFor(hr)};
+        return {std::nullopt, reasonFor(hr, scan_ids::kTwainClassId)};
     if (const com::HRESULT hr = createControl(scan_ids::kViewerClassId, controls.viewer); com::FAILED(hr))
-        return {std::nullopt, reasonFor(hr)};
+        return {std::nullopt, reasonFor(hr, scan_ids::kViewerClassId)};
     return {std::move(controls), {}};
 }
 

@@ -108,6 +108,9 @@ public:
     bool inTransaction() const;
     // Changes whenever a write or a rollback may have changed any row.
     uint64_t version() const;
+    // Whether the book was opened for reading only (read-only media, or a file
+    // or folder that may not be changed): every write is refused (3027).
+    bool readOnly() const;
 
 private:
     Database(std::shared_ptr<detail::Connection> connection, std::filesystem::path path);

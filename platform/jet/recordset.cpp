@@ -69,9 +69,8 @@ void RecordsetState::load() {
         std::string base;
         if (readsTableRows && vb::equalIgnoringCase(query.originTable(column), *translation.baseTable))
             base = query.originColumn(column);
-        const bool writable =
-            !base.empty() && !isCounter(connection->handle(), query.originTable(column), base);
-        newFields.push_back({query.columnName(column), query.declaredType(column), writable});
+        const bool counter = !base.empty() && isCounter(connection->handle(), query.originTable(column), base);
+        newFields.push_back({query.columnName(column), query.declaredType(column), !base.empty() && !counter, counter});
         newBaseColumns.push_back(std::move(base));
     }
 
@@ -308,6 +307,23 @@ void Recordset::setBookmark(const Bookmark& bookmark) {
 Bookmark Recordset::lastModified() const {
     if (!s_->lastModified) throw errors::noCurrentRecord();
     return {s_->setId, *s_->lastModified};
+}
+
+std::optional<Bookmark> Recordset::findFirst(std::string_view name, int64_t value) const {
+    const size_t field = fieldIndex(name);
+    const detail::RecordsetState& s = *s_;
+    // A counter column can only be the table's INTEGER PRIMARY KEY: the rowid.
+    const bool byRowid = s.updatable && s.fields[field].counter;
+    for (size_t i = 0; i < s.rows.size(); ++i) {
+        if (byRowid) {
+            if (s.rows[i].rowid != value) continue;
+        } else {
+            const Value& held = s.valuesOf(i)[field];
+            if (held.isNull() || held.asLong() != value) continue;
+        }
+        return Bookmark{s.setId, s.rows[i].serial};
+    }
+    return std::nullopt;
 }
 
 void Recordset::requery() { s_->load(); }

@@ -43,6 +43,7 @@ struct FieldInfo {
     std::string name;                // as the query names it (alias or column)
     std::optional<FieldType> type;   // nullopt for an expression of no declared type
     bool updatable = false;          // a column of the base table, not a counter
+    bool counter = false;            // the base table's counter: the number of the table row itself
 };
 
 namespace detail {
@@ -77,6 +78,12 @@ public:
     Bookmark bookmark() const;
     void setBookmark(const Bookmark& bookmark);
     Bookmark lastModified() const;  // the row last added or changed through this recordset
+    // The first row whose field `name` holds the whole number `value`, found
+    // without moving; nullopt when no row of the set holds it. A counter of
+    // the set's table is the table row's own number, so it is matched against
+    // the row ids the set holds without reading a row; any other field is read
+    // row by row. 3265 when the set has no such field.
+    std::optional<Bookmark> findFirst(std::string_view name, int64_t value) const;
     void requery();
     // A requery whose answer the caller knows: the same rows, with the table
     // row `rowid` moved to stand just before the table row `beforeRowid` (at

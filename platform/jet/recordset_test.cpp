@@ -267,6 +267,35 @@ TEST_F(RecordsetTest, ADynasetReadsRowsWhenVisitedASnapshotWhenItOpens) {
     EXPECT_EQ(errorNumber([&] { snapshot.addNew(); }), 3027);
 }
 
+// A row is found by a number without moving; by the table's counter among
+// the row ids the set holds (no row is read: a row deleted meanwhile before
+// it does not stop the search), by any other field row by row.
+TEST_F(RecordsetTest, FindFirstFindsARowByANumberWithoutMoving) {
+    db.execute("UPDATE people SET age = 30 + id");
+    const int64_t cal = db.openRecordset("select id from people where name = 'Cal'").field("id").asLong();
+    for (const RecordsetType type : {RecordsetType::Dynaset, RecordsetType::Snapshot}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        Recordset rs = db.openRecordset("select id, name, age from people order by name desc", {}, type);
+        EXPECT_EQ(rs.field("name").asText(), "Dora");
+        for (const auto& [field, value] : {std::pair<const char*, int64_t>{"ID", cal}, {"age", 30 + cal}}) {
+            const std::optional<Bookmark> found = rs.findFirst(field, value);
+            ASSERT_TRUE(found) << field;
+            EXPECT_EQ(rs.field("name").asText(), "Dora") << field;
+            rs.setBookmark(*found);
+            EXPECT_EQ(rs.field("name").asText(), "Cal") << field;
+            rs.moveFirst();
+        }
+        EXPECT_FALSE(rs.findFirst("id", 99));
+        EXPECT_FALSE(rs.findFirst("age", 99));
+        EXPECT_EQ(errorNumber([&] { rs.findFirst("weight", 1); }), 3265);
+    }
+
+    Recordset rs = db.openRecordset("select * from people order by name desc");
+    db.execute("DELETE FROM people WHERE name = 'Dora'");
+    EXPECT_TRUE(rs.findFirst("id", cal));
+    EXPECT_EQ(errorNumber([&] { rs.findFirst("age", 30 + cal); }), 3167);
+}
+
 // A set ordered by an alias of its select list cannot have its row ids read
 // alone: it reads its values at once, in its order.
 TEST_F(RecordsetTest, ASetOrderedByAnAliasOpensInItsOrder) {
