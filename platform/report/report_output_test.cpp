@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <QImage>
 #include <QLabel>
@@ -223,7 +224,10 @@ TEST_F(ReportOutputTest, ThePreviewsExportOpensInTheBooksFolderThenWhereTheUserL
             QTimer::singleShot(100, [&] {
                 if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
                     openedIn = QDir(dialog->directory()).canonicalPath().toStdString();
-                    dialog->selectFile(QString::fromStdString(chosen.string()));
+                    // Typed into the name box, as a user does: selectFile leaves a
+                    // focused name box as it is.
+                    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                    if (name) name->setText(QString::fromStdString(chosen.string()));
                     static_cast<QDialog*>(dialog)->accept();  // as its Save button does
                 }
             });
