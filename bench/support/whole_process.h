@@ -12,14 +12,15 @@
 // next page; the child inherits that pool and takes its pages from it,
 // memory it shares with the parent copy-on-write, so every 4 KiB the
 // decoder first writes is copied from the parent's page (and the TLB
-// flushed) where a fresh process gets zeroed memory. Measured on the PDF
-// writer, 10 A4 pages, pinned to 2 cores: 0.9-1.8 s in a fork of the parent
-// that made the pages (user time 1.6x, system time 2x, the profile in
-// libjpeg's colour conversion storing into the page and in the kernel's
-// copy-on-write), 0.5-0.8 s in a fresh process or in a fork of one that
-// holds no pooled blocks (the same fork after ReleasePooledBlocks). A
-// fresh process is what a user's program pays; a host that forks pays the
-// former unless the pool is emptied first.
+// flushed), where a fresh block is the kernel's zeroed pages (marked for
+// huge pages). Measured on the PDF writer, 10 A4 pages,
+// pinned to 2 cores: 0.9-1.8 s in a fork of the parent that made the pages
+// (user time 1.7x, system time 2.2x; the profile in libjpeg's colour
+// conversion storing into the page and in the kernel's copy-on-write),
+// 0.5-0.9 s in a fresh process, in a fork of a process that never made a
+// page, or in a fork made after ReleasePooledBlocks. A fresh process is what
+// a user's program pays; a host that forks pays the former unless the pool
+// is emptied first.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
