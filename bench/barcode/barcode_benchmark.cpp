@@ -106,7 +106,7 @@ void BM_CodesProcesses(benchmark::State& state) {
     bench_support::PairedRuns runs;
     for (auto _ : state) {
         const auto reader = bench_support::RunProcess(bench_support::DriverCommand(), driverEnvironment, readerCodes);
-        const auto zbar = bench_support::RunProcess({"zbarimg", "--quiet", "--raw", path}, {}, zbarCodes);
+        const auto zbar = bench_support::RunProcess({"/usr/bin/zbarimg", "--quiet", "--raw", path}, {}, zbarCodes);
         if (!reader.ok || !zbar.ok) {
             state.SkipWithError(reader.ok ? "zbarimg failed" : "the reader's driver failed");
             return;

@@ -119,7 +119,7 @@ void ProcessesSideBySide(benchmark::State& state) {
     for (auto _ : state) {
         const auto plugin = bench_support::RunProcess(bench_support::DriverCommand(), driverEnvironment, pluginText);
         const auto command =
-            bench_support::RunProcess({"tesseract", page, "-", "--dpi", "300"}, oneThread, commandText);
+            bench_support::RunProcess({"/usr/bin/tesseract", page, "-", "--dpi", "300"}, oneThread, commandText);
         if (!plugin.ok || !command.ok) {
             state.SkipWithError(plugin.ok ? "the tesseract command failed" : "the plug-in's driver failed");
             return;

@@ -112,7 +112,7 @@ int WriteWithCpdf(const std::vector<std::string>& pages, int pageCount, const st
 
 std::vector<std::string> Img2pdfCommand(const std::vector<std::string>& pages, int pageCount,
                                         const std::string& output) {
-    std::vector<std::string> arguments{"img2pdf", "--pagesize", "A4", "-o", output};
+    std::vector<std::string> arguments{"/usr/bin/img2pdf", "--pagesize", "A4", "-o", output};
     for (int page = 0; page < pageCount; ++page) arguments.push_back(pages[static_cast<size_t>(page % kDistinctPages)]);
     return arguments;
 }
@@ -127,9 +127,12 @@ std::string ImageMagickPolicyFolder() {
     return folder.string();
 }
 
+// ImageMagick's own program, not a wrapper an earlier folder of the PATH may hold.
+constexpr char kConvert[] = "/usr/bin/convert";
+
 std::vector<std::string> ImageMagickCommand(const std::vector<std::string>& pages, int pageCount,
                                             const std::string& output) {
-    std::vector<std::string> arguments{"convert"};
+    std::vector<std::string> arguments{kConvert};
     for (int page = 0; page < pageCount; ++page) arguments.push_back(pages[static_cast<size_t>(page % kDistinctPages)]);
     for (const char* option : {"-compress", "jpeg", "-quality"}) arguments.emplace_back(option);
     arguments.push_back(std::to_string(kJpegQuality));
@@ -162,8 +165,8 @@ void SideBySide(benchmark::State& state) {
         state.SkipWithError("cannot write the input pages");
         return;
     }
-    for (const char* tool : {"convert", "img2pdf"}) {
-        if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0) {
+    for (const char* tool : {kConvert, "/usr/bin/img2pdf"}) {
+        if (!std::filesystem::exists(tool)) {
             state.SkipWithError((std::string(tool) + " is not installed (scripts/setup)").c_str());
             return;
         }

@@ -8,7 +8,10 @@
 // program started again for one session, bench/support/whole_process.h,
 // its start-up and the library's loading in its figure as in scanimage's);
 // the goal is the engine within 1.2 times scanimage's time (its ratio, with
-// the spread). BM_EngineAcquiresA4Colour is a session within this process.
+// the spread). scanimage runs with the stand-in for asynchronous
+// cancellation that the engine's programs link (plugins/mvtwain/
+// deferred_cancellation.c, preloaded): without it scanimage now and then
+// hangs for good at the end of a page. BM_EngineAcquiresA4Colour is a session within this process.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
@@ -84,7 +87,7 @@ bool EngineSession() {
 
 // scanimage's command line on the same device and settings.
 std::vector<std::string> ScanimageCommand() {
-    return {"scanimage", "-d", "test:0", "--mode", "Color", "--resolution", std::to_string(kDpi), "-l", "0", "-t",
+    return {"/usr/bin/scanimage", "-d", "test:0", "--mode", "Color", "--resolution", std::to_string(kDpi), "-l", "0", "-t",
             "0", "-x", std::to_string(kA4WidthMm), "-y", std::to_string(kA4HeightMm), "--format=pnm"};
 }
 
@@ -115,10 +118,12 @@ constexpr char kDriverVariable[] = "SCANVELT_ACQUISITION_DRIVER";
 void BM_AcquisitionProcesses(benchmark::State& state) {
     SaneFolder();
     const std::vector<std::string> driverEnvironment{std::string(kDriverVariable) + "=1"};
+    // scanimage with the stand-in our programs link (see CMakeLists.txt).
+    const std::vector<std::string> scanimageEnvironment{std::string("LD_PRELOAD=") + SANE_PRELOAD_PATH};
     bench_support::PairedRuns runs;
     for (auto _ : state) {
         const auto engine = bench_support::RunProcess(bench_support::DriverCommand(), driverEnvironment);
-        const auto scanimage = bench_support::RunProcess(ScanimageCommand());
+        const auto scanimage = bench_support::RunProcess(ScanimageCommand(), scanimageEnvironment);
         if (!engine.ok || !scanimage.ok) {
             state.SkipWithError(engine.ok ? "scanimage failed" : "the engine's session failed");
             return;
@@ -129,6 +134,6 @@ void BM_AcquisitionProcesses(benchmark::State& state) {
     runs.Report(state, "engine");
 }
 BENCHMARK(BM_AcquisitionProcesses)->Name("Acquisition/processes")->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->Iterations(21);
+    ->Iterations(41);
 
 }  // namespace
