@@ -6,7 +6,7 @@
 // what any re-encoding writer can do. Every document is written by a process
 // of its own, timed whole (start-up included on every side; cPDF's is this
 // program started afresh as a driver, bench/support/whole_process.h, not a
-// fork of this process: see there and the note at the driver), and its peak
+// fork of this process: see there why), and its peak
 // resident memory is reported (*_peak_MiB): cPDF's should stay flat from
 // 10 pages to 100. The three run interleaved in every iteration (see
 // SideBySide).
@@ -52,11 +52,11 @@ std::filesystem::path Folder() {
     return folder;
 }
 
-// Colour pages that look like scanned bills: a tinted paper with lines of
-// dark "text"; each page a little different.
 std::string PagePath(int page) { return (Folder() / ("page" + std::to_string(page) + ".jpg")).string(); }
 
-// The pages' files (PagePath), made on first use.
+// Colour pages that look like scanned bills: a tinted paper with lines of
+// dark "text"; each page a little different. Their files (PagePath), made
+// on first use.
 std::vector<std::string> InputPages() {
     static const std::vector<std::string> pages = [] {
         std::vector<std::string> paths;
