@@ -1,14 +1,20 @@
 // 20 linear codes (every type the reader knows, twice, upright and upside
-// down) on an A4 page at 300 dpi, read by the linear reader in its quick
-// and its careful mode, and by zbarimg (zbar-tools) on the same page as a
-// PGM file. zbarimg's time includes starting the process and reading the
-// file, a few milliseconds of the whole.
+// down) on an A4 page at 300 dpi. Codes/processes: whole processes on both
+// sides, interleaved: the linear reader through a driver (this program
+// started again, bench/support/whole_process.h: it reads the page's PGM
+// file and writes the codes' text to standard output) in its quick (0) and
+// its careful mode (1; zbarimg too looks across and along the rows), and
+// zbarimg (zbar-tools) on the same file; the ratio reader / zbarimg with its
+// spread. BM_LinearReader is the reader alone on the page in memory.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <string>
 
 #include "bench/support/bench_folder.h"
+#include "bench/support/pgm_file.h"
+#include "bench/support/whole_process.h"
 #include "plugins/barcode_scanner/packed_dib.h"
 #include "plugins/barcode_scanner/testing/zint_symbols.h"
 #include "plugins/mvbarcode1d/linear_records.h"
@@ -51,10 +57,8 @@ const GreyImage& Page() {
 std::string PagePgm() {
     const std::string path = (bench_support::BenchFolder("barcode_benchmark") / "page.pgm").string();
     const GreyImage& page = Page();
-    std::ofstream out(path, std::ios::binary);
-    out << "P5\n" << page.width << " " << page.height << "\n255\n";
-    out.write(reinterpret_cast<const char*>(page.pixels.data()), std::streamsize(page.pixels.size()));
-    return path;
+    return bench_support::WritePgm(path, page.width, page.height, page.pixels.data(), size_t(page.width)) ? path
+                                                                                                        : std::string();
 }
 
 void BM_LinearReader(benchmark::State& state) {
@@ -65,24 +69,57 @@ void BM_LinearReader(benchmark::State& state) {
 }
 BENCHMARK(BM_LinearReader)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Zbarimg(benchmark::State& state) {
+// The driver: "<mode> <page.pgm>" in this variable; one code's text a line.
+constexpr char kDriverVariable[] = "SCANVELT_BARCODE_DRIVER";
+
+[[maybe_unused]] const bool kDriver = bench_support::RegisterDriver(kDriverVariable, [](const std::string& value) {
+    const std::string::size_type space = value.find(' ');
+    if (space == std::string::npos) return 2;
+    const auto grey = bench_support::ReadPgm(value.substr(space + 1));
+    if (!grey) return 2;
+    const GreyImage page{grey->width, grey->height, grey->pixels};
+    const auto codes = mvbarcode1d::ReadLinearCodes(page, uint8_t(std::stoi(value.substr(0, space))), 255);
+    for (const auto& code : codes) std::printf("%s\n", code.value.c_str());
+    return codes.empty() ? 1 : 0;
+});
+
+// The number of lines of a file: the codes a side wrote.
+size_t LinesOf(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return 0;
+    size_t lines = 0;
+    for (int c; (c = std::fgetc(file)) != EOF;) lines += c == '\n';
+    std::fclose(file);
+    return lines;
+}
+
+void BM_CodesProcesses(benchmark::State& state) {
     const std::string path = PagePgm();
-    const std::string command = "zbarimg --quiet --raw '" + path + "'";
-    size_t found = 0;
+    if (path.empty()) {
+        state.SkipWithError("the page cannot be written");
+        return;
+    }
+    const std::string folder = bench_support::BenchFolder("barcode_benchmark").string();
+    const std::string readerCodes = folder + "/reader.txt", zbarCodes = folder + "/zbarimg.txt";
+    const std::vector<std::string> driverEnvironment{std::string(kDriverVariable) + "=" +
+                                                     std::to_string(state.range(0)) + " " + path};
+    bench_support::PairedRuns runs;
     for (auto _ : state) {
-        found = 0;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) {
-            state.SkipWithError("zbarimg cannot be started");
+        const auto reader = bench_support::RunProcess(bench_support::DriverCommand(), driverEnvironment, readerCodes);
+        const auto zbar = bench_support::RunProcess({"/usr/bin/zbarimg", "--quiet", "--raw", path}, {}, zbarCodes);
+        if (!reader.ok || !zbar.ok) {
+            state.SkipWithError(reader.ok ? "zbarimg failed" : "the reader's driver failed");
             return;
         }
-        char line[4096];
-        while (fgets(line, sizeof line, pipe)) ++found;
-        pclose(pipe);
+        state.SetIterationTime(reader.wallMs / 1e3);
+        runs.Add(reader, zbar);
     }
-    state.counters["codes"] = double(found);
+    runs.Report(state, "reader");
+    state.counters["codes"] = double(LinesOf(readerCodes));
+    state.counters["tool_codes"] = double(LinesOf(zbarCodes));
 }
-BENCHMARK(BM_Zbarimg)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CodesProcesses)->Name("Codes/processes")->Arg(0)->Arg(1)->ArgName("mode")->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(21);
 
 }  // namespace
 

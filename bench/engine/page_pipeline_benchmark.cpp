@@ -3,7 +3,7 @@
 // with the negative), then save it as JPEG and as LZW TIFF. Beside it, in the
 // same run and on the same page, the same work by ImageMagick
 // (/usr/bin/convert, one process writing both files) and by libvips (the vips
-// command: the negative into its own format, then one save each), timed by
+// command: the negative saved as the TIFF, then that saved as the JPEG), timed by
 // hand; Pipeline/processes runs all three as whole processes, interleaved,
 // and gives the ratios. Each is repeated for a stable median: read the *_median rows of the
 // Time column (the engine, like ImageMagick, uses several threads). The
@@ -271,14 +271,17 @@ void ImageMagickPipeline(benchmark::State& state) {
                   "' -compress LZW '" + Output("convert", "tif") + "'"});
 }
 
+// libvips as its command is naturally used: two processes, the negative
+// saved straight as the LZW TIFF, then that file saved as the JPEG (no
+// temporary file in vips' own format between them).
+std::vector<std::string> VipsCommands() {
+    return {"/usr/bin/vips invert '{in}' '" + Output("vips", "tif") + "[compression=lzw,predictor=horizontal]'",
+            "/usr/bin/vips jpegsave '" + Output("vips", "tif") + "' '" + Output("vips", "jpg") + "' --Q " +
+                std::to_string(kJpegQuality)};
+}
+
 void VipsPipeline(benchmark::State& state) {
-    const std::string working = Output("vips", "v");
-    PeerPipeline(state, "libvips", "/usr/bin/vips --version", "vips",
-                 {"/usr/bin/vips invert '{in}' '" + working + "'",
-                  "/usr/bin/vips jpegsave '" + working + "' '" + Output("vips", "jpg") + "' --Q " +
-                      std::to_string(kJpegQuality),
-                  "/usr/bin/vips tiffsave '" + working + "' '" + Output("vips", "tif") +
-                      "' --compression lzw --predictor horizontal"});
+    PeerPipeline(state, "libvips", "/usr/bin/vips --version", "vips", VipsCommands());
 }
 
 // The engine, ImageMagick and libvips as whole processes each (the engine
@@ -325,11 +328,7 @@ void ProcessesSideBySide(benchmark::State& state) {
     const std::vector<std::string> imageMagick{"/usr/bin/convert '{in}' -negate -quality " + quality + " -write '" +
                                                Output("convert", "jpg") + "' -compress LZW '" +
                                                Output("convert", "tif") + "'"};
-    const std::string working = Output("vips", "v");
-    const std::vector<std::string> vips{
-        "/usr/bin/vips invert '{in}' '" + working + "'",
-        "/usr/bin/vips jpegsave '" + working + "' '" + Output("vips", "jpg") + "' --Q " + quality,
-        "/usr/bin/vips tiffsave '" + working + "' '" + Output("vips", "tif") + "' --compression lzw --predictor horizontal"};
+    const std::vector<std::string> vips = VipsCommands();
     std::vector<double> engineMs, magickMs, vipsMs, magickRatio, vipsRatio;
     double enginePeak = 0, magickPeak = 0, vipsPeak = 0;
     for (auto _ : state) {

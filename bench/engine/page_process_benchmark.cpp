@@ -11,15 +11,22 @@
 // file synced in the timing as well: the same durable save on both sides.
 // Run pinned, e.g. `taskset -c 6,7`.
 //
-// Cases: Load (the engine reads the page; tiffcp copies the file, the
-// tool's cheapest whole pass over it) and Brightness, Contrast and Gamma
-// (read, filter, write an uncompressed TIFF) against ImageMagick's convert.
-// libvips (the vips command) runs the same work in the same iterations
-// (a copy for Load): its vips_* counters, and its peak memory, the other
-// bound of the engine's (vips_peak_mb plus page_mb, the page in 32 bits).
+// Cases: Load (the engine reads the page; so does `tiffinfo -D`, libtiff's
+// own tool reading every strip, and writes nothing, as the engine's pass
+// does not) and Brightness, ContrastCost and Gamma (read, filter, write an
+// uncompressed TIFF) against ImageMagick's convert. libvips (the vips
+// command) runs the same work in the same iterations (for Load `vips avg`,
+// which reads every pixel and prints their mean): its vips_* counters, and
+// its peak memory, the other bound of the engine's (vips_peak_mb plus
+// page_mb, the page in 32 bits).
+//
+// ContrastCost compares cost only: the engine's contrast turns around the
+// page's mean grey and hands a channel's excess beyond 0..255 to the other
+// two (keeping the hue); neither ImageMagick's -brightness-contrast (about
+// 24 dB PSNR from the engine's picture) nor vips' linear computes that
+// picture, and no command of either does.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,8 +38,8 @@
 #include <vector>
 
 #include "bench/support/bench_folder.h"
-#include "bench/support/settled_disk.h"
 #include "bench/support/spread.h"
+#include "bench/support/whole_process.h"
 #include "imaging/engine/filter_dispatch.h"
 #include "imaging/engine/image_creators.h"
 #include "imaging/engine/image_loading.h"
@@ -126,10 +133,10 @@ struct Case {
 constexpr char kVips[] = "/usr/bin/vips";
 
 const Case kCases[] = {
-    {"Load", 0, 0, "/usr/bin/tiffcp", "{in} {out}", {"copy", "{in}", "{out}"}},
+    {"Load", 0, 0, "/usr/bin/tiffinfo", "-D {in}", {"avg", "{in}"}},
     {"Brightness", 14, 20, "/usr/bin/convert", "{in} -evaluate multiply 1.2 -compress None {out}",
      {"linear", "{in}", "{out}", "1.2", "0", "--uchar"}},
-    {"Contrast", 17, 30, "/usr/bin/convert", "{in} -brightness-contrast 0x30 -compress None {out}",
+    {"ContrastCost", 17, 30, "/usr/bin/convert", "{in} -brightness-contrast 0x30 -compress None {out}",
      {"linear", "{in}", "{out}", "1.3", " -38", "--uchar"}},
     {"Gamma", 31, 150, "/usr/bin/convert", "{in} -gamma 1.5 -compress None {out}",
      {"gamma", "{in}", "{out}", "--exponent", "1.5"}},
@@ -170,12 +177,10 @@ const bool kDriver = [] {
     return true;
 }();
 
-struct Measured {
-    double wallMs = 0, cpuMs = 0, peakMb = 0;
+struct Measured : bench_support::ProcessRun {
     // Till `stored` (RunProcess) was on the disk: the wall time of the same
     // durable save the engine makes, for a tool that does not sync.
     double storedWallMs = 0;
-    bool ok = false;
 };
 
 // Syncs a file and its folder, as the engine's atomic writer does.
@@ -189,38 +194,19 @@ bool StoreOnDisk(const std::string& path) {
     return stored;
 }
 
-// Runs a program with arguments (and extra environment) as a child process;
-// when `stored` is given, the file it wrote is then synced, in the timing.
+// Runs a program with arguments (and extra environment) as a whole process
+// (bench/support/whole_process.h); when `stored` is given, the file it wrote
+// is then synced, in the timing.
 Measured RunProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                     const std::string& stored = {}) {
-    bench_support::SettleDisk();
     Measured m;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child < 0) return m;
-    if (child == 0) {
-        const int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0) dup2(quiet, STDOUT_FILENO), dup2(quiet, STDERR_FILENO);
-        for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> argv;
-        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child) return m;
-    m.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    static_cast<bench_support::ProcessRun&>(m) = bench_support::RunProcess(arguments, environment);
     m.storedWallMs = m.wallMs;
-    if (!stored.empty()) {
-        if (!StoreOnDisk(stored)) return m;
-        m.storedWallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (m.ok && !stored.empty()) {
+        const auto start = std::chrono::steady_clock::now();
+        m.ok = StoreOnDisk(stored);
+        m.storedWallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
-    m.cpuMs = (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
-    m.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return m;
 }
 

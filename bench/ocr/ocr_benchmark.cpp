@@ -1,21 +1,24 @@
 // OCR of an A4 page at 300 dpi (2480 x 3508) holding 40 lines of 12-point
-// text: the plug-in on the page's pixels, beside the tesseract command on the
-// same page (a grey PGM file, its text written to standard output) in the same run,
-// both on one thread.
-// The plug-in keeps its engine between pages as a scanning session does; the
-// cold row starts it anew for each page, as the command must. Read the
-// *_median rows; on a shared machine compare processor time too (the
-// plug-in's CPU column with the command's tool_cpu_ms).
+// text, on one thread, as whole processes on both sides (Ocr/processes):
+// the plug-in through a driver (this program started again for one page,
+// bench/support/whole_process.h: it reads the page's grey PGM file, starts
+// its engine, recognises the page and writes the text to standard output)
+// and the tesseract command on the same file, its text to standard output,
+// one after the other in every iteration. The counters: the medians of both
+// sides' wall and processor times, the ratio plug-in / command with its
+// spread (25th and 75th percentile of the per-iteration ratios), and peak
+// memory. PluginOcr is the plug-in in this process with its engine kept
+// between pages, as a scanning session keeps it: the cost of a further page.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bench/support/bench_folder.h"
+#include "bench/support/pgm_file.h"
+#include "bench/support/whole_process.h"
 #include "plugins/mvocr/mvocr.h"
 #include "plugins/mvocr/testing/text_page.h"
 
@@ -46,15 +49,12 @@ const mvocr::testing::TextPage& Page() {
 std::string PagePgm() {
     const std::string path = (bench_support::BenchFolder("scanvelt_ocr_benchmark") / "page.pgm").string();
     const auto& page = Page();
-    std::ofstream out(path, std::ios::binary);
-    out << "P5\n" << kWidth << " " << kHeight << "\n255\n";
-    std::vector<char> row(static_cast<size_t>(kWidth));
+    std::vector<uint8_t> grey(static_cast<size_t>(kWidth) * kHeight);
     for (int32_t y = 0; y < kHeight; ++y) {
         const uint8_t* bgr = page.Bgr.data() + static_cast<size_t>(y) * page.Stride;
-        for (int32_t x = 0; x < kWidth; ++x) row[x] = static_cast<char>(bgr[3 * x + 1]);
-        out.write(row.data(), static_cast<std::streamsize>(row.size()));
+        for (int32_t x = 0; x < kWidth; ++x) grey[static_cast<size_t>(y) * kWidth + x] = bgr[3 * x + 1];
     }
-    return path;
+    return bench_support::WritePgm(path, kWidth, kHeight, grey.data(), kWidth) ? path : std::string();
 }
 
 int32_t Recognise() {
@@ -74,35 +74,70 @@ void PluginOcr(benchmark::State& state) {
     state.counters["characters"] = count;
 }
 
-void PluginOcrColdStart(benchmark::State& state) {
-    int32_t count = 0;
-    for (auto _ : state) {
-        MVOCR_REINIT();
-        count = Recognise();
-    }
-    state.counters["characters"] = count;
-}
+// The driver: the PGM file named in this variable, recognised in a fresh
+// process, its text (one line a line, a space between words) to standard output.
+constexpr char kDriverVariable[] = "SCANVELT_OCR_DRIVER";
 
-void TesseractCommand(benchmark::State& state) {
+const bool kDriver = bench_support::RegisterDriver(kDriverVariable, [](const std::string& path) {
+    const auto grey = bench_support::ReadPgm(path);
+    if (!grey) return 2;
+    const int32_t stride = grey->width * 3;
+    std::vector<uint8_t> bgr(static_cast<size_t>(stride) * static_cast<size_t>(grey->height));
+    for (size_t i = 0; i < grey->pixels.size(); ++i) bgr[3 * i] = bgr[3 * i + 1] = bgr[3 * i + 2] = grey->pixels[i];
+    const MvocrChar* block = nullptr;
+    int32_t status = 0, count = 0;
+    if (MVOCR_OCR("eng", "", "", &block, &status, grey->width, grey->height, bgr.data(), 24, stride, &count, 300, 0,
+                  0, 0, 0, 0, 0, 0, 0, 0, 0, 0) != 0)
+        return 1;
+    std::string text;
+    int16_t line = count > 0 ? block[0].line : 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (block[i].line != line) text += '\n', line = block[i].line;
+        text.append(static_cast<size_t>(std::max<int16_t>(block[i].spaces, 0)), ' ');
+        if (block[i].code > 0 && block[i].code < 128) text += static_cast<char>(block[i].code);
+    }
+    text += '\n';
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    MVOCR_CLEAR();
+    return count > 0 ? 0 : 1;
+});
+
+void ProcessesSideBySide(benchmark::State& state) {
+    const std::string page = PagePgm();
+    if (page.empty()) {
+        state.SkipWithError("the page cannot be written");
+        return;
+    }
+    const std::string folder = bench_support::BenchFolder("scanvelt_ocr_benchmark").string();
+    const std::string pluginText = folder + "/plugin.txt", commandText = folder + "/tesseract.txt";
     // The command on one thread, as the plug-in runs (left to OpenMP's
     // default, its spinning threads can take minutes per page on a busy machine).
-    const std::string command = "OMP_THREAD_LIMIT=1 tesseract " + PagePgm() + " - --dpi 300 >/dev/null 2>&1";
-    rusage before{};
-    getrusage(RUSAGE_CHILDREN, &before);
+    const std::vector<std::string> oneThread{"OMP_THREAD_LIMIT=1"};
+    std::vector<std::string> driverEnvironment = oneThread;
+    driverEnvironment.push_back(std::string(kDriverVariable) + "=" + page);
+    bench_support::PairedRuns runs;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (std::system(command.c_str()) != 0) state.SkipWithError("the tesseract command failed");
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const auto plugin = bench_support::RunProcess(bench_support::DriverCommand(), driverEnvironment, pluginText);
+        const auto command =
+            bench_support::RunProcess({"/usr/bin/tesseract", page, "-", "--dpi", "300"}, oneThread, commandText);
+        if (!plugin.ok || !command.ok) {
+            state.SkipWithError(plugin.ok ? "the tesseract command failed" : "the plug-in's driver failed");
+            return;
+        }
+        state.SetIterationTime(plugin.wallMs / 1e3);
+        runs.Add(plugin, command);
     }
-    rusage after{};
-    getrusage(RUSAGE_CHILDREN, &after);
-    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-    state.counters["tool_cpu_ms"] = ((ms(after.ru_utime) + ms(after.ru_stime)) - (ms(before.ru_utime) + ms(before.ru_stime))) /
-                                    static_cast<double>(state.iterations());
+    runs.Report(state, "plugin");
 }
 
-}  // namespace
+// Interleaved pairs enough for a stable median (a pass is about a second).
+const bool kRegistered = [] {
+    if (kDriver) return false;
+    benchmark::RegisterBenchmark("Ocr/processes", ProcessesSideBySide)->UseManualTime()
+        ->Unit(benchmark::kMillisecond)->Iterations(15);
+    benchmark::RegisterBenchmark("PluginOcr", PluginOcr)->Unit(benchmark::kMillisecond)->UseRealTime()
+        ->Iterations(2)->Repetitions(kRepetitions);
+    return true;
+}();
 
-BENCHMARK(PluginOcr)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(kRepetitions);
-BENCHMARK(PluginOcrColdStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(kRepetitions);
-BENCHMARK(TesseractCommand)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(kRepetitions);
+}  // namespace

@@ -4,7 +4,9 @@
 // re-encoded pages, ImageMagick writing the same JPEG files into a PDF at the
 // same JPEG quality, and img2pdf, which copies the JPEG bytes and so bounds
 // what any re-encoding writer can do. Every document is written by a process
-// of its own, timed whole (start-up included on every side), and its peak
+// of its own, timed whole (start-up included on every side; cPDF's is this
+// program started afresh as a driver, bench/support/whole_process.h, not a
+// fork of this process: see there why), and its peak
 // resident memory is reported (*_peak_MiB): cPDF's should stay flat from
 // 10 pages to 100. The three run interleaved in every iteration (see
 // SideBySide).
@@ -16,22 +18,17 @@
 // which ImageMagick holds all at once, fit. Its memory allowance stays as the
 // system sets it; the pages beyond it go to ImageMagick's disk cache.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "bench/support/bench_folder.h"
-#include "bench/support/settled_disk.h"
 #include "bench/support/spread.h"
+#include "bench/support/whole_process.h"
 #include "imaging/engine/image_creators.h"
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/imaging_session.h"
@@ -55,14 +52,17 @@ std::filesystem::path Folder() {
     return folder;
 }
 
+std::string PagePath(int page) { return (Folder() / ("page" + std::to_string(page) + ".jpg")).string(); }
+
 // Colour pages that look like scanned bills: a tinted paper with lines of
-// dark "text"; each page a little different.
+// dark "text"; each page a little different. Their files (PagePath), made
+// on first use.
 std::vector<std::string> InputPages() {
     static const std::vector<std::string> pages = [] {
         std::vector<std::string> paths;
         StartImaging();
         for (int page = 0; page < kDistinctPages; ++page) {
-            const std::string path = (Folder() / ("page" + std::to_string(page) + ".jpg")).string();
+            const std::string path = PagePath(page);
             paths.push_back(path);
             if (std::filesystem::exists(path)) continue;
             int32_t id = 0;
@@ -94,28 +94,6 @@ std::vector<std::string> InputPages() {
     return pages;
 }
 
-struct ChildRun {
-    bool ok = false;
-    double seconds = 0;
-    double peakMiB = 0;
-};
-
-// Runs `work` in a child process: its wall time and peak resident memory.
-ChildRun InChild(const std::function<int()>& work) {
-    bench_support::SettleDisk();
-    ChildRun run;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) _exit(work());
-    int status = 0;
-    rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child) return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.peakMiB = usage.ru_maxrss / 1024.0;
-    return run;
-}
-
 int WriteWithCpdf(const std::vector<std::string>& pages, int pageCount, const std::string& output) {
     if (!StartImaging()) return 1;
     cPDF pdf;
@@ -132,19 +110,11 @@ int WriteWithCpdf(const std::vector<std::string>& pages, int pageCount, const st
     return result;
 }
 
-// Runs a program found on the PATH in this (child) process.
-int Exec(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    return 127;
-}
-
-int WriteWithImg2pdf(const std::vector<std::string>& pages, int pageCount, const std::string& output) {
-    std::vector<std::string> arguments{"img2pdf", "--pagesize", "A4", "-o", output};
+std::vector<std::string> Img2pdfCommand(const std::vector<std::string>& pages, int pageCount,
+                                        const std::string& output) {
+    std::vector<std::string> arguments{"/usr/bin/img2pdf", "--pagesize", "A4", "-o", output};
     for (int page = 0; page < pageCount; ++page) arguments.push_back(pages[static_cast<size_t>(page % kDistinctPages)]);
-    return Exec(arguments);
+    return arguments;
 }
 
 // The folder of the policy that lets ImageMagick keep 100 pages (see the top).
@@ -157,16 +127,32 @@ std::string ImageMagickPolicyFolder() {
     return folder.string();
 }
 
-int WriteWithImageMagick(const std::vector<std::string>& pages, int pageCount, const std::string& output,
-                         const std::string& policyFolder) {
-    setenv("MAGICK_CONFIGURE_PATH", policyFolder.c_str(), 1);
-    std::vector<std::string> arguments{"convert"};
+// ImageMagick's own program, not a wrapper an earlier folder of the PATH may hold.
+constexpr char kConvert[] = "/usr/bin/convert";
+
+std::vector<std::string> ImageMagickCommand(const std::vector<std::string>& pages, int pageCount,
+                                            const std::string& output) {
+    std::vector<std::string> arguments{kConvert};
     for (int page = 0; page < pageCount; ++page) arguments.push_back(pages[static_cast<size_t>(page % kDistinctPages)]);
     for (const char* option : {"-compress", "jpeg", "-quality"}) arguments.emplace_back(option);
     arguments.push_back(std::to_string(kJpegQuality));
     arguments.push_back("PDFA:" + output);
-    return Exec(arguments);
+    return arguments;
 }
+
+// The driver (bench/support/whole_process.h): "<pages> <output>" in this
+// variable, cPDF writes that document in a process of its own.
+constexpr char kDriverVariable[] = "SCANVELT_PDF_DRIVER";
+
+const bool kDriver = bench_support::RegisterDriver(kDriverVariable, [](const std::string& value) {
+    const std::string::size_type space = value.find(' ');
+    if (space == std::string::npos) return 2;
+    const int pageCount = std::atoi(value.substr(0, space).c_str());
+    std::vector<std::string> pages;  // made by the benchmark that started this driver
+    for (int page = 0; page < kDistinctPages; ++page) pages.push_back(PagePath(page));
+    if (pageCount <= 0) return 2;
+    return WriteWithCpdf(pages, pageCount, value.substr(space + 1));
+});
 
 // One document of `pageCount` pages by each writer in every iteration, one
 // after the other (interleaved, so a load on the shared machine falls on all
@@ -179,8 +165,8 @@ void SideBySide(benchmark::State& state) {
         state.SkipWithError("cannot write the input pages");
         return;
     }
-    for (const char* tool : {"convert", "img2pdf"}) {
-        if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0) {
+    for (const char* tool : {kConvert, "/usr/bin/img2pdf"}) {
+        if (!std::filesystem::exists(tool)) {
             state.SkipWithError((std::string(tool) + " is not installed (scripts/setup)").c_str());
             return;
         }
@@ -191,34 +177,36 @@ void SideBySide(benchmark::State& state) {
     const std::string img2pdfOut = (Folder() / "img2pdf.pdf").string();
     const std::string policyFolder = ImageMagickPolicyFolder();
     // Each writer starts from no file, as a new document would.
-    auto write = [](const std::string& output, const std::function<int()>& work) {
+    auto write = [](const std::string& output, const std::vector<std::string>& command,
+                    const std::vector<std::string>& environment) {
         std::filesystem::remove(output);
-        ChildRun run = InChild(work);
+        bench_support::ProcessRun run = bench_support::RunProcess(command, environment);
         run.ok = run.ok && std::filesystem::exists(output);
         return run;
     };
-    std::vector<double> cpdfMs, magickMs, img2pdfMs, magickRatio, img2pdfRatio;
+    const std::vector<std::string> driverEnvironment{std::string(kDriverVariable) + "=" + std::to_string(pageCount) +
+                                                     " " + cpdfOut};
+    const std::vector<std::string> magickEnvironment{"MAGICK_CONFIGURE_PATH=" + policyFolder};
+    std::vector<double> cpdfMs, magickMs, img2pdfMs;
     double cpdfPeak = 0, magickPeak = 0, img2pdfPeak = 0;
     for (auto _ : state) {
-        const ChildRun c = write(cpdfOut, [&] { return WriteWithCpdf(pages, pageCount, cpdfOut); });
-        const ChildRun m =
-            write(magickOut, [&] { return WriteWithImageMagick(pages, pageCount, magickOut, policyFolder); });
-        const ChildRun i = write(img2pdfOut, [&] { return WriteWithImg2pdf(pages, pageCount, img2pdfOut); });
+        const auto c = write(cpdfOut, bench_support::DriverCommand(), driverEnvironment);
+        const auto m = write(magickOut, ImageMagickCommand(pages, pageCount, magickOut), magickEnvironment);
+        const auto i = write(img2pdfOut, Img2pdfCommand(pages, pageCount, img2pdfOut), {});
         if (!c.ok || !m.ok || !i.ok) {
             state.SkipWithError(!c.ok ? "cPDF wrote no document" : !m.ok ? "ImageMagick failed" : "img2pdf failed");
             return;
         }
-        state.SetIterationTime(c.seconds);
-        cpdfMs.push_back(c.seconds * 1e3), magickMs.push_back(m.seconds * 1e3), img2pdfMs.push_back(i.seconds * 1e3);
-        magickRatio.push_back(c.seconds / m.seconds), img2pdfRatio.push_back(c.seconds / i.seconds);
-        cpdfPeak = std::max(cpdfPeak, c.peakMiB), magickPeak = std::max(magickPeak, m.peakMiB);
-        img2pdfPeak = std::max(img2pdfPeak, i.peakMiB);
+        state.SetIterationTime(c.wallMs / 1e3);
+        cpdfMs.push_back(c.wallMs), magickMs.push_back(m.wallMs), img2pdfMs.push_back(i.wallMs);
+        cpdfPeak = std::max(cpdfPeak, c.peakMb), magickPeak = std::max(magickPeak, m.peakMb);
+        img2pdfPeak = std::max(img2pdfPeak, i.peakMb);
     }
     state.counters["cpdf_ms"] = Quantile(cpdfMs, 0.5);
     state.counters["magick_ms"] = Quantile(magickMs, 0.5);
     state.counters["img2pdf_ms"] = Quantile(img2pdfMs, 0.5);
-    bench_support::SetMedianAndSpread(state, "magick_ratio", magickRatio);
-    bench_support::SetMedianAndSpread(state, "img2pdf_ratio", img2pdfRatio);
+    bench_support::SetMedianAndSpread(state, "magick_ratio", bench_support::Ratios(cpdfMs, magickMs));
+    bench_support::SetMedianAndSpread(state, "img2pdf_ratio", bench_support::Ratios(cpdfMs, img2pdfMs));
     state.counters["cpdf_peak_MiB"] = cpdfPeak;
     state.counters["magick_peak_MiB"] = magickPeak;
     state.counters["img2pdf_peak_MiB"] = img2pdfPeak;
@@ -227,9 +215,13 @@ void SideBySide(benchmark::State& state) {
 }
 
 // A run of 100 pages takes ImageMagick about a minute: fewer iterations there.
-BENCHMARK(SideBySide)->Name("Document/side_by_side")->Arg(10)->ArgName("pages")->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK(SideBySide)->Name("Document/side_by_side")->Arg(100)->ArgName("pages")->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Iterations(3);
+const bool kRegistered = [] {
+    if (kDriver) return false;
+    benchmark::RegisterBenchmark("Document/side_by_side", SideBySide)->Arg(10)->ArgName("pages")->UseManualTime()
+        ->Unit(benchmark::kMillisecond)->Iterations(9);
+    benchmark::RegisterBenchmark("Document/side_by_side", SideBySide)->Arg(100)->ArgName("pages")->UseManualTime()
+        ->Unit(benchmark::kMillisecond)->Iterations(3);
+    return true;
+}();
 
 }  // namespace

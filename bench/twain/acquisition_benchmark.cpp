@@ -3,27 +3,35 @@
 // engine (libmvtwain.so, bound by name as the control binds it) into a
 // packed DIB, and in the same run by `scanimage` on the same device and
 // settings, writing PNM to /dev/null. Both sessions are whole: start SANE,
-// open the device, scan one page, close and end. The goal: the engine
-// within 1.2 times scanimage's time (the ratio of BM_EngineOverScanimage).
+// open the device, scan one page, close and end. Acquisition/processes runs
+// both as whole processes, interleaved: the engine through a driver (this
+// program started again for one session, bench/support/whole_process.h,
+// its start-up and the library's loading in its figure as in scanimage's);
+// the goal is the engine within 1.2 times scanimage's time (its ratio, with
+// the spread). scanimage runs with the stand-in for asynchronous
+// cancellation that the engine's programs link (plugins/mvtwain/
+// deferred_cancellation.c, preloaded): without it scanimage now and then
+// hangs for good at the end of a page. BM_EngineAcquiresA4Colour is a session within this process.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
-#include <sys/wait.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/support/bench_folder.h"
+#include "bench/support/whole_process.h"
 
 namespace {
 
 constexpr int kDpi = 300;
 constexpr double kA4WidthMm = 210, kA4HeightMm = 297;
 
-// The private configuration, set before libsane first starts in this process.
+// The private configuration, set before libsane first starts in this process
+// (and so in the processes it starts).
 const std::filesystem::path& SaneFolder() {
     static const std::filesystem::path folder = [] {
         auto path = bench_support::BenchFolder("scanvelt_twain_benchmark") / "sane";
@@ -52,7 +60,6 @@ struct Engine {
 
 Engine& TheEngine() {
     static Engine engine = [] {
-        SaneFolder();
         Engine e;
         e.library = dlopen(MVTWAIN_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
         if (!e.library) std::abort();
@@ -78,22 +85,14 @@ bool EngineSession() {
     return handle != 0;
 }
 
-// scanimage on the same device and settings; false when it failed.
-bool ScanimageSession() {
-    SaneFolder();
-    static const std::string command = "scanimage -d test:0 --mode Color --resolution " + std::to_string(kDpi) +
-                                       " -l 0 -t 0 -x " + std::to_string(kA4WidthMm) + " -y " +
-                                       std::to_string(kA4HeightMm) + " --format=pnm > /dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
-double Seconds(bool (*session)(), bool& ok) {
-    const auto start = std::chrono::steady_clock::now();
-    ok = session();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// scanimage's command line on the same device and settings.
+std::vector<std::string> ScanimageCommand() {
+    return {"/usr/bin/scanimage", "-d", "test:0", "--mode", "Color", "--resolution", std::to_string(kDpi), "-l", "0", "-t",
+            "0", "-x", std::to_string(kA4WidthMm), "-y", std::to_string(kA4HeightMm), "--format=pnm"};
 }
 
 void BM_EngineAcquiresA4Colour(benchmark::State& state) {
+    SaneFolder();
     int64_t bytes = 0;
     for (auto _ : state) {
         if (!EngineSession()) {
@@ -106,40 +105,35 @@ void BM_EngineAcquiresA4Colour(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineAcquiresA4Colour)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-void BM_ScanimageAcquiresA4Colour(benchmark::State& state) {
-    int64_t bytes = 0;
+// The driver: one whole engine session in a fresh process (the private
+// configuration comes in the environment of the benchmark that starts it).
+constexpr char kDriverVariable[] = "SCANVELT_ACQUISITION_DRIVER";
+
+[[maybe_unused]] const bool kDriver =
+    bench_support::RegisterDriver(kDriverVariable, [](const std::string&) { return EngineSession() ? 0 : 1; });
+
+// One session of each in turn, so that the machine's load weighs on both
+// alike: the medians of their wall and processor times and the ratio
+// engine / scanimage with its spread.
+void BM_AcquisitionProcesses(benchmark::State& state) {
+    SaneFolder();
+    const std::vector<std::string> driverEnvironment{std::string(kDriverVariable) + "=1"};
+    // scanimage with the stand-in our programs link (see CMakeLists.txt).
+    const std::vector<std::string> scanimageEnvironment{std::string("LD_PRELOAD=") + SANE_PRELOAD_PATH};
+    bench_support::PairedRuns runs;
     for (auto _ : state) {
-        bool ok = false;
-        state.SetIterationTime(Seconds(ScanimageSession, ok));
-        if (!ok) {
-            state.SkipWithError("scanimage failed");
+        const auto engine = bench_support::RunProcess(bench_support::DriverCommand(), driverEnvironment);
+        const auto scanimage = bench_support::RunProcess(ScanimageCommand(), scanimageEnvironment);
+        if (!engine.ok || !scanimage.ok) {
+            state.SkipWithError(engine.ok ? "scanimage failed" : "the engine's session failed");
             return;
         }
-        bytes += kPageBytes;
+        state.SetIterationTime(engine.wallMs / 1e3);
+        runs.Add(engine, scanimage);
     }
-    state.SetBytesProcessed(bytes);
+    runs.Report(state, "engine");
 }
-BENCHMARK(BM_ScanimageAcquiresA4Colour)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
-
-
-// The two side by side, one session of each in turn, so that the machine's
-// load weighs on both alike: the ratio is the engine's time over scanimage's.
-void BM_EngineOverScanimage(benchmark::State& state) {
-    double engine = 0, scanimage = 0;
-    for (auto _ : state) {
-        bool ok = false, okToo = false;
-        engine += Seconds(EngineSession, ok);
-        scanimage += Seconds(ScanimageSession, okToo);
-        if (!ok || !okToo) {
-            state.SkipWithError("a session failed");
-            return;
-        }
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["engine_ms"] = 1000 * engine / n;
-    state.counters["scanimage_ms"] = 1000 * scanimage / n;
-    state.counters["ratio"] = scanimage > 0 ? engine / scanimage : 0;
-}
-BENCHMARK(BM_EngineOverScanimage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+BENCHMARK(BM_AcquisitionProcesses)->Name("Acquisition/processes")->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(41);
 
 }  // namespace
