@@ -7,6 +7,8 @@
 #include "petty/register/register_save_test_support.h"
 #include "petty/register/running_balance.h"
 #include "platform/files/testing/read_only_view.h"
+#include "platform/files/testing/scratch_folder.h"
+#include "platform/jet/testing/other_program.h"
 #include "platform/jet/testing/own_connection.h"
 
 namespace petty {
@@ -172,17 +174,25 @@ TEST_F(CloseTest, RefusalsOfTheWindow) {
 }
 
 // A book that can only be read is refused at once, before any question
-// whose answer could not be carried out.
+// whose answer could not be carried out. The book is a copy on media that
+// can only be read, as a clerk starts the program on a backup: no other
+// process has it open (one that did would be named as holding it).
 TEST_F(CloseTest, AReadOnlyBookIsRefusedBeforeAnyQuestion) {
     aPeriodWithBalance250();
     updateRunningBalances(db);
     db.checkpoint();
+    files::testing::ScratchFolder media{"read-only-media"};
+    const std::filesystem::path copy = bookPath(media.path());
+    std::filesystem::copy_file(bookPath(folder.path()), copy);
+    if (!jet::testing::otherProgramAvailable()) GTEST_SKIP() << "the engine's shell is not here";
+    // A copy taken between runs is one file in the mode a closed book is in.
+    jet::testing::OtherProgram(copy, "PRAGMA journal_mode=DELETE;").end();
     const std::string refusal =
         "The book can only be read here (read-only media, or a file or folder you may not change): the period "
         "cannot be closed.";
-    const int result = files::testing::runWithReadOnlyFolder(folder.path(), [&] {
-        // The register opens the book anew, as a program started on read-only media does.
+    const int result = files::testing::runWithReadOnlyFolder(media.path(), [&] {
         const jet::testing::OwnConnection readingOnly;
+        appState().businessDbPath = copy.string();
         frmpettycash& w = shownRegister();
         ui.clearJournal();
         ui.expectMessage(refusal);
@@ -204,7 +214,8 @@ TEST_F(CloseTest, AReadOnlyBookIsRefusedBeforeAnyQuestion) {
     });
     if (result == files::testing::kNoReadOnlyView) GTEST_SKIP() << "no read-only view of a folder can be made here";
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(count("SELECT count(*) FROM pettycash WHERE closed='Yes'"), 0);
+    jet::Database backup = openBook(copy);
+    EXPECT_EQ(backup.openRecordset("SELECT count(*) FROM pettycash WHERE closed='Yes'").field(0).asLong(), 0);
 }
 
 TEST_F(CloseTest, APendingNewVoucherStopsTheClose) {
