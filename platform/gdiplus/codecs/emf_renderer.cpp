@@ -10,6 +10,7 @@
 #include <emf2svg.h>
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -69,19 +70,25 @@ std::string WithoutDashes(std::string svg) {
 }
 
 // The document without text of a size no page holds: librsvg aborts the
-// process laying out a font of some hundred million pixels. libemf2svg
-// writes each run as one <text ...>...</text> element with its font-size.
+// process laying out a font of some hundred thousand pixels. libemf2svg
+// writes each run as one <text ...><![CDATA[...]]></text> element, its
+// font-size the last attribute; the font's name comes from the file and may
+// hold anything, so a run whose size cannot be told for certain is left out.
+// `scale`: output pixels a unit of the document.
 constexpr double kMaxFontPixels = 100'000;
 
-std::string WithoutGiantText(std::string svg) {
-    static constexpr std::string_view kOpen = "<text ", kClose = "</text>", kSize = " font-size=\"";
+std::string WithoutGiantText(std::string svg, double scale) {
+    static constexpr std::string_view kOpen = "<text ", kBody = "><![CDATA[", kClose = "</text>",
+                                      kSize = " font-size=\"";
+    const double largest = kMaxFontPixels / std::max(scale, 1e-9);
     for (std::size_t at = svg.find(kOpen); at != std::string::npos; at = svg.find(kOpen, at)) {
-        const std::size_t tagEnd = svg.find('>', at);
         const std::size_t end = svg.find(kClose, at);
-        if (tagEnd == std::string::npos || end == std::string::npos) return {};  // not libemf2svg's layout: refused
-        const std::size_t size = svg.find(kSize, at);
-        const double pixels = size < tagEnd ? std::strtod(svg.c_str() + size + kSize.size(), nullptr) : 0;
-        if (std::isfinite(pixels) && std::fabs(pixels) <= kMaxFontPixels) {
+        if (end == std::string::npos) return {};  // not libemf2svg's layout: refused
+        const std::size_t body = svg.find(kBody, at);
+        const std::size_t size = body < end ? svg.rfind(kSize, body) : std::string::npos;
+        const double pixels =
+            size != std::string::npos && size > at ? std::strtod(svg.c_str() + size + kSize.size(), nullptr) : NAN;
+        if (std::isfinite(pixels) && std::fabs(pixels) <= largest) {
             at = end + kClose.size();
             continue;
         }
@@ -110,7 +117,7 @@ std::string SvgOf(std::span<const std::uint8_t> emf) {
     }
     std::string svg = text && length > 0 ? std::string(text, length) : std::string();
     std::free(text);
-    return WithoutGiantText(WithoutDashes(std::move(svg)));
+    return WithoutDashes(std::move(svg));
 }
 
 struct Surface {
@@ -208,7 +215,8 @@ Status RenderEmf(std::span<const std::uint8_t> emf, std::int32_t width, std::int
     if (!ReadEmf(emf, header)) return UnknownImageFormat;
     const DeviceFrame frame = FrameInPixels(header);
     if (!(frame.width > 0 && frame.height > 0)) return UnknownImageFormat;
-    const std::string svg = SvgOf(emf);
+    const double scale = std::max(width / frame.width, height / frame.height);
+    const std::string svg = WithoutGiantText(SvgOf(emf), scale);
     if (svg.empty()) return UnknownImageFormat;
     Surface surface(width, height);
     if (!surface.ok()) return OutOfMemory;
