@@ -206,14 +206,23 @@ TEST_F(EmfRenderer, DashedLinesAreDrawnSolid) {
 // Text is drawn; a font of a size no page holds is left out (librsvg would
 // abort the program laying it out), and the rest of the drawing stands.
 TEST_F(EmfRenderer, TextIsDrawnAndGiantTextLeftOut) {
+    // A font's name comes from the file and may hold what closes a tag; a
+    // size of 1,000,000 units is within reach of the check only at the
+    // drawing's scale.
     const struct {
         std::int32_t fontHeight;
+        const char* fontName;
         bool drawn;
-    } cases[] = {{40, true}, {150'000'000, false}, {40, true}};
+    } cases[] = {{40, "Liberation Sans", true},
+                 {150'000'000, "Liberation Sans", false},
+                 {150'000'000, "Liberation Sans>", false},
+                 {1'000'000, "Liberation Sans", false},
+                 {40, "Liberation Sans>", true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.fontHeight);
+        SCOPED_TRACE(std::to_string(c.fontHeight) + " " + c.fontName);
         std::unique_ptr<Bitmap> bitmap;
-        ASSERT_EQ(RenderEmf(emf_testing::EmfWithText(c.fontHeight), 200, 60, MetafileBackground::Transparent, bitmap),
+        ASSERT_EQ(RenderEmf(emf_testing::EmfWithText(c.fontHeight, c.fontName), 200, 60,
+                            MetafileBackground::Transparent, bitmap),
                   Ok);
         int inked = 0;
         for (int y = 0; y < 60; ++y)

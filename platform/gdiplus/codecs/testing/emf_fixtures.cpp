@@ -134,9 +134,9 @@ std::vector<std::uint8_t> EmfWithDashedLine() {
     });
 }
 
-std::vector<std::uint8_t> EmfWithText(std::int32_t fontHeight) {
+std::vector<std::uint8_t> EmfWithText(std::int32_t fontHeight, const char* fontName) {
     return Recorded(200, 60, [=](HDC dc) {
-        HFONT font = CreateFontA(fontHeight, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Liberation Sans");
+        HFONT font = CreateFontA(fontHeight, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, fontName);
         SelectObject(dc, font);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, RGB(0, 0, 0));

@@ -38,7 +38,7 @@ std::vector<std::uint8_t> EmfWithDashedLine();
 
 // A 200 x 60 frame with "Bill" in black at (10, 10), in a font of the
 // height given in device pixels. Empty when libEMF fails.
-std::vector<std::uint8_t> EmfWithText(std::int32_t fontHeight);
+std::vector<std::uint8_t> EmfWithText(std::int32_t fontHeight, const char* fontName = "Liberation Sans");
 
 inline std::string AsText(std::span<const std::uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }
 
