@@ -150,12 +150,47 @@ double DeviceDpi(std::int32_t pixels, std::int32_t millimetres) {
 constexpr std::uint32_t kEmrExtTextOutA = 83, kEmrExtTextOutW = 84, kEmrPolyTextOutA = 96, kEmrPolyTextOutW = 97;
 constexpr std::uint32_t kEtoGlyphIndex = 0x10;
 
-// An EMRTEXT at `at` of a record, its characters left out when they are glyph indices.
-void LeaveOutGlyphIndexRun(std::span<std::uint8_t> record, std::uint64_t at) {
+// The header's description is two strings, each ended by a NUL, that
+// libemf2svg reads up to their NULs (without a count, as far as a NUL lies):
+// one that does not end within its characters is left out, its place too.
+void LeaveOutUnendedDescription(std::span<std::uint8_t> header) {
+    const ByteView view(header);
+    std::uint32_t characters = 0, offset = 0;
+    if (!view.U32(60, characters) || !view.U32(64, offset) || offset == 0) return;
+    int nuls = 0;
+    bool lastIsNul = false;
+    for (std::uint64_t i = 0; i < characters && view.Has(offset + i * 2, 2); ++i) {
+        lastIsNul = header[offset + i * 2] == 0 && header[offset + i * 2 + 1] == 0;
+        nuls += lastIsNul;
+    }
+    if (characters > 0 && nuls >= 2 && lastIsNul) return;
+    const std::uint32_t none = 0;
+    std::memcpy(header.data() + 60, &none, 4);
+    std::memcpy(header.data() + 64, &none, 4);
+}
+
+constexpr std::uint32_t kEtoPdy = 0x2000;  // the spacing array holds x and y
+
+// An EMRTEXT at `at` of a record, its characters left out when they are
+// glyph indices, or when they or their spacing do not lie inside the record
+// (libemf2svg reads them where the offsets say, past the file's end).
+void LeaveOutUnsafeRun(std::span<std::uint8_t> record, std::uint64_t at, std::uint64_t characterBytes) {
     const ByteView view(record);
-    std::uint32_t options = 0;
-    if (!view.Has(at, 20) || !view.U32(at + 16, options) || !(options & kEtoGlyphIndex)) return;
-    const std::uint32_t noCharacters = 0, plainOptions = options & ~kEtoGlyphIndex;
+    const std::uint32_t noCharacters = 0;
+    std::uint32_t characters = 0, stringAt = 0, options = 0, spacingAt = 0;
+    if (!view.Has(at, 40)) {
+        if (view.Has(at + 8, 4)) std::memcpy(record.data() + at + 8, &noCharacters, 4);
+        return;
+    }
+    view.U32(at + 8, characters);
+    view.U32(at + 12, stringAt);
+    view.U32(at + 16, options);
+    view.U32(at + 36, spacingAt);
+    const std::uint64_t spacingBytes = std::uint64_t(characters) * ((options & kEtoPdy) ? 8 : 4);
+    const bool outside = !view.Has(stringAt, std::uint64_t(characters) * characterBytes) ||
+                         (spacingAt != 0 && !view.Has(spacingAt, spacingBytes));
+    if (!(options & kEtoGlyphIndex) && !outside) return;
+    const std::uint32_t plainOptions = options & ~kEtoGlyphIndex;
     std::memcpy(record.data() + at + 8, &noCharacters, 4);
     std::memcpy(record.data() + at + 16, &plainOptions, 4);
 }
@@ -168,12 +203,16 @@ void LeaveOutGlyphIndexText(std::span<std::uint8_t> emf) {
     std::uint32_t type = 0, size = 0;
     while (view.U32(at, type) && view.U32(at + 4, size) && size >= 8 && view.Has(at, size)) {
         const std::span<std::uint8_t> record = emf.subspan(at, size);
-        if (type == kEmrExtTextOutA || type == kEmrExtTextOutW) {
-            LeaveOutGlyphIndexRun(record, 36);  // one EMRTEXT after the bounds, mode and scales
+        if (type == kEmrHeader) {
+            LeaveOutUnendedDescription(record);
+        } else if (type == kEmrExtTextOutA || type == kEmrExtTextOutW) {
+            // One EMRTEXT after the bounds, mode and scales.
+            LeaveOutUnsafeRun(record, 36, type == kEmrExtTextOutW ? 2 : 1);
         } else if (type == kEmrPolyTextOutA || type == kEmrPolyTextOutW) {
             std::uint32_t runs = 0;
             ByteView(record).U32(36, runs);
-            for (std::uint64_t i = 0; i < runs && 40 + (i + 1) * 40 <= size; ++i) LeaveOutGlyphIndexRun(record, 40 + i * 40);
+            for (std::uint64_t i = 0; i < runs && 40 + (i + 1) * 40 <= size; ++i)
+                LeaveOutUnsafeRun(record, 40 + i * 40, type == kEmrPolyTextOutW ? 2 : 1);
         }
         if (type == kEmrEof) return;
         at += size;

@@ -32,7 +32,9 @@ bool ReadEmf(std::span<const std::uint8_t> emf, EmfHeader& header);
 // glyph indices (ETO_GLYPH_INDEX): they name glyphs of a font this machine
 // need not have, and libemf2svg, to look them up, shuts fontconfig down
 // (FcFini) under every other user of it in the process, which aborts the
-// program. The runs keep their place and draw no characters.
+// program. So are runs whose characters or spacing do not lie inside their
+// record: libemf2svg reads them where the offsets point. The runs keep their
+// place and draw no characters.
 void LeaveOutGlyphIndexText(std::span<std::uint8_t> emf);
 
 }  // namespace gdiplus::codecs
