@@ -149,6 +149,7 @@ double DeviceDpi(std::int32_t pixels, std::int32_t millimetres) {
 
 constexpr std::uint32_t kEmrExtTextOutA = 83, kEmrExtTextOutW = 84, kEmrPolyTextOutA = 96, kEmrPolyTextOutW = 97;
 constexpr std::uint32_t kEtoGlyphIndex = 0x10;
+constexpr std::uint32_t kEmrSmallTextOut = 108, kEmrRealizePalette = 52;
 
 // The header's description is two strings, each ended by a NUL, that
 // libemf2svg reads up to their NULs (without a count, as far as a NUL lies):
@@ -205,6 +206,12 @@ void LeaveOutGlyphIndexText(std::span<std::uint8_t> emf) {
         const std::span<std::uint8_t> record = emf.subspan(at, size);
         if (type == kEmrHeader) {
             LeaveOutUnendedDescription(record);
+        } else if (type == kEmrSmallTextOut || ((type == kEmrExtTextOutA || type == kEmrExtTextOutW) && size < 76) ||
+                   ((type == kEmrPolyTextOutA || type == kEmrPolyTextOutW) && size < 40)) {
+            // Too short for its text, libemf2svg reads the next records as
+            // its fields; a small text's layout it reads unchecked. Either
+            // becomes a record that draws nothing.
+            std::memcpy(record.data(), &kEmrRealizePalette, 4);
         } else if (type == kEmrExtTextOutA || type == kEmrExtTextOutW) {
             // One EMRTEXT after the bounds, mode and scales.
             LeaveOutUnsafeRun(record, 36, type == kEmrExtTextOutW ? 2 : 1);
