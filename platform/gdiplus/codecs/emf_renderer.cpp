@@ -80,7 +80,9 @@ constexpr double kMaxFontPixels = 100'000;
 std::string WithoutGiantText(std::string svg, double scale) {
     static constexpr std::string_view kOpen = "<text ", kBody = "><![CDATA[", kClose = "</text>",
                                       kSize = " font-size=\"";
-    const double largest = kMaxFontPixels / std::max(scale, 1e-9);
+    // In the document's units and in the output's pixels alike: the
+    // document's own size need not be the frame it is drawn into.
+    const double largest = std::min(kMaxFontPixels, kMaxFontPixels / std::max(scale, 1e-9));
     for (std::size_t at = svg.find(kOpen); at != std::string::npos; at = svg.find(kOpen, at)) {
         const std::size_t end = svg.find(kClose, at);
         if (end == std::string::npos) return {};  // not libemf2svg's layout: refused
