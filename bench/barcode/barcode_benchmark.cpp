@@ -103,18 +103,10 @@ void BM_CodesProcesses(benchmark::State& state) {
     const std::string readerCodes = folder + "/reader.txt", zbarCodes = folder + "/zbarimg.txt";
     const std::vector<std::string> driverEnvironment{std::string(kDriverVariable) + "=" +
                                                      std::to_string(state.range(0)) + " " + path};
-    bench_support::PairedRuns runs;
-    for (auto _ : state) {
-        const auto reader = bench_support::RunProcess(bench_support::DriverCommand(), driverEnvironment, readerCodes);
-        const auto zbar = bench_support::RunProcess({"/usr/bin/zbarimg", "--quiet", "--raw", path}, {}, zbarCodes);
-        if (!reader.ok || !zbar.ok) {
-            state.SkipWithError(reader.ok ? "zbarimg failed" : "the reader's driver failed");
-            return;
-        }
-        state.SetIterationTime(reader.wallMs / 1e3);
-        runs.Add(reader, zbar);
-    }
-    runs.Report(state, "reader");
+    bench_support::RunSideBySide(
+        state, {bench_support::DriverCommand(), driverEnvironment, readerCodes, "the reader's driver failed"},
+        {{"/usr/bin/zbarimg", "--quiet", "--raw", path}, {}, zbarCodes, "zbarimg failed"}, "reader");
+    if (state.error_occurred()) return;
     state.counters["codes"] = double(LinesOf(readerCodes));
     state.counters["tool_codes"] = double(LinesOf(zbarCodes));
 }

@@ -115,19 +115,10 @@ void ProcessesSideBySide(benchmark::State& state) {
     const std::vector<std::string> oneThread{"OMP_THREAD_LIMIT=1"};
     std::vector<std::string> driverEnvironment = oneThread;
     driverEnvironment.push_back(std::string(kDriverVariable) + "=" + page);
-    bench_support::PairedRuns runs;
-    for (auto _ : state) {
-        const auto plugin = bench_support::RunProcess(bench_support::DriverCommand(), driverEnvironment, pluginText);
-        const auto command =
-            bench_support::RunProcess({"/usr/bin/tesseract", page, "-", "--dpi", "300"}, oneThread, commandText);
-        if (!plugin.ok || !command.ok) {
-            state.SkipWithError(plugin.ok ? "the tesseract command failed" : "the plug-in's driver failed");
-            return;
-        }
-        state.SetIterationTime(plugin.wallMs / 1e3);
-        runs.Add(plugin, command);
-    }
-    runs.Report(state, "plugin");
+    bench_support::RunSideBySide(
+        state, {bench_support::DriverCommand(), driverEnvironment, pluginText, "the plug-in's driver failed"},
+        {{"/usr/bin/tesseract", page, "-", "--dpi", "300"}, oneThread, commandText, "the tesseract command failed"},
+        "plugin");
 }
 
 // Interleaved pairs enough for a stable median (a pass is about a second).

@@ -139,4 +139,33 @@ private:
     double oursPeak_ = 0, toolPeak_ = 0;
 };
 
+// One side of a side-by-side benchmark: its command line, extra environment,
+// where its standard output goes, and what a failed run of it is called.
+struct ProcessSide {
+    std::vector<std::string> command;
+    std::vector<std::string> environment;
+    std::string output = "/dev/null";
+    std::string failure;
+};
+
+// Runs each side once an iteration, ours first, so that the machine's load
+// weighs on both alike; the iteration takes our wall time, and the figures
+// are reported as PairedRuns does under `oursName`. A failed run ends the
+// benchmark with that side's failure.
+inline void RunSideBySide(benchmark::State& state, const ProcessSide& ours, const ProcessSide& tool,
+                          const std::string& oursName) {
+    PairedRuns runs;
+    for (auto _ : state) {
+        const ProcessRun oursRun = RunProcess(ours.command, ours.environment, ours.output);
+        const ProcessRun toolRun = RunProcess(tool.command, tool.environment, tool.output);
+        if (!oursRun.ok || !toolRun.ok) {
+            state.SkipWithError((oursRun.ok ? tool.failure : ours.failure).c_str());
+            return;
+        }
+        state.SetIterationTime(oursRun.wallMs / 1e3);
+        runs.Add(oursRun, toolRun);
+    }
+    runs.Report(state, oursName);
+}
+
 }  // namespace bench_support

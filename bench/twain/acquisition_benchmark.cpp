@@ -120,18 +120,9 @@ void BM_AcquisitionProcesses(benchmark::State& state) {
     const std::vector<std::string> driverEnvironment{std::string(kDriverVariable) + "=1"};
     // scanimage with the stand-in our programs link (see CMakeLists.txt).
     const std::vector<std::string> scanimageEnvironment{std::string("LD_PRELOAD=") + SANE_PRELOAD_PATH};
-    bench_support::PairedRuns runs;
-    for (auto _ : state) {
-        const auto engine = bench_support::RunProcess(bench_support::DriverCommand(), driverEnvironment);
-        const auto scanimage = bench_support::RunProcess(ScanimageCommand(), scanimageEnvironment);
-        if (!engine.ok || !scanimage.ok) {
-            state.SkipWithError(engine.ok ? "scanimage failed" : "the engine's session failed");
-            return;
-        }
-        state.SetIterationTime(engine.wallMs / 1e3);
-        runs.Add(engine, scanimage);
-    }
-    runs.Report(state, "engine");
+    bench_support::RunSideBySide(
+        state, {bench_support::DriverCommand(), driverEnvironment, "/dev/null", "the engine's session failed"},
+        {ScanimageCommand(), scanimageEnvironment, "/dev/null", "scanimage failed"}, "engine");
 }
 BENCHMARK(BM_AcquisitionProcesses)->Name("Acquisition/processes")->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(41);

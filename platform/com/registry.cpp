@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/files/atomic_file_writer.h"
+#include "platform/files/user_settings_folder.h"
 
 namespace com {
 namespace {
@@ -63,10 +64,8 @@ std::optional<std::string> unescape(std::string_view text) {
 
 std::string Registry::DefaultPath() {
     if (const char* moved = std::getenv(kRegistryVariable); moved && *moved) return moved;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-        return std::string(config) + "/scanvelt/registry";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.config/scanvelt/registry";
+    const std::filesystem::path settings = files::userSettingsFolder();
+    return ((settings.empty() ? std::filesystem::path("./.config") : settings) / "scanvelt" / "registry").string();
 }
 
 void Registry::CreateKey(std::string_view key) {
