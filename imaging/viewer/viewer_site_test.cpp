@@ -23,40 +23,22 @@ struct SiteRecord {
     std::vector<bool> aliveAfterHostCode;  // per call that ran host code
 };
 
-// A site on the heap that goes with its last reference, and runs host code
-// inside its context menu and its property-changed notice.
-class HeapSite final : public IControlSite {
+// The test site on the heap, going with its last reference; it runs host
+// code inside its context menu and its property-changed notice.
+class HeapSite final : public TestSite {
 public:
-    explicit HeapSite(std::shared_ptr<SiteRecord> record) : record_(std::move(record)) {}
+    explicit HeapSite(std::shared_ptr<SiteRecord> record) : record_(std::move(record)) { references = 1; }
 
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IControlSite) return E_NOINTERFACE;
-        *object = static_cast<IControlSite*>(this);
-        AddRef();
-        return S_OK;
-    }
-    uint32_t AddRef() override { return ++references_; }
     uint32_t Release() override {
-        const uint32_t left = --references_;
+        const uint32_t left = --references;
         if (left == 0) delete this;
         return left;
     }
-
-    HRESULT InvalidateRect(const ControlRect*) override { return S_OK; }
-    HRESULT SetTimer(uint32_t, uint32_t) override { return S_OK; }
-    HRESULT KillTimer(uint32_t) override { return S_OK; }
-    HRESULT SetCapture(int32_t) override { return S_OK; }
-    HRESULT SetCursor(int32_t, const ControlCursorImage*) override { return S_OK; }
-    HRESULT SetFocus() override { return S_OK; }
-    HRESULT AcceptFiles(int32_t) override { return S_OK; }
     HRESULT ShowPopupMenu(const ControlMenuItem*, uint32_t, int32_t, int32_t, int32_t* chosen) override {
         *chosen = 0;
         return runHostCode();
     }
     HRESULT PropertyChanged(DISPID) override { return runHostCode(); }
-    HRESULT GetBackdrop(const ControlBackBuffer*) override { return E_NOTIMPL; }
 
     std::function<void()> hostCode;
 
@@ -73,7 +55,6 @@ private:
         return S_OK;
     }
 
-    uint32_t references_ = 1;
     std::shared_ptr<SiteRecord> record_;
 };
 
