@@ -1,6 +1,6 @@
 // Exit while another program (the engine's shell, sqlite3) reads the book, in
-// the program's windows as the program runs them (runWindows) on a virtual
-// display with the real event loop: the log-in, a save, the reader's read
+// the program's windows as the program runs them (runWindows), with the real
+// event loop: the log-in, a save, the reader's read
 // transaction, then the main window's Exit clicked and answered Yes. The
 // windows close, and before the program ends it says that the latest saves
 // are still in the log beside the book; the book and its log hold them.
@@ -26,7 +26,6 @@
 #include "petty/shell/startup_pettycash.h"
 #include "petty/shell/stored_options_mark.h"
 #include "platform/forms_qt/testing/message_box_answerer.h"
-#include "platform/forms_qt/testing/virtual_display.h"
 #include "platform/jet/testing/other_program.h"
 #include "platform/win/testing/scratch_folder.h"
 
@@ -44,12 +43,8 @@ protected:
 };
 
 TEST_F(ExitBesideAReaderTest, TheProgramSaysTheBookIsNotOneFileBeforeItEnds) {
-    if (!forms_qt::testing::xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
     if (!jet::testing::otherProgramAvailable()) GTEST_SKIP() << "no sqlite3 here";
-    forms_qt::testing::VirtualDisplay display;
-    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-    win::testing::ScopedEnvironment onDisplay("DISPLAY", display.name().c_str());
-    win::testing::ScopedEnvironment xcb("QT_QPA_PLATFORM", "xcb");
+    testing::SmallestScreen screen(folder.path());
     int argc = 1;
     char name[] = "ostrelle";
     char* argv[] = {name, nullptr};
@@ -67,9 +62,11 @@ TEST_F(ExitBesideAReaderTest, TheProgramSaysTheBookIsNotOneFileBeforeItEnds) {
     std::string holder;
     bool exitClicked = false;
     std::function<void()> saveThenExit;
+    int waits = 0;
     saveThenExit = [&] {
         frmpettycash* register_ = loadedWindow<frmpettycash>();
-        if (!register_ || !register_->visible()) return QTimer::singleShot(200, saveThenExit);
+        if ((!register_ || !register_->visible()) && ++waits < 50) return QTimer::singleShot(200, saveThenExit);
+        if (!register_) return QCoreApplication::exit(1);  // the walk stops: the check below fails
         // A voucher saved through the register's own connection: the book's log holds it.
         register_->datPrimaryRS.database().execute(
             "INSERT INTO pettycash ([Closed], [TermID], [Debit]) VALUES ('No', 1, 5)");
@@ -77,11 +74,12 @@ TEST_F(ExitBesideAReaderTest, TheProgramSaysTheBookIsNotOneFileBeforeItEnds) {
         holder = "sqlite3, process " + std::to_string(reader->pid()) + ", " +
                  std::filesystem::read_symlink("/proc/" + std::to_string(reader->pid()) + "/exe").string();
         exitClicked = true;
-        QTest::mouseClick(testing::qtHost().widgetOf(formInstances().get<Pettycashmain>().MyButton1[command::kExit]), Qt::LeftButton);
+        const forms::CommandButton& exit = formInstances().get<Pettycashmain>().MyButton1[command::kExit];
+        QTest::mouseClick(testing::qtHost().widgetOf(exit), Qt::LeftButton);
     };
     QTimer::singleShot(300, [&] {
         STARTUPpettycash* login = loadedWindow<STARTUPpettycash>();
-        ASSERT_TRUE(login && login->visible());
+        if (!login) return QCoreApplication::exit(1);
         forms::user::typeText(login->Text1, testing::kNormalPassword);
         QTimer::singleShot(300, saveThenExit);
         forms::user::pressKey(login->Text1, forms::vbKeyReturn);
@@ -94,7 +92,8 @@ TEST_F(ExitBesideAReaderTest, TheProgramSaysTheBookIsNotOneFileBeforeItEnds) {
     // What the message said: the save is in the log beside the book, and the two hold it.
     EXPECT_TRUE(std::filesystem::exists(book.string() + "-wal"));
     reader.reset();
-    EXPECT_EQ(openBook(book).openRecordset("SELECT count(*) AS n FROM pettycash WHERE [Debit] = 5").field("n").asLong(), 1);
+    jet::Database both = openBook(book);
+    EXPECT_EQ(both.openRecordset("SELECT count(*) AS n FROM pettycash WHERE [Debit] = 5").field("n").asLong(), 1);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The register after a start-up message, in the program's windows as the
-// program runs them (runWindows) on a screen of the smallest supported size: a bill a stopped scan left behind is linked to its voucher
-// while the register opens, and the user is told so in a message box. The
-// register then opens as after a start without a message: maximised in the
-// main window, as wide as its child area, with every column of its grid.
-// Screenshots of both starts are saved for a person to look at.
+// program runs them (runWindows) on a screen of the smallest supported size:
+// a bill a stopped scan left behind is linked to its voucher while the
+// register opens, and the user is told so in a message box. The register then
+// opens as after a start without a message: maximised in the main window and
+// its grid as wide, not cut off at the register's design width. Screenshots
+// of both starts are saved for a person to look at.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -61,7 +62,8 @@ protected:
     // after), measures it and saves the screen; then ends the program.
     RegisterShown start(const char* screenshot) {
         RegisterShown shown;
-        forms_qt::testing::MessageBoxAnswerer answerer([&shown](const std::string& text) { shown.told.push_back(text); });
+        forms_qt::testing::MessageBoxAnswerer answerer(
+            [&shown](const std::string& text) { shown.told.push_back(text); });
         std::function<void()> measure;
         int waits = 0;
         measure = [&] {
@@ -79,7 +81,8 @@ protected:
             QWidget* grid = qtHost().widgetOf(register_->TDBGrid1);
             if (window && grid) {
                 shown.registerWidth = window->width();
-                if (auto* sub = qobject_cast<QMdiSubWindow*>(window)) shown.areaWidth = sub->mdiArea()->viewport()->width();
+                if (auto* sub = qobject_cast<QMdiSubWindow*>(window))
+                    shown.areaWidth = sub->mdiArea()->viewport()->width();
                 shown.gridWidth = grid->width();
             }
             std::filesystem::create_directories(SCREENSHOT_DIR);
@@ -89,7 +92,7 @@ protected:
         };
         QTimer::singleShot(300, [&] {
             STARTUPpettycash* login = loadedWindow<STARTUPpettycash>();
-            if (!login) return;
+            if (!login) return QCoreApplication::exit(1);
             forms::user::typeText(login->Text1, testing::kNormalPassword);
             QTimer::singleShot(300, measure);
             forms::user::pressKey(login->Text1, forms::vbKeyReturn);
@@ -102,13 +105,8 @@ protected:
 };
 
 TEST_F(RegisterAfterStartMessageTest, TheRegisterOpensAsWideAsAfterANormalStart) {
-    // The offscreen platform maximises a window as a desktop does (a virtual
-    // display without a window manager leaves it at its normal size), on a
-    // screen of the smallest supported size.
-    const std::filesystem::path screens = folder.path() / "screens.json";
-    std::ofstream(screens) << R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1366, "height": 768,)"
-                              R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
-    win::testing::ScopedEnvironment offscreen("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens.string()).c_str());
+    // The main window is maximised there, as a desktop does it.
+    testing::SmallestScreen screen(folder.path());
     int argc = 1;
     char name[] = "ostrelle";
     char* argv[] = {name, nullptr};
