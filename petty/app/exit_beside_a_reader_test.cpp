@@ -77,13 +77,7 @@ TEST_F(ExitBesideAReaderTest, TheProgramSaysTheBookIsNotOneFileBeforeItEnds) {
         const forms::CommandButton& exit = formInstances().get<Pettycashmain>().MyButton1[command::kExit];
         QTest::mouseClick(testing::qtHost().widgetOf(exit), Qt::LeftButton);
     };
-    QTimer::singleShot(300, [&] {
-        STARTUPpettycash* login = loadedWindow<STARTUPpettycash>();
-        if (!login) return QCoreApplication::exit(1);
-        forms::user::typeText(login->Text1, testing::kNormalPassword);
-        QTimer::singleShot(300, saveThenExit);
-        forms::user::pressKey(login->Text1, forms::vbKeyReturn);
-    });
+    testing::logInOnceShown(testing::kNormalPassword, saveThenExit);
     EXPECT_EQ(runWindows(folder.path()), 0);
     ASSERT_TRUE(exitClicked);
     EXPECT_THAT(told, ::testing::ElementsAre("Are you sure that you want to exit from Ostrelle? [windows shown]",

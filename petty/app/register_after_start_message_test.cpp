@@ -90,13 +90,7 @@ protected:
                 (std::filesystem::path(SCREENSHOT_DIR) / screenshot).c_str());
             main->unload();
         };
-        QTimer::singleShot(300, [&] {
-            STARTUPpettycash* login = loadedWindow<STARTUPpettycash>();
-            if (!login) return QCoreApplication::exit(1);
-            forms::user::typeText(login->Text1, testing::kNormalPassword);
-            QTimer::singleShot(300, measure);
-            forms::user::pressKey(login->Text1, forms::vbKeyReturn);
-        });
+        testing::logInOnceShown(testing::kNormalPassword, measure);
         runWindows(folder.path());
         return shown;
     }

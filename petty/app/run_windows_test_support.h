@@ -2,10 +2,14 @@
 // For tests that run the program's windows (runWindows) with real events:
 // the windows the program has loaded, the Qt host showing them, and a screen
 // of the smallest supported size to show them on.
+#include <QCoreApplication>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
+#include "petty/shell/startup_pettycash.h"
 #include "platform/forms/forms.h"
 #include "platform/forms_qt/qt_host.h"
 #include "platform/win/testing/scratch_folder.h"
@@ -21,6 +25,19 @@ Window* loadedWindow() {
 }
 
 inline forms_qt::QtHost& qtHost() { return dynamic_cast<forms_qt::QtHost&>(*forms::app().host()); }
+
+// Set off before runWindows: once the event loop runs, the password is typed
+// into the log-in and Enter pressed; `then` is set off to run a moment after.
+// Without a log-in window the program is ended (the test's checks then fail).
+inline void logInOnceShown(std::string password, std::function<void()> then) {
+    QTimer::singleShot(300, [password = std::move(password), then = std::move(then)] {
+        STARTUPpettycash* login = loadedWindow<STARTUPpettycash>();
+        if (!login) return QCoreApplication::exit(1);
+        forms::user::typeText(login->Text1, password);
+        QTimer::singleShot(300, then);
+        forms::user::pressKey(login->Text1, forms::vbKeyReturn);
+    });
+}
 
 // While it lives, a QApplication made starts on Qt's offscreen platform with
 // one screen of 1366 by 768 (its description written into `folder`). That
