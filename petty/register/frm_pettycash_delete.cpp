@@ -69,8 +69,8 @@ void showVoucherAgain(forms::DataRecordset& rows, int32_t voucherId) {
 // done, for the user ("" when none of them is there).
 std::string keepBillOfDeletedVoucher(int64_t voucherId, const std::string& bill) {
     const std::vector<std::string> files = billFilesOf(appState().documentsFolder, bill);
-    const std::string voucher = "the deleted voucher " + std::to_string(voucherId);
     if (files.empty()) return {};
+    const std::string voucher = "the deleted voucher " + std::to_string(voucherId);
     try {
         std::string told;
         for (const SetAsideBill& kept : setBillsAside(voucherId, files))
@@ -155,8 +155,9 @@ void frmpettycash::deleteShownVoucher() {
     if (!stored || !deleted) return;
     // Only now that the deletion is stored: a program stopped before this
     // leaves the bill in the documents folder, and the next start keeps it.
-    if (const std::string kept = bill.empty() ? std::string() : keepBillOfDeletedVoucher(voucherId, bill); !kept.empty())
-        forms::ui().msgBox(kept);
+    if (!bill.empty()) {
+        if (const std::string kept = keepBillOfDeletedVoucher(voucherId, bill); !kept.empty()) forms::ui().msgBox(kept);
+    }
 
     editedVoucherId = 0;
     skipOnFailure([&] { moveAfterDeletedRow(rows); });
