@@ -36,7 +36,7 @@ constexpr std::string_view kOpenBalancesFromDate =
 // The last open row before a date in running order (rows without a date come
 // first of all).
 constexpr std::string_view kLastBalanceBeforeDate =
-    "select top 1 runningbalance from pettycash where closed='No' and (date < ? or date is null) "
+    "select top 1 runningbalance, openingbalance from pettycash where closed='No' and (date < ? or date is null) "
     "order by date desc, time desc, voucherid desc";
 
 // Balances the rows of `sql` (voucherid, debit, credit, openingbalance,
@@ -79,7 +79,9 @@ BalancePass updateRunningBalancesFrom(jet::Database& db, const vb::DateTime& fro
     jet::Recordset before = db.openRecordset(kLastBalanceBeforeDate, {jet::Value(from)}, jet::RecordsetType::Snapshot);
     if (!before.eof()) {
         const jet::Value stored = before.field(size_t{0});
-        if (stored.isNull()) return updateRunningBalances(db);
+        // A row no pass has balanced yet (the carry-over row a period close
+        // writes has no opening balance): the whole period is passed over.
+        if (stored.isNull() || before.field(size_t{1}).isNull()) return updateRunningBalances(db);
         opening = stored.asCurrency();
     }
     return passOver(db, kOpenBalancesFromDate, {jet::Value(from)}, opening);

@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <filesystem>
-#include <limits>
 #include <string>
 
 #include "petty/shell/app_state.h"
@@ -15,6 +14,7 @@
 #include "petty/shell/program_info.h"
 #include "petty/shell/program_look.h"
 #include "petty/shell/program_paths.h"
+#include "petty/shell/remind_days.h"
 #include "petty/shell/skip_on_failure.h"
 #include "platform/jet/error.h"
 #include "platform/vb/text_functions.h"
@@ -27,14 +27,6 @@ constexpr int kMinimumScreenWidth = 1200;
 constexpr int kMinimumScreenHeight = 760;
 
 bool optionFlag(const jet::Value& value) { return !value.isNull() && value.asBool(); }
-
-int16_t dayCount(const jet::Value& value) {
-    if (value.isNull()) return 0;
-    const int64_t days = value.asLong();
-    if (days < std::numeric_limits<int16_t>::min() || days > std::numeric_limits<int16_t>::max())
-        throw jet::errors::overflow();
-    return static_cast<int16_t>(days);
-}
 
 std::string nameOrUnknown(const jet::Value& value) { return value.isNull() ? "Unknown" : value.asText(); }
 
@@ -175,7 +167,7 @@ bool STARTUPpettycash::CheckLogin() {
     Data1.refresh();
     forms::DataRecordset& settings = Data1.recordset();
     state.noAdvanceMode = optionFlag(settings.field("NOADVANCE"));
-    state.reminderDays = dayCount(settings.field("reminddays"));
+    state.reminderDays = remindDaysAtLogIn(settings.field("reminddays"));
     state.costCentreEnabled = optionFlag(settings.field("enablecostcentre"));
 
     // The typed password is a parameter: a quote in it is an ordinary character.
