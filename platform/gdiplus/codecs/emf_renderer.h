@@ -23,7 +23,9 @@ bool EmfPixelSize(std::span<const std::uint8_t> emf, std::int32_t& width, std::i
 // The metafile's frame scaled into a new 32bppARGB bitmap of width x height,
 // over the background. InvalidParameter for a size below 1 or beyond
 // kMaxMetafilePixels, UnknownImageFormat for bytes that are no sound EMF or
-// that the libraries cannot draw, OutOfMemory when the bitmap cannot be had.
+// that the libraries cannot draw (in the renderer program, metafile_process.h:
+// also when it crashed or ran out of a limit), OutOfMemory when the bitmap
+// cannot be had, GenericError when the program cannot be started.
 Status RenderEmf(std::span<const std::uint8_t> emf, std::int32_t width, std::int32_t height,
                  MetafileBackground background, std::unique_ptr<Bitmap>& bitmap);
 

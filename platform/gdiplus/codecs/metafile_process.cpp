@@ -1,0 +1,350 @@
+// The renderer program is started with posix_spawn, never a bare fork: hosts
+// run many threads, and a forked copy of one of them may hold any lock. Every
+// descriptor made here is close-on-exec, so that a program another thread of
+// the host starts at the same time inherits none of them; the renderer gets
+// its three (metafile_render_protocol.h) and no other.
+#include "platform/gdiplus/codecs/metafile_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/gdiplus/codecs/codec_support.h"
+#include "platform/gdiplus/codecs/metafile_canvas.h"
+#include "platform/win/file_version.h"
+
+extern char** environ;
+
+namespace gdiplus::codecs {
+namespace {
+
+using metafile_render::Operation;
+using metafile_render::RenderReply;
+using metafile_render::RenderRequest;
+
+using Clock = std::chrono::steady_clock;
+
+// Every request may take this long on the wall clock and the program this
+// much CPU time: a metafile of a page draws in well under a second.
+constexpr int kCpuSeconds = 5;
+constexpr int kWallMilliseconds = 6000;
+// What the libraries themselves need beside the pixels, which a drawing
+// holds at most three times (the drawn bitmap, the library's own image, the
+// copy over the other background).
+constexpr std::uint64_t kBaseMemoryBytes = 768ull << 20;
+
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            reset(other.fd_);
+            other.fd_ = -1;
+        }
+        return *this;
+    }
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+std::mutex& programMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string& programOverride() {
+    static std::string path;
+    return path;
+}
+
+bool isExecutable(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// Beside the library that holds this code (an installed engine, the build's
+// lib/ folder) as plugins are found, else where this build made it (the
+// test programs, which hold the engine themselves).
+std::string rendererProgram() {
+    {
+        std::lock_guard lock(programMutex());
+        if (!programOverride().empty()) return programOverride();
+    }
+    if (std::string found = win::FindLibraryFile(metafile_render::kProgramName); isExecutable(found)) return found;
+#ifdef METAFILE_RENDERER_BUILD_PATH
+    if (isExecutable(METAFILE_RENDERER_BUILD_PATH)) return METAFILE_RENDERER_BUILD_PATH;
+#endif
+    return {};
+}
+
+// A descriptor moved above the three the program gets, so that none of ours
+// is overwritten while the program's are put in place.
+bool moveAbove(Descriptor& fd, int lowest) {
+    if (fd.get() > lowest) return true;
+    const int moved = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, lowest + 1);
+    if (moved < 0) return false;
+    fd.reset(moved);
+    return true;
+}
+
+bool writeAll(int fd, const void* data, std::size_t size) {
+    const auto* at = static_cast<const std::uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, at, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        at += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// The request and the metafile in a memory file sealed against change: the
+// program reads them from its start.
+Descriptor requestFile(const RenderRequest& request, std::span<const std::uint8_t> bytes) {
+    Descriptor fd(::memfd_create("metafile request", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (!fd.ok() || !writeAll(fd.get(), &request, sizeof request) || !writeAll(fd.get(), bytes.data(), bytes.size()) ||
+        ::lseek(fd.get(), 0, SEEK_SET) != 0 ||
+        ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
+        return {};
+    return fd;
+}
+
+// A memory file of exactly `bytes` bytes whose size the program cannot
+// change: the engine maps it once the program is done, and a file cut short
+// under a mapping would fault the host.
+Descriptor pixelsFile(std::uint64_t bytes) {
+    Descriptor fd(::memfd_create("metafile pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (!fd.ok() || ::ftruncate(fd.get(), static_cast<off_t>(bytes)) != 0 ||
+        ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0)
+        return {};
+    return fd;
+}
+
+class SpawnActions {
+public:
+    SpawnActions() { ok_ = ::posix_spawn_file_actions_init(&actions_) == 0; }
+    ~SpawnActions() {
+        if (ok_) ::posix_spawn_file_actions_destroy(&actions_);
+    }
+    SpawnActions(const SpawnActions&) = delete;
+    SpawnActions& operator=(const SpawnActions&) = delete;
+    posix_spawn_file_actions_t* get() { return ok_ ? &actions_ : nullptr; }
+
+private:
+    posix_spawn_file_actions_t actions_{};
+    bool ok_ = false;
+};
+
+class SpawnAttributes {
+public:
+    // The program starts with every signal at its default and none blocked,
+    // whatever the host set: the CPU limit's signal must end it.
+    SpawnAttributes() {
+        ok_ = ::posix_spawnattr_init(&attributes_) == 0;
+        if (!ok_) return;
+        sigset_t all, none;
+        sigfillset(&all);
+        sigemptyset(&none);
+        ok_ = ::posix_spawnattr_setsigdefault(&attributes_, &all) == 0 &&
+              ::posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
+              ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) == 0;
+    }
+    ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    const posix_spawnattr_t* get() const { return ok_ ? &attributes_ : nullptr; }
+
+private:
+    posix_spawnattr_t attributes_{};
+    bool ok_ = false;
+};
+
+int millisecondsLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+}
+
+// Reads the reply until the program closes the pipe (it ends), or until the
+// deadline. True when the pipe was closed in time; `got` counts the bytes read.
+bool readReply(int fd, RenderReply& reply, std::size_t& got, Clock::time_point deadline) {
+    got = 0;
+    char extra[64];
+    for (;;) {
+        pollfd polled{fd, POLLIN, 0};
+        const int ready = ::poll(&polled, 1, millisecondsLeft(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        char* into = got < sizeof reply ? reinterpret_cast<char*>(&reply) + got : extra;
+        const std::size_t room = got < sizeof reply ? sizeof reply - got : sizeof extra;
+        const ssize_t n = ::read(fd, into, room);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        got += static_cast<std::size_t>(n);
+    }
+}
+
+// Waits for the program to end until the deadline, then ends it. True when
+// it ended of itself with status 0.
+bool reap(pid_t pid, Clock::time_point deadline) {
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (done < 0 && errno == EINTR) continue;
+        // A host that ignores SIGCHLD has its children reaped by the system.
+        if (done < 0) return errno == ECHILD;
+        if (Clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return false;
+}
+
+// The program has left its descriptors early (its pipe is closed) but lives
+// on: ended without further wait.
+void endNow(pid_t pid) {
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
+RenderedPixels::~RenderedPixels() {
+    if (data_) ::munmap(const_cast<std::uint32_t*>(data_), bytes_);
+}
+
+void RenderedPixels::Adopt(void* mapping, std::size_t bytes) {
+    if (data_) ::munmap(const_cast<std::uint32_t*>(data_), bytes_);
+    data_ = static_cast<const std::uint32_t*>(mapping);
+    bytes_ = bytes;
+}
+
+MetafileRendererLimits MetafileRendererLimitsFor(const RenderRequest& request) {
+    const std::uint64_t pixelBytes = request.operation == Operation::Draw
+                                         ? static_cast<std::uint64_t>(std::max(request.width, 0)) *
+                                               static_cast<std::uint64_t>(std::max(request.height, 0)) * 4
+                                         : 0;
+    return {kCpuSeconds, kBaseMemoryBytes + 3 * pixelBytes, kWallMilliseconds};
+}
+
+void SetMetafileRendererProgram(const std::string& path) {
+    std::lock_guard lock(programMutex());
+    programOverride() = path;
+}
+
+Status RunMetafileRenderer(const RenderRequest& request, std::span<const std::uint8_t> bytes, RenderReply& reply,
+                           RenderedPixels& pixels) {
+    const bool drawing = request.operation == Operation::Draw;
+    if (bytes.size() > kMaxMetafileBytes || request.byteCount != bytes.size()) return InvalidParameter;
+    if (drawing && !(request.width >= 1 && request.height >= 1 &&
+                     static_cast<std::int64_t>(request.width) * request.height <= kMaxMetafilePixels))
+        return InvalidParameter;
+    const std::string program = rendererProgram();
+    if (program.empty()) return GenericError;
+    const MetafileRendererLimits limits = MetafileRendererLimitsFor(request);
+    const std::uint64_t pixelBytes =
+        drawing ? static_cast<std::uint64_t>(request.width) * static_cast<std::uint64_t>(request.height) * 4 : 0;
+
+    Descriptor input = requestFile(request, bytes);
+    Descriptor output = drawing ? pixelsFile(pixelBytes) : Descriptor();
+    int pipeEnds[2] = {-1, -1};
+    if (!input.ok() || (drawing && !output.ok()) || ::pipe2(pipeEnds, O_CLOEXEC) != 0) return OutOfMemory;
+    Descriptor replyRead(pipeEnds[0]), replyWrite(pipeEnds[1]);
+    if (!moveAbove(input, metafile_render::kPixelsFd) || !moveAbove(replyWrite, metafile_render::kPixelsFd) ||
+        (drawing && !moveAbove(output, metafile_render::kPixelsFd)))
+        return OutOfMemory;
+
+    SpawnActions actions;
+    SpawnAttributes attributes;
+    if (!actions.get() || !attributes.get()) return OutOfMemory;
+    bool arranged = ::posix_spawn_file_actions_adddup2(actions.get(), input.get(), metafile_render::kRequestFd) == 0 &&
+                    ::posix_spawn_file_actions_adddup2(actions.get(), replyWrite.get(), metafile_render::kReplyFd) == 0;
+    if (drawing)
+        arranged = arranged &&
+                   ::posix_spawn_file_actions_adddup2(actions.get(), output.get(), metafile_render::kPixelsFd) == 0;
+    // Whatever the host holds open without close-on-exec stays with the host.
+    arranged = arranged && ::posix_spawn_file_actions_addclosefrom_np(actions.get(), metafile_render::kPixelsFd + 1) == 0;
+    if (!arranged) return OutOfMemory;
+
+    std::string cpu = std::to_string(limits.cpuSeconds), memory = std::to_string(limits.memoryBytes);
+    char* arguments[] = {const_cast<char*>(program.c_str()), cpu.data(), memory.data(), nullptr};
+    pid_t pid = 0;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limits.wallMilliseconds);
+    if (::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), arguments, environ) != 0)
+        return GenericError;
+    input.reset();
+    replyWrite.reset();
+
+    RenderReply answer;
+    std::size_t got = 0;
+    const bool closed = readReply(replyRead.get(), answer, got, deadline);
+    bool ended = false;
+    if (closed)
+        ended = reap(pid, deadline);
+    else
+        endNow(pid);
+    if (!ended || got != sizeof answer || answer.magic != metafile_render::kReplyMagic) return UnknownImageFormat;
+    reply = answer;
+    // The program answers only these; anything else is no sound reply.
+    if (reply.status != Ok && reply.status != InvalidParameter && reply.status != OutOfMemory &&
+        reply.status != UnknownImageFormat)
+        reply.status = UnknownImageFormat;
+    if (!drawing || reply.status != Ok) return Ok;
+
+    // The seals keep the size as made; checked all the same before mapping.
+    struct stat info {};
+    if (::fstat(output.get(), &info) != 0 || static_cast<std::uint64_t>(info.st_size) != pixelBytes)
+        return UnknownImageFormat;
+    void* mapping = ::mmap(nullptr, pixelBytes, PROT_READ, MAP_SHARED, output.get(), 0);
+    if (mapping == MAP_FAILED) return OutOfMemory;
+    pixels.Adopt(mapping, pixelBytes);
+    return Ok;
+}
+
+Status BitmapOfRenderedPixels(const RenderedPixels& pixels, std::int32_t width, std::int32_t height,
+                              std::unique_ptr<Bitmap>& bitmap) {
+    if (!pixels.data()) return InvalidParameter;
+    std::unique_ptr<Bitmap> made;
+    if (const Status status = NewFilledBitmap(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height),
+                                              PixelFormat32bppARGB, made);
+        status != Ok)
+        return status == InvalidParameter ? OutOfMemory : status;
+    PixelRows rows(*made);
+    if (!rows.ok()) return OutOfMemory;
+    for (std::int32_t y = 0; y < height; ++y)
+        std::memcpy(rows.Row(static_cast<std::uint32_t>(y)), pixels.data() + static_cast<std::ptrdiff_t>(y) * width,
+                    static_cast<std::size_t>(width) * 4);
+    bitmap = std::move(made);
+    return Ok;
+}
+
+}  // namespace gdiplus::codecs
