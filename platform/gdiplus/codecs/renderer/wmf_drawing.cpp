@@ -84,55 +84,80 @@ bool isPlaceable(std::span<const std::uint8_t> wmf) {
     return wmf.size() >= kPlaceableHeaderBytes && u16(wmf, 0) == 0xCDD7 && u16(wmf, 2) == 0x9AC6;
 }
 
-// A rectangle in the records' logical units.
-struct LogicalRect {
-    double left = 0, top = 0, right = 0, bottom = 0;
+// The mapping the records set up, each value as its first record gives it.
+struct RecordsMapping {
+    std::optional<std::uint16_t> mode;
+    std::optional<std::pair<int, int>> windowOrigin, windowExtent, viewportOrigin, viewportExtent;
 };
 
-// The window the records set: the first SETWINDOWORG and SETWINDOWEXT
-// (origin 0 where only the extent is set); none when they set no extent.
-std::optional<LogicalRect> recordsWindow(std::span<const std::uint8_t> wmf, std::size_t recordsStart) {
-    constexpr std::uint16_t kSetWindowOrg = 0x020B, kSetWindowExt = 0x020C, kEof = 0x0000;
-    if (recordsStart + 18 > wmf.size()) return std::nullopt;
+RecordsMapping recordsMapping(std::span<const std::uint8_t> wmf, std::size_t recordsStart) {
+    constexpr std::uint16_t kSetMapMode = 0x0103, kSetWindowOrg = 0x020B, kSetWindowExt = 0x020C,
+                            kSetViewportOrg = 0x020D, kSetViewportExt = 0x020E, kEof = 0x0000;
+    RecordsMapping mapping;
+    if (recordsStart + 18 > wmf.size()) return mapping;
     std::size_t at = recordsStart + static_cast<std::size_t>(u16(wmf, recordsStart + 2)) * 2;  // after META_HEADER
-    std::optional<std::pair<int, int>> origin, extent;
-    while (at + 6 <= wmf.size() && !(origin && extent)) {
+    while (at + 6 <= wmf.size()) {
         const std::uint64_t words = u16(wmf, at) | static_cast<std::uint64_t>(u16(wmf, at + 2)) << 16;
         const std::uint16_t function = u16(wmf, at + 4);
         if (words < 3 || words > (wmf.size() - at) / 2 || function == kEof) break;
-        // Both records hold y, then x.
-        if ((function == kSetWindowOrg || function == kSetWindowExt) && words >= 5) {
-            const std::pair<int, int> xy{i16(wmf, at + 8), i16(wmf, at + 6)};
-            if (function == kSetWindowOrg && !origin) origin = xy;
-            if (function == kSetWindowExt && !extent) extent = xy;
-        }
+        if (function == kSetMapMode && words >= 4 && !mapping.mode) mapping.mode = u16(wmf, at + 6);
+        // The origins and extents hold y, then x.
+        auto point = [&](std::optional<std::pair<int, int>>& into) {
+            if (words >= 5 && !into) into = std::pair<int, int>{i16(wmf, at + 8), i16(wmf, at + 6)};
+        };
+        if (function == kSetWindowOrg) point(mapping.windowOrigin);
+        if (function == kSetWindowExt) point(mapping.windowExtent);
+        if (function == kSetViewportOrg) point(mapping.viewportOrigin);
+        if (function == kSetViewportExt) point(mapping.viewportExtent);
         at += static_cast<std::size_t>(words) * 2;
     }
-    if (!extent || extent->first == 0 || extent->second == 0) return std::nullopt;
-    const std::pair<int, int> from = origin.value_or(std::pair<int, int>{0, 0});
-    const int toX = from.first + extent->first, toY = from.second + extent->second;
-    return LogicalRect{static_cast<double>(std::min(from.first, toX)), static_cast<double>(std::min(from.second, toY)),
-                       static_cast<double>(std::max(from.first, toX)), static_cast<double>(std::max(from.second, toY))};
+    return mapping;
 }
 
-// The picture in libwmf's device units (points) of a placeable metafile,
-// which libwmf takes as its logical units at the header's units per inch:
-// the window the records set, which the system stretches over the frame
-// whatever units the frame is in, else the frame itself. False for a
-// metafile without a placeable header (the extent of its drawing is its
-// picture then).
+// The rectangle from `origin` across `extent`, whichever way the extent points.
+wmfD_Rect spanned(double x, double y, double width, double height) {
+    wmfD_Rect rect;
+    rect.TL.x = static_cast<float>(std::min(x, x + width));
+    rect.TL.y = static_cast<float>(std::min(y, y + height));
+    rect.BR.x = static_cast<float>(std::max(x, x + width));
+    rect.BR.y = static_cast<float>(std::max(y, y + height));
+    return rect;
+}
+
+// The picture of a placeable metafile in libwmf's device units: the system
+// stretches the window the records set over the frame, whatever units the
+// frame is in; without a window of the records' own the frame is the window.
+// libwmf places a window itself, by the map mode: in MM_ISOTROPIC and
+// MM_ANISOTROPIC over the viewport (1024 x 1024 units unless the records set
+// one); without a map mode in points, taking a logical unit as one of the
+// header's units per inch, and an explicit MM_TEXT a logical unit as one
+// point, from the window's origin in both; the metric modes at their real
+// size, where the frame is the picture. False for a metafile without a
+// placeable header (the extent of its drawing is its picture then).
 bool placeablePicture(std::span<const std::uint8_t> wmf, wmfD_Rect& picture) {
     if (!isPlaceable(wmf)) return false;
     const double unitsPerInch = u16(wmf, 14);
     if (unitsPerInch < 1) return false;
-    LogicalRect frame{static_cast<double>(i16(wmf, 6)), static_cast<double>(i16(wmf, 8)),
-                      static_cast<double>(i16(wmf, 10)), static_cast<double>(i16(wmf, 12))};
-    const LogicalRect window = recordsWindow(wmf, kPlaceableHeaderBytes).value_or(frame);
-    const double points = 72.0 / unitsPerInch;
-    picture.TL.x = static_cast<float>(window.left * points);
-    picture.TL.y = static_cast<float>(window.top * points);
-    picture.BR.x = static_cast<float>(window.right * points);
-    picture.BR.y = static_cast<float>(window.bottom * points);
+    constexpr std::uint16_t kText = 1, kIsotropic = 7, kAnisotropic = 8;
+    const RecordsMapping mapping = recordsMapping(wmf, kPlaceableHeaderBytes);
+    const double frameLeft = i16(wmf, 6), frameTop = i16(wmf, 8);
+    const double frameWidth = i16(wmf, 10) - frameLeft, frameHeight = i16(wmf, 12) - frameTop;
+    const std::uint16_t mode = mapping.mode.value_or(0);
+    if ((mode == kIsotropic || mode == kAnisotropic) && mapping.windowExtent) {
+        const auto origin = mapping.viewportOrigin.value_or(std::pair<int, int>{0, 0});
+        const auto extent = mapping.viewportExtent.value_or(std::pair<int, int>{1024, 1024});
+        picture = spanned(origin.first, origin.second, extent.first, extent.second);
+    } else if (mode == 0 || mode == kText) {
+        const double scale = mode == kText ? 1.0 : 72.0 / unitsPerInch;
+        const auto origin = mapping.windowOrigin.value_or(std::pair<int, int>{0, 0});
+        picture = mapping.windowExtent
+                      ? spanned(0, 0, mapping.windowExtent->first * scale, mapping.windowExtent->second * scale)
+                      : spanned((frameLeft - origin.first) * scale, (frameTop - origin.second) * scale,
+                                frameWidth * scale, frameHeight * scale);
+    } else {
+        const double scale = 72.0 / unitsPerInch;
+        picture = spanned(frameLeft * scale, frameTop * scale, frameWidth * scale, frameHeight * scale);
+    }
     return picture.BR.x > picture.TL.x && picture.BR.y > picture.TL.y;
 }
 
