@@ -77,10 +77,11 @@ Status RenderEmf(std::span<const std::uint8_t> emf, std::int32_t width, std::int
     request.boundsTop = header.boundsTop;
     request.byteCount = bytes.size();
     metafile_render::RenderReply reply;
-    RenderedPixels pixels;
-    if (const Status status = RunMetafileRenderer(request, bytes, reply, pixels); status != Ok) return status;
+    std::unique_ptr<Bitmap> drawn;
+    if (const Status status = RunMetafileRenderer(request, bytes, reply, drawn); status != Ok) return status;
     if (reply.status != Ok) return static_cast<Status>(reply.status);
-    return BitmapOfRenderedPixels(pixels, width, height, bitmap);
+    bitmap = std::move(drawn);
+    return Ok;
 }
 
 }  // namespace gdiplus::codecs

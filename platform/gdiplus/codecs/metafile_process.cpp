@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,29 +189,28 @@ int millisecondsLeft(Clock::time_point deadline) {
     return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
 }
 
-// Reads the reply until the program closes the pipe (it ends), or until the
-// deadline. True when the pipe was closed in time; `got` counts the bytes read.
-bool readReply(int fd, RenderReply& reply, std::size_t& got, Clock::time_point deadline) {
-    got = 0;
-    char extra[64];
-    for (;;) {
+// Reads the reply, until it is whole, the program closes the pipe (it
+// ended) or the deadline passes. True for a whole reply.
+bool readReply(int fd, RenderReply& reply, Clock::time_point deadline) {
+    std::size_t got = 0;
+    while (got < sizeof reply) {
         pollfd polled{fd, POLLIN, 0};
         const int ready = ::poll(&polled, 1, millisecondsLeft(deadline));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return false;
-        char* into = got < sizeof reply ? reinterpret_cast<char*>(&reply) + got : extra;
-        const std::size_t room = got < sizeof reply ? sizeof reply - got : sizeof extra;
-        const ssize_t n = ::read(fd, into, room);
+        const ssize_t n = ::read(fd, reinterpret_cast<char*>(&reply) + got, sizeof reply - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
+        if (n <= 0) return false;
         got += static_cast<std::size_t>(n);
     }
+    return reply.magic == metafile_render::kReplyMagic;
 }
 
 // Waits for the program to end until the deadline, then ends it. True when
 // it ended of itself with status 0.
 bool reap(pid_t pid, Clock::time_point deadline) {
+    // Its descriptor turns readable when it ends.
+    const Descriptor process(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
     int status = 0;
     for (;;) {
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
@@ -219,7 +219,12 @@ bool reap(pid_t pid, Clock::time_point deadline) {
         // A host that ignores SIGCHLD has its children reaped by the system.
         if (done < 0) return errno == ECHILD;
         if (Clock::now() >= deadline) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (process.ok()) {
+            pollfd polled{process.get(), POLLIN, 0};
+            ::poll(&polled, 1, millisecondsLeft(deadline));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     ::kill(pid, SIGKILL);
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -227,26 +232,35 @@ bool reap(pid_t pid, Clock::time_point deadline) {
     return false;
 }
 
-// The program has left its descriptors early (its pipe is closed) but lives
-// on: ended without further wait.
-void endNow(pid_t pid) {
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+// The pixels the program drew, copied into a new 32bppARGB bitmap of the layer.
+Status bitmapOfPixels(int fd, std::int32_t width, std::int32_t height, std::unique_ptr<Bitmap>& bitmap) {
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    // The seals keep the size as made; checked all the same before mapping.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) != bytes) return UnknownImageFormat;
+    void* mapping = ::mmap(nullptr, bytes, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+    if (mapping == MAP_FAILED) return OutOfMemory;
+    const auto* pixels = static_cast<const std::uint8_t*>(mapping);
+    std::unique_ptr<Bitmap> made;
+    Status status = NewFilledBitmap(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height),
+                                    PixelFormat32bppARGB, made);
+    if (status == Ok) {
+        PixelRows rows(*made);
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+        if (rows.ok())
+            for (std::int32_t y = 0; y < height; ++y)
+                std::memcpy(rows.Row(static_cast<std::uint32_t>(y)), pixels + static_cast<std::size_t>(y) * rowBytes,
+                            rowBytes);
+        else
+            status = OutOfMemory;
     }
+    ::munmap(mapping, bytes);
+    if (status != Ok) return status == InvalidParameter ? OutOfMemory : status;
+    bitmap = std::move(made);
+    return Ok;
 }
 
 }  // namespace
-
-RenderedPixels::~RenderedPixels() {
-    if (data_) ::munmap(const_cast<std::uint32_t*>(data_), bytes_);
-}
-
-void RenderedPixels::Adopt(void* mapping, std::size_t bytes) {
-    if (data_) ::munmap(const_cast<std::uint32_t*>(data_), bytes_);
-    data_ = static_cast<const std::uint32_t*>(mapping);
-    bytes_ = bytes;
-}
 
 MetafileRendererLimits MetafileRendererLimitsFor(const RenderRequest& request) {
     const std::uint64_t pixelBytes = request.operation == Operation::Draw
@@ -262,7 +276,7 @@ void SetMetafileRendererProgram(const std::string& path) {
 }
 
 Status RunMetafileRenderer(const RenderRequest& request, std::span<const std::uint8_t> bytes, RenderReply& reply,
-                           RenderedPixels& pixels) {
+                           std::unique_ptr<Bitmap>& drawn) {
     const bool drawing = request.operation == Operation::Draw;
     if (bytes.size() > kMaxMetafileBytes || request.byteCount != bytes.size()) return InvalidParameter;
     if (drawing && !(request.width >= 1 && request.height >= 1 &&
@@ -305,45 +319,24 @@ Status RunMetafileRenderer(const RenderRequest& request, std::span<const std::ui
     replyWrite.reset();
 
     RenderReply answer;
-    std::size_t got = 0;
-    const bool closed = readReply(replyRead.get(), answer, got, deadline);
-    bool ended = false;
-    if (closed)
-        ended = reap(pid, deadline);
-    else
-        endNow(pid);
-    if (!ended || got != sizeof answer || answer.magic != metafile_render::kReplyMagic) return UnknownImageFormat;
-    reply = answer;
-    // The program answers only these; anything else is no sound reply.
-    if (reply.status != Ok && reply.status != InvalidParameter && reply.status != OutOfMemory &&
-        reply.status != UnknownImageFormat)
-        reply.status = UnknownImageFormat;
-    if (!drawing || reply.status != Ok) return Ok;
-
-    // The seals keep the size as made; checked all the same before mapping.
-    struct stat info {};
-    if (::fstat(output.get(), &info) != 0 || static_cast<std::uint64_t>(info.st_size) != pixelBytes)
+    if (!readReply(replyRead.get(), answer, deadline)) {
+        reap(pid, Clock::now());
         return UnknownImageFormat;
-    void* mapping = ::mmap(nullptr, pixelBytes, PROT_READ, MAP_SHARED, output.get(), 0);
-    if (mapping == MAP_FAILED) return OutOfMemory;
-    pixels.Adopt(mapping, pixelBytes);
-    return Ok;
-}
-
-Status BitmapOfRenderedPixels(const RenderedPixels& pixels, std::int32_t width, std::int32_t height,
-                              std::unique_ptr<Bitmap>& bitmap) {
-    if (!pixels.data()) return InvalidParameter;
+    }
+    // The program answers only these; anything else is no sound reply.
+    if (answer.status != Ok && answer.status != InvalidParameter && answer.status != OutOfMemory &&
+        answer.status != UnknownImageFormat)
+        answer.status = UnknownImageFormat;
+    // The pixels are copied while the program ends, and kept only if it
+    // ends of itself and well.
     std::unique_ptr<Bitmap> made;
-    if (const Status status = NewFilledBitmap(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height),
-                                              PixelFormat32bppARGB, made);
-        status != Ok)
-        return status == InvalidParameter ? OutOfMemory : status;
-    PixelRows rows(*made);
-    if (!rows.ok()) return OutOfMemory;
-    for (std::int32_t y = 0; y < height; ++y)
-        std::memcpy(rows.Row(static_cast<std::uint32_t>(y)), pixels.data() + static_cast<std::ptrdiff_t>(y) * width,
-                    static_cast<std::size_t>(width) * 4);
-    bitmap = std::move(made);
+    const Status copied = drawing && answer.status == Ok
+                              ? bitmapOfPixels(output.get(), request.width, request.height, made)
+                              : Ok;
+    if (!reap(pid, deadline)) return UnknownImageFormat;
+    if (copied != Ok) return copied;
+    reply = answer;
+    drawn = std::move(made);
     return Ok;
 }
 

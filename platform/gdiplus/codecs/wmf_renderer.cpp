@@ -54,7 +54,7 @@ bool WmfPixelSize(std::span<const std::uint8_t> wmf, double dpi, std::int32_t& w
     metafile_render::RenderRequest request = wmfRequest(metafile_render::Operation::Measure, wmf.size());
     request.dpi = dpi;
     metafile_render::RenderReply reply;
-    RenderedPixels none;
+    std::unique_ptr<Bitmap> none;
     if (RunMetafileRenderer(request, wmf, reply, none) != Ok || reply.status != Ok) return false;
     if (reply.width < 1 || reply.height < 1 || static_cast<std::int64_t>(reply.width) * reply.height > kMaxMetafilePixels)
         return false;
@@ -72,10 +72,11 @@ Status RenderWmf(std::span<const std::uint8_t> wmf, std::int32_t width, std::int
     request.height = height;
     request.transparent = background == MetafileBackground::Transparent ? 1 : 0;
     metafile_render::RenderReply reply;
-    RenderedPixels pixels;
-    if (const Status status = RunMetafileRenderer(request, wmf, reply, pixels); status != Ok) return status;
+    std::unique_ptr<Bitmap> drawn;
+    if (const Status status = RunMetafileRenderer(request, wmf, reply, drawn); status != Ok) return status;
     if (reply.status != Ok) return static_cast<Status>(reply.status);
-    return BitmapOfRenderedPixels(pixels, width, height, bitmap);
+    bitmap = std::move(drawn);
+    return Ok;
 }
 
 }  // namespace gdiplus::codecs

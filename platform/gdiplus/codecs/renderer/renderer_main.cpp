@@ -52,7 +52,7 @@ std::uint32_t* mapPixels(const RenderRequest& request) {
     const std::uint64_t bytes = static_cast<std::uint64_t>(request.width) * static_cast<std::uint64_t>(request.height) * 4;
     struct stat info {};
     if (::fstat(kPixelsFd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) != bytes) return nullptr;
-    void* mapping = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, kPixelsFd, 0);
+    void* mapping = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, kPixelsFd, 0);
     return mapping == MAP_FAILED ? nullptr : static_cast<std::uint32_t*>(mapping);
 }
 
