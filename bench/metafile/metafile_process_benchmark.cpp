@@ -20,7 +20,6 @@
 #include "bench/support/spread.h"
 #include "platform/gdiplus/bitmap.h"
 #include "platform/gdiplus/codecs/codec_support.h"
-#include "platform/gdiplus/codecs/emf_records.h"
 #include "platform/gdiplus/codecs/emf_renderer.h"
 #include "platform/gdiplus/codecs/renderer/emf_drawing.h"
 #include "platform/gdiplus/codecs/renderer/wmf_drawing.h"
@@ -64,17 +63,9 @@ metafile_render::RenderRequest requestFor(metafile_render::Kind kind, std::size_
 }
 
 bool inProcessEmf(const std::vector<std::uint8_t>& emf) {
-    EmfHeader header;
-    if (!ReadEmf(emf, header)) return false;
-    metafile_render::RenderRequest request = requestFor(metafile_render::Kind::Emf, emf.size());
-    request.frameLeft = header.frameLeft / 2540.0 * header.dpiX;
-    request.frameTop = header.frameTop / 2540.0 * header.dpiY;
-    request.frameWidth = (static_cast<double>(header.frameRight) - header.frameLeft) / 2540.0 * header.dpiX;
-    request.frameHeight = (static_cast<double>(header.frameBottom) - header.frameTop) / 2540.0 * header.dpiY;
-    request.boundsLeft = header.boundsLeft;
-    request.boundsTop = header.boundsTop;
-    std::vector<std::uint8_t> bytes = emf;
-    LeaveOutGlyphIndexText(bytes);
+    metafile_render::RenderRequest request;
+    std::vector<std::uint8_t> bytes;
+    if (!PrepareEmfRequest(emf, kA4Width, kA4Height, MetafileBackground::OpaqueWhite, request, bytes)) return false;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kA4Width) * kA4Height);
     std::unique_ptr<Bitmap> bitmap;
     return metafile_render::DrawEmf(request, bytes, pixels.data()) == Ok && bitmapOf(pixels, bitmap);

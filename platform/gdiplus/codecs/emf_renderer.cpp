@@ -53,17 +53,17 @@ bool EmfPixelSize(std::span<const std::uint8_t> emf, std::int32_t& width, std::i
     return true;
 }
 
-Status RenderEmf(std::span<const std::uint8_t> emf, std::int32_t width, std::int32_t height,
-                 MetafileBackground background, std::unique_ptr<Bitmap>& bitmap) {
-    if (!SizeFits(width, height)) return InvalidParameter;
+bool PrepareEmfRequest(std::span<const std::uint8_t> emf, std::int32_t width, std::int32_t height,
+                       MetafileBackground background, metafile_render::RenderRequest& request,
+                       std::vector<std::uint8_t>& bytes) {
     EmfHeader header;
-    if (!ReadEmf(emf, header)) return UnknownImageFormat;
+    if (!ReadEmf(emf, header)) return false;
     const DeviceFrame frame = FrameInPixels(header);
-    if (!(frame.width > 0 && frame.height > 0)) return UnknownImageFormat;
+    if (!(frame.width > 0 && frame.height > 0)) return false;
     // libemf2svg gets a copy without the text it cannot draw safely.
-    std::vector<std::uint8_t> bytes(emf.begin(), emf.end());
+    bytes.assign(emf.begin(), emf.end());
     LeaveOutGlyphIndexText(bytes);
-    metafile_render::RenderRequest request;
+    request = {};
     request.operation = metafile_render::Operation::Draw;
     request.kind = metafile_render::Kind::Emf;
     request.width = width;
@@ -76,6 +76,15 @@ Status RenderEmf(std::span<const std::uint8_t> emf, std::int32_t width, std::int
     request.boundsLeft = header.boundsLeft;
     request.boundsTop = header.boundsTop;
     request.byteCount = bytes.size();
+    return true;
+}
+
+Status RenderEmf(std::span<const std::uint8_t> emf, std::int32_t width, std::int32_t height,
+                 MetafileBackground background, std::unique_ptr<Bitmap>& bitmap) {
+    if (!SizeFits(width, height)) return InvalidParameter;
+    metafile_render::RenderRequest request;
+    std::vector<std::uint8_t> bytes;
+    if (!PrepareEmfRequest(emf, width, height, background, request, bytes)) return UnknownImageFormat;
     metafile_render::RenderReply reply;
     std::unique_ptr<Bitmap> drawn;
     if (const Status status = RunMetafileRenderer(request, bytes, reply, drawn); status != Ok) return status;

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "platform/gdiplus/bitmap.h"
 #include "platform/gdiplus/codecs/metafile_canvas.h"
+#include "platform/gdiplus/codecs/metafile_render_protocol.h"
 
 namespace gdiplus::codecs {
 
@@ -28,5 +30,14 @@ bool EmfPixelSize(std::span<const std::uint8_t> emf, std::int32_t& width, std::i
 // cannot be had, GenericError when the program cannot be started.
 Status RenderEmf(std::span<const std::uint8_t> emf, std::int32_t width, std::int32_t height,
                  MetafileBackground background, std::unique_ptr<Bitmap>& bitmap);
+
+// What RenderEmf hands the renderer program: the request for a drawing of
+// width x height over the background, and the bytes our own reading found
+// sound, trimmed of what libemf2svg cannot read safely (emf_records.h).
+// False for bytes that are no sound EMF. Also for the fuzz target and the
+// benchmark, which draw in their own process.
+bool PrepareEmfRequest(std::span<const std::uint8_t> emf, std::int32_t width, std::int32_t height,
+                       MetafileBackground background, metafile_render::RenderRequest& request,
+                       std::vector<std::uint8_t>& bytes);
 
 }  // namespace gdiplus::codecs
