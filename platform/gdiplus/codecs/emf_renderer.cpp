@@ -85,12 +85,7 @@ Status RenderEmf(std::span<const std::uint8_t> emf, std::int32_t width, std::int
     metafile_render::RenderRequest request;
     std::vector<std::uint8_t> bytes;
     if (!PrepareEmfRequest(emf, width, height, background, request, bytes)) return UnknownImageFormat;
-    metafile_render::RenderReply reply;
-    std::unique_ptr<Bitmap> drawn;
-    if (const Status status = RunMetafileRenderer(request, bytes, reply, drawn); status != Ok) return status;
-    if (reply.status != Ok) return static_cast<Status>(reply.status);
-    bitmap = std::move(drawn);
-    return Ok;
+    return DrawWithRenderer(request, bytes, bitmap);
 }
 
 }  // namespace gdiplus::codecs

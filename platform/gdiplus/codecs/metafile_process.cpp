@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "platform/gdiplus/codecs/codec_support.h"
+#include "platform/gdiplus/codecs/descriptor_io.h"
 #include "platform/gdiplus/codecs/metafile_canvas.h"
 #include "platform/win/file_version.h"
 
@@ -111,23 +112,11 @@ bool moveAbove(Descriptor& fd, int lowest) {
     return true;
 }
 
-bool writeAll(int fd, const void* data, std::size_t size) {
-    const auto* at = static_cast<const std::uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t written = ::write(fd, at, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        at += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // The request and the metafile in a memory file sealed against change: the
 // program reads them from its start.
 Descriptor requestFile(const RenderRequest& request, std::span<const std::uint8_t> bytes) {
     Descriptor fd(::memfd_create("metafile request", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-    if (!fd.ok() || !writeAll(fd.get(), &request, sizeof request) || !writeAll(fd.get(), bytes.data(), bytes.size()) ||
+    if (!fd.ok() || !WriteAll(fd.get(), &request, sizeof request) || !WriteAll(fd.get(), bytes.data(), bytes.size()) ||
         ::lseek(fd.get(), 0, SEEK_SET) != 0 ||
         ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
         return {};
@@ -337,6 +326,16 @@ Status RunMetafileRenderer(const RenderRequest& request, std::span<const std::ui
     if (copied != Ok) return copied;
     reply = answer;
     drawn = std::move(made);
+    return Ok;
+}
+
+Status DrawWithRenderer(const RenderRequest& request, std::span<const std::uint8_t> bytes,
+                        std::unique_ptr<Bitmap>& bitmap) {
+    RenderReply reply;
+    std::unique_ptr<Bitmap> drawn;
+    if (const Status status = RunMetafileRenderer(request, bytes, reply, drawn); status != Ok) return status;
+    if (reply.status != Ok) return static_cast<Status>(reply.status);
+    bitmap = std::move(drawn);
     return Ok;
 }
 

@@ -32,6 +32,11 @@ MetafileRendererLimits MetafileRendererLimitsFor(const metafile_render::RenderRe
 Status RunMetafileRenderer(const metafile_render::RenderRequest& request, std::span<const std::uint8_t> bytes,
                            metafile_render::RenderReply& reply, std::unique_ptr<Bitmap>& drawn);
 
+// A drawing request run in the renderer program: the bitmap it drew, or the
+// status of its answer or of its failure as above.
+Status DrawWithRenderer(const metafile_render::RenderRequest& request, std::span<const std::uint8_t> bytes,
+                        std::unique_ptr<Bitmap>& bitmap);
+
 // The renderer program the requests run in; empty for the one found beside
 // the library that holds this code, else the one the build made. Tests point
 // it at stand-ins that misbehave.

@@ -71,12 +71,7 @@ Status RenderWmf(std::span<const std::uint8_t> wmf, std::int32_t width, std::int
     request.width = width;
     request.height = height;
     request.transparent = background == MetafileBackground::Transparent ? 1 : 0;
-    metafile_render::RenderReply reply;
-    std::unique_ptr<Bitmap> drawn;
-    if (const Status status = RunMetafileRenderer(request, wmf, reply, drawn); status != Ok) return status;
-    if (reply.status != Ok) return static_cast<Status>(reply.status);
-    bitmap = std::move(drawn);
-    return Ok;
+    return DrawWithRenderer(request, wmf, bitmap);
 }
 
 }  // namespace gdiplus::codecs

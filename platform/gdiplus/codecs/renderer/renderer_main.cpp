@@ -5,11 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "platform/gdiplus/codecs/descriptor_io.h"
 #include "platform/gdiplus/codecs/metafile_canvas.h"
 #include "platform/gdiplus/codecs/metafile_render_protocol.h"
 #include "platform/gdiplus/codecs/renderer/emf_drawing.h"
@@ -21,30 +21,6 @@ namespace {
 using namespace gdiplus;
 using namespace gdiplus::codecs;
 using namespace gdiplus::codecs::metafile_render;
-
-bool readAll(int fd, void* data, std::size_t size) {
-    auto* at = static_cast<std::uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t n = ::read(fd, at, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        at += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool writeAll(int fd, const void* data, std::size_t size) {
-    const auto* at = static_cast<const std::uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, at, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        at += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // The pixels the engine made for the drawing, mapped for writing; null when
 // the file is not the drawing's size.
@@ -80,14 +56,14 @@ Status serve(const RenderRequest& request, std::span<const std::uint8_t> bytes, 
 int main(int argc, char** argv) {
     if (!ApplyProcessLimits(argc, argv)) return 2;
     RenderRequest request;
-    if (!readAll(kRequestFd, &request, sizeof request) || request.magic != kRequestMagic ||
+    if (!ReadAll(kRequestFd, &request, sizeof request) || request.magic != kRequestMagic ||
         request.byteCount > kMaxMetafileBytes)
         return 2;
     std::vector<std::uint8_t> bytes(request.byteCount);
-    if (!readAll(kRequestFd, bytes.data(), bytes.size())) return 2;
+    if (!ReadAll(kRequestFd, bytes.data(), bytes.size())) return 2;
     RenderReply reply;
     reply.status = serve(request, bytes, reply);
     // Ended at once: what the libraries hold goes with the process, and
     // nothing they registered to run at exit runs.
-    ::_exit(writeAll(kReplyFd, &reply, sizeof reply) ? 0 : 2);
+    ::_exit(WriteAll(kReplyFd, &reply, sizeof reply) ? 0 : 2);
 }
