@@ -44,8 +44,7 @@ void gdDeviceWithOwnBackground(wmfAPI* api) {
 }
 
 // One libwmf session over the bytes (which it reads in place, so it keeps a
-// copy of its own): created, opened and scanned, or failed. What libwmf
-// allocates is left to the end of the program, which follows the drawing.
+// copy of its own): created, opened and scanned, or failed.
 class WmfSession {
 public:
     explicit WmfSession(std::span<const std::uint8_t> wmf) : bytes_(wmf.begin(), wmf.end()) {
@@ -55,7 +54,14 @@ public:
         const unsigned long flags = WMF_OPT_IGNORE_NONFATAL | WMF_OPT_FUNCTION | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
         if (bytes_.empty() || wmf_api_create(&api_, flags, &options) != wmf_E_None) return;
         if (wmf_mem_open(api_, bytes_.data(), static_cast<long>(bytes_.size())) != wmf_E_None) return;
+        opened_ = true;
         scanned_ = wmf_scan(api_, 0, &box_) == wmf_E_None;
+    }
+    // The first play's memory is given back before the second one (over black).
+    ~WmfSession() {
+        if (!api_) return;
+        if (opened_) wmf_mem_close(api_);
+        wmf_api_destroy(api_);
     }
     WmfSession(const WmfSession&) = delete;
     WmfSession& operator=(const WmfSession&) = delete;
@@ -67,6 +73,7 @@ public:
 private:
     std::vector<unsigned char> bytes_;
     wmfAPI* api_ = nullptr;
+    bool opened_ = false;
     bool scanned_ = false;
     wmfD_Rect box_{};
 };
