@@ -116,6 +116,40 @@ TEST_F(MetafileProcess, ARendererThatAllocatesWithoutEndCostsTheFileOnly) {
     expectRefused(METAFILE_STAND_IN_ALLOCATE, {kDrawEmf});
 }
 
+// A placeable WMF of 200 x 100 units at 96 per inch that writes "Hello" in a
+// font of the given height.
+std::string wmfWithText(std::int16_t fontHeight) {
+    std::vector<std::uint16_t> words = {1, 9, 0x0300, 0, 0, 1, 16, 0, 0};  // META_HEADER, size below
+    auto record = [&](std::uint16_t function, std::vector<std::uint16_t> params) {
+        const auto size = static_cast<std::uint32_t>(3 + params.size());
+        words.insert(words.end(), {static_cast<std::uint16_t>(size), static_cast<std::uint16_t>(size >> 16), function});
+        words.insert(words.end(), params.begin(), params.end());
+    };
+    record(0x020B, {0, 0});                                                    // SETWINDOWORG
+    record(0x020C, {100, 200});                                                // SETWINDOWEXT
+    record(0x02FB, {static_cast<std::uint16_t>(fontHeight), 0, 0, 0, 400, 0, 0, 0, 0, 'A' | 'r' << 8,
+                    'i' | 'a' << 8, 'l', 0});                                  // CREATEFONTINDIRECT
+    record(0x012D, {0});                                                       // SELECTOBJECT
+    record(0x0521, {5, 'H' | 'e' << 8, 'l' | 'l' << 8, 'o', 50, 10});         // TEXTOUT
+    record(0x0000, {});                                                        // EOF
+    words[3] = static_cast<std::uint16_t>(words.size());
+    const std::vector<std::uint8_t> header = WmfPlaceableHeader(0, 0, 200, 100, 96);
+    std::string bytes(header.begin(), header.end());
+    for (std::uint16_t word : words) bytes += {static_cast<char>(word & 0xFF), static_cast<char>(word >> 8)};
+    return bytes;
+}
+
+// libwmf ends the program drawing text in a font of -30000 units: with the
+// real renderer, the host answers as for an unreadable file and goes on.
+TEST_F(MetafileProcess, AWmfThatEndsTheRealRendererCostsTheFileOnly) {
+    std::unique_ptr<Bitmap> bitmap;
+    EXPECT_EQ(RenderWmf(bytesOf(wmfWithText(-30000)), 200, 100, MetafileBackground::Transparent, bitmap),
+              UnknownImageFormat);
+    EXPECT_TRUE(noChildLeft());
+    EXPECT_EQ(RenderWmf(bytesOf(wmfWithText(12)), 200, 100, MetafileBackground::Transparent, bitmap), Ok)
+        << "the same text in a font of a sound height";
+}
+
 // No verdict on the file: the program could not run.
 TEST_F(MetafileProcess, AMissingRendererIsAnErrorOfItsOwn) {
     SetMetafileRendererProgram("/nonexistent/scanvelt-metafile-renderer");
