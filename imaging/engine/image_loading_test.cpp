@@ -218,15 +218,15 @@ TEST_F(ImageLoadingTest, AWmfFramedInOtherUnitsThanItsWindowFillsItsFrameThrough
     } cases[] = {
         {"file in twips, anisotropic, main loader",
          [&](int32_t& id) {
-             const std::string file =
-                 WriteFile("twips.wmf", BytesOf(placeableWmfOverWindow(1500, 900, 1440, 100, 60, rightHalf, kAnisotropic)));
+             const std::string wmf = placeableWmfOverWindow(1500, 900, 1440, 100, 60, rightHalf, kAnisotropic);
+             const std::string file = WriteFile("twips.wmf", BytesOf(wmf));
              return LoadImageFromFile(id, file, false, false, true, 0, true, true);
          },
          100, 60, 0xFFFFFFFFu},
         {"file in twips, no map mode, metafile loader",
          [&](int32_t& id) {
-             const std::string file =
-                 WriteFile("twips-text.wmf", BytesOf(placeableWmfOverWindow(1500, 900, 1440, 100, 60, rightHalf, kNoMapMode)));
+             const std::string wmf = placeableWmfOverWindow(1500, 900, 1440, 100, 60, rightHalf, kNoMapMode);
+             const std::string file = WriteFile("twips-text.wmf", BytesOf(wmf));
              return LoadMetafileImage(id, file, 1.0f, true);
          },
          100, 60, 0x00000000u},

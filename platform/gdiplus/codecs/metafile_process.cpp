@@ -84,7 +84,8 @@ std::string& programOverride() {
 
 bool isExecutable(const std::string& path) {
     struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
 }
 
 // Beside the library that holds this code (an installed engine, the build's
@@ -295,7 +296,8 @@ Status RunMetafileRenderer(const RenderRequest& request, std::span<const std::ui
         arranged = arranged &&
                    ::posix_spawn_file_actions_adddup2(actions.get(), output.get(), metafile_render::kPixelsFd) == 0;
     // Whatever the host holds open without close-on-exec stays with the host.
-    arranged = arranged && ::posix_spawn_file_actions_addclosefrom_np(actions.get(), metafile_render::kPixelsFd + 1) == 0;
+    arranged =
+        arranged && ::posix_spawn_file_actions_addclosefrom_np(actions.get(), metafile_render::kPixelsFd + 1) == 0;
     if (!arranged) return OutOfMemory;
 
     std::string cpu = std::to_string(limits.cpuSeconds), memory = std::to_string(limits.memoryBytes);

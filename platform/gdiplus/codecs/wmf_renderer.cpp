@@ -56,7 +56,8 @@ bool WmfPixelSize(std::span<const std::uint8_t> wmf, double dpi, std::int32_t& w
     metafile_render::RenderReply reply;
     std::unique_ptr<Bitmap> none;
     if (RunMetafileRenderer(request, wmf, reply, none) != Ok || reply.status != Ok) return false;
-    if (reply.width < 1 || reply.height < 1 || static_cast<std::int64_t>(reply.width) * reply.height > kMaxMetafilePixels)
+    if (reply.width < 1 || reply.height < 1 ||
+        static_cast<std::int64_t>(reply.width) * reply.height > kMaxMetafilePixels)
         return false;
     width = reply.width;
     height = reply.height;
@@ -65,7 +66,8 @@ bool WmfPixelSize(std::span<const std::uint8_t> wmf, double dpi, std::int32_t& w
 
 Status RenderWmf(std::span<const std::uint8_t> wmf, std::int32_t width, std::int32_t height,
                  MetafileBackground background, std::unique_ptr<Bitmap>& bitmap) {
-    if (width < 1 || height < 1 || static_cast<std::int64_t>(width) * height > kMaxMetafilePixels) return InvalidParameter;
+    if (width < 1 || height < 1 || static_cast<std::int64_t>(width) * height > kMaxMetafilePixels)
+        return InvalidParameter;
     if (!LooksLikeWmf(wmf) || wmf.size() > kMaxMetafileBytes) return UnknownImageFormat;
     metafile_render::RenderRequest request = wmfRequest(metafile_render::Operation::Draw, wmf.size());
     request.width = width;

@@ -25,7 +25,8 @@ using namespace gdiplus::codecs::metafile_render;
 // The pixels the engine made for the drawing, mapped for writing; null when
 // the file is not the drawing's size.
 std::uint32_t* mapPixels(const RenderRequest& request) {
-    const std::uint64_t bytes = static_cast<std::uint64_t>(request.width) * static_cast<std::uint64_t>(request.height) * 4;
+    const std::uint64_t bytes =
+        static_cast<std::uint64_t>(request.width) * static_cast<std::uint64_t>(request.height) * 4;
     struct stat info {};
     if (::fstat(kPixelsFd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) != bytes) return nullptr;
     void* mapping = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, kPixelsFd, 0);
