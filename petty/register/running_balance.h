@@ -28,7 +28,9 @@ struct BalancePass {
 // only the rows whose stored balances differ (a voucher saved at the end of
 // the period touches one row, an edit in the middle the rows after it), all
 // in one transaction: all of them or, when any write fails, none (the error
-// reaches the caller). Inside a caller's transaction it becomes part of it.
+// reaches the caller). Inside a caller's transaction its writes join it (no
+// savepoint of their own): a failure then reaches the caller, whose
+// transaction must end in a rollback.
 BalancePass updateRunningBalances(jet::Database& db);
 
 // The same pass over the open rows dated `from` or later only, for a write

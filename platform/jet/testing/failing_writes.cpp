@@ -23,6 +23,7 @@ struct State {
     std::atomic<int> code{SQLITE_IOERR_WRITE};
     std::atomic<int64_t> syncs{0};
     std::atomic<int64_t> syncFailAt{0};  // 0: every sync goes through
+    std::atomic<int64_t> statementJournals{0};
     sqlite3_vfs* base = nullptr;
 };
 
@@ -111,6 +112,7 @@ int vfsOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, i
     wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
     std::memset(wrapper->real, 0, static_cast<size_t>(state().base->szOsFile));
     wrapper->base.pMethods = nullptr;
+    if (flags & SQLITE_OPEN_SUBJOURNAL) ++state().statementJournals;
     const int rc = state().base->xOpen(state().base, name, wrapper->real, flags, outFlags);
     if (wrapper->real->pMethods) wrapper->base.pMethods = &kMethods;
     (void)vfs;
@@ -181,6 +183,7 @@ FailingWrites::~FailingWrites() {
 
 void FailingWrites::failWrite(int64_t n, Fault fault, bool persistent) {
     State& s = state();
+    s.statementJournals = 0;
     s.code = fault == Fault::DiskFull ? SQLITE_FULL : fault == Fault::Kill ? kKilled : SQLITE_IOERR_WRITE;
     s.persistent = persistent;
     s.syncFailAt = 0;
@@ -191,6 +194,7 @@ void FailingWrites::failWrite(int64_t n, Fault fault, bool persistent) {
 
 void FailingWrites::failSync(int64_t n) {
     State& s = state();
+    s.statementJournals = 0;
     s.failAt = 0;
     s.failed = false;
     s.syncs = 0;
@@ -199,6 +203,7 @@ void FailingWrites::failSync(int64_t n) {
 
 void FailingWrites::disarm() {
     State& s = state();
+    s.statementJournals = 0;
     s.failAt = 0;
     s.count = 0;
     s.syncFailAt = 0;
@@ -207,6 +212,8 @@ void FailingWrites::disarm() {
 }
 
 int64_t FailingWrites::writes() const { return state().count; }
+
+int64_t FailingWrites::statementJournalFiles() const { return state().statementJournals; }
 
 FailingWrites& failingWrites() {
     static FailingWrites layer;
