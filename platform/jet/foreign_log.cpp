@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/jet/error.h"
+#include "platform/jet/trial_file_layer.h"
 
 namespace jet::detail {
 
@@ -41,27 +42,23 @@ Mode headerMode(const std::filesystem::path& book) {
     return header[kWriteVersionOffset] == kWriteAheadMode ? Mode::WriteAhead : Mode::Unknown;
 }
 
-// Why a trial could not run, as the user is to be told.
-[[noreturn]] void cannotCheck(sqlite3* db, int rc, const std::filesystem::path& book, bool withLog) {
-    const int systemError = db ? sqlite3_system_errno(db) : 0;
-    const bool full = (rc & 0xff) == SQLITE_FULL || systemError == ENOSPC || systemError == EDQUOT;
+// Why a trial could not run, as the user is to be told: the failed call the
+// file layer saw, else what the engine said.
+[[noreturn]] void cannotCheck(const std::optional<FileFault>& seen, sqlite3* db, int rc,
+                              const std::filesystem::path& book) {
+    FileFault fault = seen.value_or(FileFault{book.string(), false, rc, db ? sqlite3_system_errno(db) : 0});
+    const bool full = (fault.result & 0xff) == SQLITE_FULL || fault.systemError == ENOSPC || fault.systemError == EDQUOT;
     const std::string log = book.string() + "-wal";
     const std::string index = book.string() + "-shm";
     std::string cause;
-    switch (rc) {
-        case SQLITE_IOERR_SHMOPEN:
-        case SQLITE_IOERR_SHMSIZE:
-        case SQLITE_IOERR_SHMMAP:
-        case SQLITE_IOERR_SHMLOCK:
-            cause = full ? "there is no room for the log's index '" + index + "'"
-                         : "writing the log's index '" + index + "' failed";
-            break;
-        default:
-            if (full) cause = "there is no room for the log's index '" + index + "'";
-            else if (withLog) cause = "reading the book '" + book.string() + "' or its log '" + log + "' failed";
-            else cause = "reading the book '" + book.string() + "' failed";
-    }
-    const std::string reason = systemError != 0 ? std::strerror(systemError) : sqlite3_errstr(rc);
+    if (fault.index || full)
+        cause = full ? "there is no room for the log's index '" + index + "'"
+                     : "making the log's index '" + index + "' failed";
+    else if (fault.file == log)
+        cause = "reading the log '" + log + "' failed";
+    else
+        cause = "reading the book '" + book.string() + "' failed";
+    const std::string reason = fault.systemError != 0 ? std::strerror(fault.systemError) : sqlite3_errstr(fault.result);
     throw errors::logNotChecked(log, book.parent_path().string(), cause + " (" + reason + ")", full);
 }
 
@@ -71,10 +68,10 @@ Mode headerMode(const std::filesystem::path& book) {
 // of the file alone ("immutable": no lock, no log, no index).
 class View {
 public:
-    View(const std::filesystem::path& book, bool withLog) : book_(book), withLog_(withLog) {
+    View(const std::filesystem::path& book, bool withLog, const FileFaultWatch& watch) : book_(book), watch_(watch) {
         const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
         const std::string name = withLog ? book.string() : "file:" + uriPath(book) + "?immutable=1";
-        const int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
+        const int rc = sqlite3_open_v2(name.c_str(), &db_, flags, trialFileLayer());
         if (rc != SQLITE_OK) {
             try {
                 fail(rc);
@@ -103,8 +100,12 @@ public:
                 rows.emplace_back(text ? text : "");
             }
             sqlite3_finalize(stmt);
+            // A call of the file layer failed on the way: whatever the
+            // engine made of it, the view is not to be trusted.
+            if (watch_.fault()) fail(rc);
             if (rc == SQLITE_DONE) return rows;
         }
+        if (watch_.fault()) fail(rc);
         // No such table: the book as it stands has none by that name.
         if ((rc & 0xff) == SQLITE_ERROR || (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB)
             return std::nullopt;
@@ -112,7 +113,7 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(int rc) { cannotCheck(db_, rc, book_, withLog_); }
+    [[noreturn]] void fail(int rc) { cannotCheck(watch_.fault(), db_, rc, book_); }
 
     // The path in a "file:" name: the characters the name gives a meaning escaped.
     static std::string uriPath(const std::filesystem::path& book) {
@@ -130,7 +131,7 @@ private:
     }
 
     std::filesystem::path book_;
-    bool withLog_;
+    const FileFaultWatch& watch_;
     sqlite3* db_ = nullptr;
 };
 
@@ -138,7 +139,8 @@ private:
 // only when asked, the full check (the costly part) above all.
 class Inspection {
 public:
-    Inspection(const std::filesystem::path& book, bool withLog) : view_(book, withLog) {}
+    Inspection(const std::filesystem::path& book, bool withLog, const FileFaultWatch& watch)
+        : view_(book, withLog, watch) {}
 
     bool sound() {
         if (!sound_) {
@@ -178,8 +180,9 @@ enum class Verdict { Belongs, Foreign, BookDamaged };
 // checked in full; the second only when that is needed to tell a foreign log
 // from a damaged book.
 Verdict tryLog(const std::filesystem::path& book) {
-    Inspection applied(book, true);
-    Inspection alone(book, false);
+    const FileFaultWatch watch;
+    Inspection applied(book, true, watch);
+    Inspection alone(book, false, watch);
     if (!applied.sound()) return alone.sound() ? Verdict::Foreign : Verdict::BookDamaged;
     // A log of another book, or of another kind of file, makes a sound file
     // that is not this book. The identity in the header is in every log this
