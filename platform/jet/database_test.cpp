@@ -15,6 +15,7 @@
 #include "platform/jet/test_support.h"
 #include "platform/jet/testing/crashed_book.h"
 #include "platform/jet/testing/other_program.h"
+#include "platform/jet/testing/own_connection.h"
 #include "platform/vb/test_support.h"
 #include "platform/vb/locale.h"
 
@@ -463,6 +464,26 @@ TEST_F(DatabaseTest, FoldingWaitsForAReaderAndSaysWhenItCannot) {
                   .field("amount")
                   .asCurrency(),
               cur("5"));
+}
+
+// A fold held up only by another connection of this very program (a second
+// view of the book still reading): not folded, and no other program is named
+// as the holder, since there is none.
+TEST_F(DatabaseTest, AFoldHeldUpByThisProgramsOwnReaderNamesNoProgram) {
+    Database db = openBook();
+    db.execute("INSERT INTO amounts (name, amount) VALUES ('saved', 5)");
+    std::optional<FoldResult> result;
+    {
+        testing::OwnConnection own;
+        Database reader = openBook();
+        reader.forEachRow("select name from amounts", {}, [&](const std::vector<Value>&) {
+            if (!result) result = db.foldIntoOneFile(std::chrono::milliseconds(100));
+        });
+    }
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->folded);
+    EXPECT_EQ(result->holder, "");
+    EXPECT_TRUE(db.foldIntoOneFile(std::chrono::milliseconds(100)).folded);
 }
 
 TEST_F(DatabaseTest, BoundTextIsOrdinaryCharacters) {
