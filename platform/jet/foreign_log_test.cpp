@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -123,6 +124,24 @@ TEST_F(ForeignLogTest, ACheckThatCouldNotRunChangesNothingAndLosesNoSave) {
         }
         EXPECT_GT(notChecked, 0) << "no fault met the check";
     }
+}
+
+// The check copies nothing, so a temporary folder that cannot take the book
+// (here: none at all) does not keep the book from opening with its saves.
+TEST_F(ForeignLogTest, TheCheckNeedsNoRoomOutsideTheBooksFolder) {
+    crashWithSaves();
+    const char* before = std::getenv("TMPDIR");
+    const std::string kept = before ? before : "";
+    ::setenv("TMPDIR", (folder / "no such folder").c_str(), 1);
+    int64_t found = -1;
+    const int number = errorNumber([&] {
+        Database db = open();
+        found = count(db, "what = 'a save'");
+    });
+    if (before) ::setenv("TMPDIR", kept.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(found, kSaves);
 }
 
 // Another book's log beside this book, written by a save that touched none

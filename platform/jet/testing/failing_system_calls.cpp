@@ -19,6 +19,7 @@ struct State {
     std::atomic<int64_t> failAt{0};
     std::atomic<int> error{0};
     std::atomic<bool> failed{false};
+    std::atomic<bool> persistent{false};
 };
 
 State& state() {
@@ -30,7 +31,8 @@ State& state() {
 bool fails(Call kind) {
     State& s = state();
     if (s.call.load() != static_cast<int>(kind)) return false;
-    if (++s.count != s.failAt.load()) return false;
+    const int64_t n = ++s.count;
+    if (n < s.failAt.load() || (n > s.failAt.load() && !s.persistent)) return false;
     s.failed = true;
     errno = s.error.load();
     return true;
@@ -108,9 +110,10 @@ FailingSystemCalls::~FailingSystemCalls() {
         vfs->xSetSystemCall(vfs, name, nullptr);
 }
 
-void FailingSystemCalls::failNth(Call call, int64_t n, int error) {
+void FailingSystemCalls::failNth(Call call, int64_t n, int error, bool persistent) {
     State& s = state();
     s.call = -1;
+    s.persistent = persistent;
     s.count = 0;
     s.failed = false;
     s.error = error;

@@ -21,8 +21,9 @@ public:
     FailingSystemCalls& operator=(const FailingSystemCalls&) = delete;
 
     // From now on the nth call of that kind (1 = the next one) fails with
-    // `error` (errno), without being made.
-    void failNth(Call call, int64_t n, int error);
+    // `error` (errno), without being made; with `persistent` every later one
+    // as well (a full disk stays full), until disarm().
+    void failNth(Call call, int64_t n, int error, bool persistent = false);
     void disarm();
     // Whether a call was failed since the last failNth.
     bool failed() const;
