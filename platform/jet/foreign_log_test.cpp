@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <chrono>
@@ -123,6 +124,54 @@ TEST_F(ForeignLogTest, ACheckThatCouldNotRunChangesNothingAndLosesNoSave) {
             if (!failed) break;
         }
         EXPECT_GT(notChecked, 0) << "no fault met the check";
+    }
+}
+
+// The program killed at any read of the opening (the check reads the whole
+// book): nothing is left behind but the book, its log and the log's index,
+// in the book's folder or the temporary one, nothing is set aside, and the
+// next opening has every save of the log.
+TEST_F(ForeignLogTest, AnOpeningKilledAtAnyReadLeavesNothingAndLosesNoSave) {
+    crashWithSaves();
+    const std::string crashedBook = fileBytes(book()), crashedLog = fileBytes(log());
+    const auto inFolder = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    // The index is made again from the log by whoever opens the book next.
+    const std::vector<std::string> withIndex{"business.mdb", "business.mdb-shm", "business.mdb-wal"};
+    const std::vector<std::string> withoutIndex{"business.mdb", "business.mdb-wal"};
+    TestFolder temporary;
+    FailingSystemCalls calls;
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 2000) << "the opening never ran through";
+        std::ofstream(book(), std::ios::binary | std::ios::trunc) << crashedBook;
+        std::ofstream(log(), std::ios::binary | std::ios::trunc) << crashedLog;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv("TMPDIR", temporary.path().c_str(), 1);
+            calls.killAtNth(FailingSystemCalls::Call::Read, n);
+            try {
+                Database db = open();
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const bool killed = WIFSIGNALED(status);
+        if (killed) {
+            const std::vector<std::string> left = inFolder();
+            EXPECT_TRUE(left == withIndex || left == withoutIndex) << "killed at read " << n << ": " << left.size() << " files";
+            EXPECT_TRUE(std::filesystem::is_empty(temporary.path())) << "killed at read " << n << ": left in the temporary folder";
+        }
+        Database db = open();
+        ASSERT_EQ(count(db, "what = 'a save'"), kSaves) << "killed at read " << n;
+        EXPECT_EQ(logsSetAsideBeside(book()), std::vector<std::filesystem::path>()) << "killed at read " << n;
+        if (!killed) break;
     }
 }
 

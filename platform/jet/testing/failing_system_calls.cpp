@@ -1,6 +1,8 @@
 #include "platform/jet/testing/failing_system_calls.h"
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <sys/types.h>
 
 #include <atomic>
@@ -20,6 +22,7 @@ struct State {
     std::atomic<int> error{0};
     std::atomic<bool> failed{false};
     std::atomic<bool> persistent{false};
+    std::atomic<bool> kill{false};
 };
 
 State& state() {
@@ -34,6 +37,7 @@ bool fails(Call kind) {
     const int64_t n = ++s.count;
     if (n < s.failAt.load() || (n > s.failAt.load() && !s.persistent)) return false;
     s.failed = true;
+    if (s.kill) ::kill(::getpid(), SIGKILL);
     errno = s.error.load();
     return true;
 }
@@ -114,11 +118,17 @@ void FailingSystemCalls::failNth(Call call, int64_t n, int error, bool persisten
     State& s = state();
     s.call = -1;
     s.persistent = persistent;
+    s.kill = false;
     s.count = 0;
     s.failed = false;
     s.error = error;
     s.failAt = n;
     s.call = static_cast<int>(call);
+}
+
+void FailingSystemCalls::killAtNth(Call call, int64_t n) {
+    failNth(call, n, 0);
+    state().kill = true;
 }
 
 void FailingSystemCalls::disarm() {

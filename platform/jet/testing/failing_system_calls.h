@@ -24,6 +24,9 @@ public:
     // `error` (errno), without being made; with `persistent` every later one
     // as well (a full disk stays full), until disarm().
     void failNth(Call call, int64_t n, int error, bool persistent = false);
+    // From now on the process is killed (SIGKILL) at the nth call of that
+    // kind, before it is made: a crash or a power cut at that point.
+    void killAtNth(Call call, int64_t n);
     void disarm();
     // Whether a call was failed since the last failNth.
     bool failed() const;
