@@ -361,13 +361,14 @@ FoldResult Database::foldIntoOneFile(std::chrono::milliseconds wait) {
 void Database::beginTrans() {
     Connection& c = *connection_;
     c.exec(c.transactionDepth == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT jet_" + std::to_string(c.transactionDepth));
+    if (c.transactionDepth == 0) c.changesAtBegin = sqlite3_total_changes64(c.handle());
     ++c.transactionDepth;
 }
 
 void Database::commitTrans() {
     Connection& c = *connection_;
     if (c.transactionDepth == 0) throw errors::noTransaction();
-    if (c.transactionDepth == 1) c.markCommit();
+    if (c.transactionDepth == 1) c.markCommit(c.changesAtBegin);
     c.exec(c.transactionDepth == 1 ? "COMMIT" : "RELEASE jet_" + std::to_string(c.transactionDepth - 1));
     --c.transactionDepth;
 }

@@ -110,8 +110,8 @@ void Connection::markCommitsWith(int32_t userVersion) {
         throw errorFromSqlite(db_, sqlite3_extended_errcode(db_), path_);
 }
 
-void Connection::markCommit() {
-    if (!commitMark_) return;
+void Connection::markCommit(int64_t changesAtBegin) {
+    if (!commitMark_ || sqlite3_total_changes64(db_) == changesAtBegin) return;
     const int rc = sqlite3_step(commitMark_);
     sqlite3_reset(commitMark_);
     if (rc != SQLITE_DONE) throw errorFromSqlite(db_, rc, path_);
@@ -206,10 +206,11 @@ bool Statement::commitsOnItsOwn() const {
 bool Statement::stepInItsOwnTransaction() {
     sqlite3* db = connection_.handle();
     connection_.exec("BEGIN IMMEDIATE");
+    const int64_t changesAtBegin = sqlite3_total_changes64(db);
     try {
         const int rc = sqlite3_step(stmt_);
         if (rc != SQLITE_DONE) fail(sqlite3_extended_errcode(db));
-        connection_.markCommit();
+        connection_.markCommit(changesAtBegin);
         connection_.exec("COMMIT");
     } catch (const Error& e) {
         if (!sqlite3_get_autocommit(db)) {

@@ -50,8 +50,13 @@ public:
     // book may be written; until then commits are not marked.
     void markCommitsWith(int32_t userVersion);
     bool marksCommits() const { return commitMark_ != nullptr; }
-    // Marks the commit about to be made (inside its transaction).
-    void markCommit();
+    // Marks the commit about to be made (inside its transaction) when it
+    // changed a row since `changesAtBegin` (sqlite3_total_changes64 then): a
+    // commit that changed nothing writes nothing, and must not start to write
+    // now. One that changed the schema alone writes the header page anyway.
+    void markCommit(int64_t changesAtBegin);
+    // The count of rows changed when the outermost transaction began.
+    int64_t changesAtBegin = 0;
 
 private:
     friend class Statement;
