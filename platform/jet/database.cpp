@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <map>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/jet/error.h"
@@ -103,9 +103,9 @@ std::string identityInsert(std::string_view verb) {
 
 std::optional<std::string> storedIdentity(Connection& connection) {
     try {
-        Statement has(connection, std::string("SELECT value FROM ") + kPropertiesTable + " WHERE name = '" +
-                                      detail::kIdentityProperty + "'");
-        if (has.step()) return has.column(0, FieldType::Text).asText();
+        Statement read(connection, std::string("SELECT value FROM ") + kPropertiesTable + " WHERE name = '" +
+                                       detail::kIdentityProperty + "'");
+        if (read.step()) return read.column(0, FieldType::Text).asText();
     } catch (const Error&) {
     }
     return std::nullopt;

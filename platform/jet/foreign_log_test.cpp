@@ -68,6 +68,24 @@ protected:
     TestFolder folder;
 };
 
+// The check reads the real files and writes neither: the book and its own
+// log are byte for byte as they were after it, the log is left for the
+// engine to apply, and the log's index alone may have been made anew.
+TEST_F(ForeignLogTest, TheCheckOfTheBooksOwnLogWritesNeitherTheBookNorTheLog) {
+    crashWithSaves();
+    const std::string crashedBook = fileBytes(book()), crashedLog = fileBytes(log());
+    for (const bool withIndex : {true, false}) {
+        if (!withIndex) std::filesystem::remove(folder / "business.mdb-shm");
+        const detail::LogCheck check = detail::setAsideForeignLog(book());
+        EXPECT_TRUE(check.foundLeftOpen);
+        EXPECT_FALSE(check.setAsideAs);
+        EXPECT_TRUE(fileBytes(book()) == crashedBook) << "the book was written";
+        EXPECT_TRUE(fileBytes(log()) == crashedLog) << "the log was written";
+    }
+    Database db = open();
+    EXPECT_EQ(count(db, "what = 'a save'"), kSaves);
+}
+
 // A read of the book or its log failing (EIO), the log's index failing to be
 // made or grown (EIO, or ENOSPC: no room), an open refused: at every such
 // call of the opening, one at a time, the saves of the crashed book are never
