@@ -30,13 +30,17 @@ bool optionFlag(const jet::Value& value) { return !value.isNull() && value.asBoo
 
 std::string nameOrUnknown(const jet::Value& value) { return value.isNull() ? "Unknown" : value.asText(); }
 
-// What makes the book unusable, or an empty text. A sound book made before
+// What makes the book unusable, or an empty text; a log found beside the
+// book that was not its own and was set aside (at this opening, or at an
+// earlier one of this run) is told first. A sound book made before
 // it kept its status figures is given them here; one that cannot take them
 // (read-only) has them summed instead. A fault of the disk, or another
 // program's hold on the book, is raised.
 std::string damageOfBook(const std::filesystem::path& book) {
     try {
         jet::Database db = openBook(book);
+        for (const std::filesystem::path& setAside : db.takeLogsSetAside())
+            forms::ui().msgBox(logSetAsideMessage(book, setAside));
         std::string damage = bookDamage(db);
         if (damage.empty()) {
             try {
