@@ -42,8 +42,8 @@ GreyImage TextPage() {
 }
 
 // `count` linear codes of every type with their digits printed under them,
-// in `columns` columns.
-GreyImage LinearCodesPage(int count, int columns, int scale) {
+// in `columns` columns; more of zint's `options`.
+GreyImage LinearCodesPage(int count, int columns, int scale, const std::string& options) {
     files::testing::ScratchFolder folder("datamatrix-bench-linear");
     GreyImage page = barcode::testing::WhitePage(kWidth, kHeight);
     const auto& cases = barcode::testing::LinearCases();
@@ -51,7 +51,7 @@ GreyImage LinearCodesPage(int count, int columns, int scale) {
     const double across = double(kWidth) / columns, down = double(kHeight) / rows;
     for (int i = 0; i < count; ++i) {
         const auto& c = cases[size_t(i) % cases.size()];
-        const GreyImage code = Symbol(folder, c.symbology, c.data, scale, "");
+        const GreyImage code = Symbol(folder, c.symbology, c.data, scale, options);
         barcode::testing::Stamp(page, code, across * (i % columns + 0.5), down * (i / columns + 0.5), 0);
     }
     return page;
@@ -82,7 +82,8 @@ GreyImage TextAndSymbolsPage() {
 }
 
 const GreyImage& Page(int64_t which) {
-    static const GreyImage pages[] = {TextPage(), LinearCodesPage(50, 4, 2), LinearCodesPage(150, 6, 1),
+    static const GreyImage pages[] = {TextPage(), LinearCodesPage(50, 3, 2, "--height=30"),
+                                      LinearCodesPage(150, 6, 1, ""),
                                       TiledSymbolsPage(), TextAndSymbolsPage()};
     return pages[which];
 }
