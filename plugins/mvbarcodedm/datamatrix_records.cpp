@@ -58,8 +58,10 @@ std::vector<barcode::BarcodeRecord> searchWhole(const barcode::GreyImage& pictur
     dmtxImageSetProp(d.image, DmtxPropImageFlip, DmtxFlipNone);
     d.decode = dmtxDecodeCreate(d.image, 1);
     if (!d.decode) return records;
-    // The decoder looks at the deadline after each place it searched from;
-    // decoding a region it found is short.
+    // The decoder looks at the deadline after each place it searched from
+    // that held no region; a region it hands out is decoded, and the
+    // deadline looked at again here (a page may hold many regions that are
+    // no symbol).
     while (records.size() < maxCodes) {
         DmtxRegion* region = dmtxRegionFindNext(d.decode, &deadline);
         if (!region) break;
@@ -79,6 +81,7 @@ std::vector<barcode::BarcodeRecord> searchWhole(const barcode::GreyImage& pictur
             dmtxMessageDestroy(&message);
         }
         dmtxRegionDestroy(&region);
+        if (dmtxTimeExceeded(deadline)) break;
     }
     return records;
 }
