@@ -1,7 +1,10 @@
 #include "plugins/mvbarcode1d/add_on_symbols.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "plugins/mvbarcode1d/linear_types.h"
 
@@ -27,27 +30,41 @@ int mainModules(BarcodeFormat format) {
 
 constexpr int kNearestGap = 7;
 constexpr int kFarthestGap = 12;
-// Darker than this is a bar.
-constexpr int kDark = 128;
+// A stretch along the line whose darkest and lightest samples differ by less
+// holds no bars.
+constexpr int kLeastContrast = 64;
+// Light longer than this many modules after a bar ends the add-on: its
+// widest space inside is four modules.
+constexpr double kWidestSpace = 4.5;
 
 struct Span {
     double first, last;  // modules past the main code's last bar
 };
 
-// The first and last bar along the reading line between the nearest gap and
+// The add-on's first and last bar along the line from (endX, endY), the
+// main code's end, one module (ux, uy) a step: between the nearest gap and
 // the farthest end of an add-on `width` modules wide, in modules past the
-// main code's end (`end`, one module `unit`); none without a bar there.
+// main code's end. None without bars there.
 std::optional<Span> measuredSpan(const barcode::GreyImage& picture, double endX, double endY, double ux, double uy,
                                  int width) {
     const double length = std::hypot(ux, uy);
     if (length < 0.5) return std::nullopt;
-    std::optional<Span> span;
     // Half a pixel a step along the line.
     const double step = 0.5 / length;
+    std::vector<std::pair<double, uint8_t>> samples;
     for (double t = kNearestGap - 1; t <= kFarthestGap + width + 1; t += step) {
         const long x = std::lround(endX + ux * t), y = std::lround(endY + uy * t);
         if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) break;
-        if (picture.pixels[size_t(y) * picture.width + size_t(x)] >= kDark) continue;
+        samples.emplace_back(t, picture.pixels[size_t(y) * picture.width + size_t(x)]);
+    }
+    const auto [darkest, lightest] = std::minmax_element(
+        samples.begin(), samples.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (samples.empty() || lightest->second - darkest->second < kLeastContrast) return std::nullopt;
+    const int threshold = (darkest->second + lightest->second + 1) / 2;
+    std::optional<Span> span;
+    for (const auto& [t, value] : samples) {
+        if (value >= threshold) continue;
+        if (span && t - span->last > kWidestSpace) break;
         if (!span) span = Span{t, t};
         span->last = t;
     }
