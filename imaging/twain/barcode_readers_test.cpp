@@ -470,7 +470,8 @@ TEST_F(BarcodeReadersTest, ACodeAtTheFootOfATallPageReads) {
         std::set<std::pair<std::string, int32_t>> read;
         for (int32_t n = 1; n <= host.call(kLinearCount, {}).lVal; ++n)
             read.insert({host.text(kLinearValue, n), host.call(kLinearType, {com::MakeI4(n)}).lVal});
-        EXPECT_EQ(read, (std::set<std::pair<std::string, int32_t>>{{"Foot 128", 4096}, {"4471", 1}})) << "mode " << mode;
+        const std::set<std::pair<std::string, int32_t>> expected{{"Foot 128", 4096}, {"4471", 1}};
+        EXPECT_EQ(read, expected) << "mode " << mode;
     }
 }
 

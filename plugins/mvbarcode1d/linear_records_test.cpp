@@ -81,7 +81,9 @@ TEST(LinearRecords, SkewIsCountedCounterClockwise) {
 class GeneratedSymbols : public ::testing::Test {
 protected:
     // The generator's symbol, `scale` pixels a module.
-    GreyImage symbol(const LinearCase& c, int scale) { return drawn(c.symbology, c.data, scale, "--notext " + c.options); }
+    GreyImage symbol(const LinearCase& c, int scale) {
+        return drawn(c.symbology, c.data, scale, "--notext " + c.options);
+    }
     GreyImage drawn(const std::string& symbology, const std::string& data, int scale, const std::string& options) {
         const std::string file = barcode::testing::ZintFile(folder_, "s.bmp", symbology, data, scale, "BMP", options);
         EXPECT_FALSE(file.empty()) << "zint failed on " << symbology;
