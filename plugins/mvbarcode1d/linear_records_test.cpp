@@ -399,7 +399,7 @@ TEST_F(GeneratedSymbols, PrintedTextGivesNoCode) {
         {"Liberation Serif", 24, 3},   {"Liberation Serif", 24, 183},  {"DejaVu Serif", 24, 0},
         {"DejaVu Serif", 24, 90},      {"DejaVu Sans Mono", 24, 0},    {"DejaVu Sans Mono", 24, 90},
         {"Liberation Sans", 16, 0},    {"Liberation Sans", 16, 270},   {"Liberation Mono", 12, 0},
-        {"DejaVu Sans Condensed", 10, 90}, {"Liberation Serif", 12, 0}, {"Liberation Serif", 12, 2},
+        {"DejaVu Sans", 10, 90},       {"Liberation Serif", 12, 0},    {"Liberation Serif", 12, 2},
         {"DejaVu Sans", 30, 0},
     };
     for (const Case& c : cases) {
