@@ -29,7 +29,7 @@ barcode::BarcodeRecord BuildDataMatrixRecord(std::span<const uint8_t> decoded, c
 
 // How long a scan may take, its search for candidate areas included. The
 // decoder's region search follows every edge it meets: on a page of typed
-// text it took a minute, while the host waits for the scan.
+// text it would run for a minute, while the host waits for the scan.
 inline constexpr std::chrono::milliseconds kScanBudget{4000};
 
 // The symbols of a picture, at most `maxCodes`, in the order found, within
