@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <set>
 
 #include "imaging/engine/image_loading.h"
@@ -23,6 +24,7 @@
 #include "platform/win/message_box.h"
 #include "imaging/twain/testing/barcode_pages.h"
 #include "plugins/barcode_scanner/testing/zint_symbols.h"
+#include "plugins/mvocr/testing/text_page.h"
 
 namespace scanvelt {
 namespace {
@@ -336,6 +338,43 @@ TEST_F(BarcodeReadersTest, TheControlScansItsRegion) {
     EXPECT_EQ(control.GetStat(), OK);
 }
 
+// The control as a late-bound host reaches it: its members by dispatch ID only.
+struct DispatchHost {
+    using DISPID = com::DISPID;
+    using VARIANT = com::VARIANT;
+    DispatchHost() {
+        EXPECT_EQ(TwainObject::Create(com::IID_IDispatch, reinterpret_cast<void**>(&twain)), com::S_OK);
+    }
+    ~DispatchHost() {
+        if (twain) twain->Release();
+    }
+    // The last reference let go: 0 when nothing else holds the control.
+    uint32_t release() { return std::exchange(twain, nullptr)->Release(); }
+    VARIANT call(DISPID id, std::vector<VARIANT> reversed) {
+        com::DISPPARAMS params{reversed.data(), nullptr, uint32_t(reversed.size()), 0};
+        VARIANT result;
+        com::VariantInit(&result);
+        EXPECT_EQ(twain->Invoke(id, com::IID_IUnknown, 0, com::DISPATCH_METHOD, &params, &result, nullptr, nullptr),
+                  com::S_OK)
+            << std::hex << id;
+        return result;
+    }
+    std::string text(DISPID id, int32_t n) {
+        VARIANT v = call(id, {com::MakeI4(n)});
+        EXPECT_EQ(v.vt, com::VT_BSTR);
+        std::string s = v.vt == com::VT_BSTR && v.bstrVal ? win::Utf16ToUtf8(v.bstrVal) : "";
+        com::VariantClear(&v);
+        return s;
+    }
+    void show(int32_t image) { static_cast<TwainObject*>(twain)->control().setCurrentImage(image); }
+    com::IDispatch* twain = nullptr;
+};
+
+// Linear reader: DoScan 0x60030143, count 0x60030144, type 0x60030145, value 0x60030146;
+// DataMatrix reader: DoScan 0x60030155, count 0x60030156, value 0x60030157.
+constexpr com::DISPID kLinearDoScan = 0x60030143, kLinearCount = 0x60030144, kLinearType = 0x60030145,
+                 kLinearValue = 0x60030146, kMatrixDoScan = 0x60030155, kMatrixCount = 0x60030156;
+
 // The members as a late-bound host reaches them: by dispatch ID only.
 TEST_F(BarcodeReadersTest, TheMembersAnswerByDispatchId) {
     using namespace com;
@@ -343,24 +382,11 @@ TEST_F(BarcodeReadersTest, TheMembersAnswerByDispatchId) {
     const GreyImage ean = symbol("EANX", "400638133393", 2), matrix = symbol("DATAMATRIX", "Matrix 7", 3, "--square");
     barcode::testing::Stamp(page, ean, 300, 200, 0);
     barcode::testing::Stamp(page, matrix, 700, 550, 0);
-    IDispatch* twain = nullptr;
-    ASSERT_EQ(TwainObject::Create(IID_IDispatch, reinterpret_cast<void**>(&twain)), S_OK);
-    auto call = [&](DISPID id, std::vector<VARIANT> reversed) {
-        DISPPARAMS params{reversed.data(), nullptr, uint32_t(reversed.size()), 0};
-        VARIANT result;
-        VariantInit(&result);
-        EXPECT_EQ(twain->Invoke(id, IID_IUnknown, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr), S_OK)
-            << std::hex << id;
-        return result;
-    };
-    auto text = [&](DISPID id, int32_t n) {
-        VARIANT v = call(id, {MakeI4(n)});
-        EXPECT_EQ(v.vt, VT_BSTR);
-        std::string s = v.vt == VT_BSTR && v.bstrVal ? win::Utf16ToUtf8(v.bstrVal) : "";
-        VariantClear(&v);
-        return s;
-    };
-    static_cast<TwainObject*>(twain)->control().setCurrentImage(EngineImageOf(page, 300));
+    DispatchHost host;
+    ASSERT_NE(host.twain, nullptr);
+    auto call = [&](DISPID id, std::vector<VARIANT> reversed) { return host.call(id, std::move(reversed)); };
+    auto text = [&](DISPID id, int32_t n) { return host.text(id, n); };
+    host.show(EngineImageOf(page, 300));
 
     // Linear: DoScan 0x60030143, count, type, value, skew, check digit, X1 0x60030149, clear 0x60030151.
     EXPECT_EQ(call(0x60030143, {MakeI4(kBarcodeBestQuality)}).lVal, 0);
@@ -391,7 +417,62 @@ TEST_F(BarcodeReadersTest, TheMembersAnswerByDispatchId) {
     EXPECT_EQ(call(0x60030160, {MakeI4(0)}).lVal, 0);
     call(0x60030162, {});
     EXPECT_EQ(call(0x60030156, {}).lVal, 0);
-    EXPECT_EQ(twain->Release(), 0u);
+    EXPECT_EQ(host.release(), 0u);
+}
+
+// A page of typed text holds no code: strokes and gaps of glyphs once read
+// as a 2-of-5 code of one digit, and the DataMatrix search followed the
+// edges of the glyphs for a minute. An A4 page at 300 dpi, grey as scanned.
+TEST_F(BarcodeReadersTest, APageOfTypedTextGivesNoCodeAndItsScansEnd) {
+    const int32_t width = 2480, height = 3508;
+    std::vector<std::string> heading = {"Petty cash voucher 2026/12 for office supplies: 48.90 paid",
+                                        "Received from Mrs. Hallworth, 3 Quarry Lane, Bexford 1187",
+                                        "Taxi fares 12 and 14 March, receipts 8813 to 8820 attached",
+                                        "Approved by the treasurer; balance carried 1,204.65 forward"};
+    std::vector<std::string> body;
+    for (int i = 0; i < 40; ++i)
+        body.push_back("Receipt " + std::to_string(8813 + i) + ": taxi fare, stamps, paper and ink, paid 12." +
+                       std::to_string(10 + i));
+    const auto top = mvocr::testing::DrawTextPage(width, height, 300, heading, 24, 0.5, 0.5, "DejaVu Serif");
+    const auto rest = mvocr::testing::DrawTextPage(width, height, 300, body, 12, 0.8, 2.6, "Liberation Serif");
+    GreyImage page{width, height, std::vector<uint8_t>(size_t(width) * height)};
+    for (size_t i = 0; i < page.pixels.size(); ++i)
+        page.pixels[i] = uint8_t(40 + std::min(top.Bgr[3 * i + 1], rest.Bgr[3 * i + 1]) * 180 / 255);
+    DispatchHost host;
+    ASSERT_NE(host.twain, nullptr);
+    host.show(EngineImageOf(page, 300));
+    for (int32_t mode : {kBarcodeBestSpeed, kBarcodeBestQuality}) {
+        EXPECT_EQ(host.call(kLinearDoScan, {com::MakeI4(mode)}).lVal, 0);
+        const int32_t count = host.call(kLinearCount, {}).lVal;
+        EXPECT_EQ(count, 0) << "mode " << mode;
+        for (int32_t n = 1; n <= count; ++n)
+            ADD_FAILURE() << "reads type " << host.call(kLinearType, {com::MakeI4(n)}).lVal << " '"
+                          << host.text(kLinearValue, n) << "'";
+    }
+    // The DataMatrix reader has one search for both modes.
+    EXPECT_EQ(host.call(kMatrixDoScan, {com::MakeI4(kBarcodeBestQuality)}).lVal, 0);
+    EXPECT_EQ(host.call(kMatrixCount, {}).lVal, 0);
+}
+
+// Every row of a tall page is read: a code at the foot of an A4 page
+// standing upright (here at 150 dpi), of a type the decoder library reads
+// and of a 2-of-5 type read by rows of our own.
+TEST_F(BarcodeReadersTest, ACodeAtTheFootOfATallPageReads) {
+    GreyImage page = barcode::testing::WhitePage(1240, 1754);
+    const GreyImage code128 = symbol("CODE128", "Foot 128", 1), industrial = symbol("C25IND", "4471", 1);
+    barcode::testing::Stamp(page, code128, 350, 1754 - code128.height / 2.0 - 8, 0);
+    barcode::testing::Stamp(page, industrial, 900, 1754 - industrial.height / 2.0 - 8, 0);
+    DispatchHost host;
+    ASSERT_NE(host.twain, nullptr);
+    host.show(EngineImageOf(page, 150));
+    for (int32_t mode : {kBarcodeBestSpeed, kBarcodeBestQuality}) {
+        EXPECT_EQ(host.call(kLinearDoScan, {com::MakeI4(mode)}).lVal, 0);
+        std::set<std::pair<std::string, int32_t>> read;
+        for (int32_t n = 1; n <= host.call(kLinearCount, {}).lVal; ++n)
+            read.insert({host.text(kLinearValue, n), host.call(kLinearType, {com::MakeI4(n)}).lVal});
+        const std::set<std::pair<std::string, int32_t>> expected{{"Foot 128", 4096}, {"4471", 1}};
+        EXPECT_EQ(read, expected) << "mode " << mode;
+    }
 }
 
 }  // namespace

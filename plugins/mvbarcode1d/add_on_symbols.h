@@ -10,6 +10,7 @@
 #include <ZXing/BarcodeFormat.h>
 
 #include "plugins/barcode_scanner/barcode_record.h"
+#include "plugins/barcode_scanner/grey_image.h"
 
 namespace mvbarcode1d {
 
@@ -23,10 +24,12 @@ struct MainAndAddOn {
 MainAndAddOn SplitAddOn(ZXing::BarcodeFormat format, std::string_view text);
 
 // The add-on's own record beside its main code's: type ADD2 or ADD5, its
-// digits, and corners where the add-on stands (its gap of seven to twelve
-// modules and its own width to the right of the main code). None for an
-// add-on of another length.
-std::optional<barcode::BarcodeRecord> AddOnRecord(ZXing::BarcodeFormat format, const std::string& digits,
-                                                  const barcode::BarcodeRecord& main);
+// digits, and corners where the add-on stands in `picture`: a box with the
+// main code's lean from the add-on's first bar to its last, measured along
+// the main code's reading line where it leaves seven to twelve modules
+// after the main code (the whole of that stretch where no bar is found
+// there). None for an add-on of another length.
+std::optional<barcode::BarcodeRecord> AddOnRecord(const barcode::GreyImage& picture, ZXing::BarcodeFormat format,
+                                                  const std::string& digits, const barcode::BarcodeRecord& main);
 
 }  // namespace mvbarcode1d

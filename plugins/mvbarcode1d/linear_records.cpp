@@ -55,7 +55,7 @@ std::vector<barcode::BarcodeRecord> ReadLinearCodes(const barcode::GreyImage& pi
         barcode::BarcodeRecord record =
             BuildLinearRecord(result.format(), result.symbologyIdentifier(), text.main, result.position());
         record.skewDegrees = MeasuredReadingDegrees(rest, record.corners, record.skewDegrees);
-        std::optional<barcode::BarcodeRecord> addOn = AddOnRecord(result.format(), text.addOn, record);
+        std::optional<barcode::BarcodeRecord> addOn = AddOnRecord(rest, result.format(), text.addOn, record);
         if (!MaskLinearCode(rest, record.corners)) break;
         if (record.type != 0) records.push_back(std::move(record));
         if (addOn) {

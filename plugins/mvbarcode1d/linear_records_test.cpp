@@ -10,6 +10,8 @@
 #include "plugins/barcode_scanner/packed_dib.h"
 #include "plugins/barcode_scanner/testing/zint_symbols.h"
 #include "plugins/mvbarcode1d/linear_types.h"
+#include "plugins/mvbarcode1d/two_of_five_reader.h"
+#include "plugins/mvocr/testing/text_page.h"
 
 namespace mvbarcode1d {
 namespace {
@@ -80,9 +82,11 @@ class GeneratedSymbols : public ::testing::Test {
 protected:
     // The generator's symbol, `scale` pixels a module.
     GreyImage symbol(const LinearCase& c, int scale) {
-        const std::string file =
-            barcode::testing::ZintFile(folder_, "s.bmp", c.symbology, c.data, scale, "BMP", "--notext " + c.options);
-        EXPECT_FALSE(file.empty()) << "zint failed on " << c.symbology;
+        return drawn(c.symbology, c.data, scale, "--notext " + c.options);
+    }
+    GreyImage drawn(const std::string& symbology, const std::string& data, int scale, const std::string& options) {
+        const std::string file = barcode::testing::ZintFile(folder_, "s.bmp", symbology, data, scale, "BMP", options);
+        EXPECT_FALSE(file.empty()) << "zint failed on " << symbology;
         const std::vector<uint8_t> bytes = barcode::testing::FileBytes(file);
         if (bytes.size() < 14) return {};
         return barcode::GreyFromPackedDib(std::span(bytes).subspan(14)).value_or(GreyImage{});
@@ -175,6 +179,49 @@ TEST_F(GeneratedSymbols, AddOnsReadAsCodesOfTheirOwnBesideTheirMainCode) {
     }
 }
 
+// The add-on's box has the main code's lean and spans the add-on's bars,
+// from its first to its last, whatever gap the printer left before it.
+TEST_F(GeneratedSymbols, TheAddOnsBoxSpansItsBars) {
+    for (const char* data : {"400638133393+12", "400638133393+12345", "0123456+07"}) {
+        const std::string symbology = std::string(data).size() > 10 ? "EANX" : "UPCE";
+        const GreyImage code = symbol({symbology, data, "", 0}, 2);
+        ASSERT_GT(code.width, 0) << data;
+        // The add-on's bars along a row that crosses both codes: after the widest gap.
+        const int32_t row = code.height * 2 / 3;
+        std::vector<int32_t> dark;
+        for (int32_t x = 0; x < code.width; ++x)
+            if (code.pixels[size_t(row) * code.width + x] < 128) dark.push_back(x);
+        ASSERT_GT(dark.size(), 2u) << data;
+        size_t gap = 1;
+        for (size_t i = 1; i < dark.size(); ++i)
+            if (dark[i] - dark[i - 1] > dark[gap] - dark[gap - 1]) gap = i;
+        const double firstBar = dark[gap], lastBar = dark.back() + 1.0;
+        for (double angle : {0.0, 180.0, 90.0, 5.0}) {
+            GreyImage page = barcode::testing::WhitePage(900, 900);
+            barcode::testing::Stamp(page, code, 450, 450, angle);
+            const auto found = ReadLinearCodes(page, 1, 255);
+            ASSERT_EQ(found.size(), 2u) << data << " at " << angle;
+            const auto& c = found[1].corners;
+            SCOPED_TRACE(std::string(data) + " at " + std::to_string(angle));
+            // A parallelogram: opposite sides alike.
+            EXPECT_LE(std::abs((c[1].x - c[0].x) - (c[2].x - c[3].x)), 1);
+            EXPECT_LE(std::abs((c[1].y - c[0].y) - (c[2].y - c[3].y)), 1);
+            // Corners 1 and 4 at the add-on's first bar, 2 and 3 at the end of its
+            // last, measured along the reading line (within a module of 4 pixels).
+            const std::pair<double, double> origin = barcode::testing::StampedPoint(code, 450, 450, angle, 0, row);
+            const std::pair<double, double> next = barcode::testing::StampedPoint(code, 450, 450, angle, 1, row);
+            const auto along = [&](const barcode::CornerPoint& p) {
+                return (p.x - origin.first) * (next.first - origin.first) +
+                       (p.y - origin.second) * (next.second - origin.second);
+            };
+            EXPECT_NEAR(along(c[0]), firstBar, 4.0);
+            EXPECT_NEAR(along(c[3]), firstBar, 4.0);
+            EXPECT_NEAR(along(c[1]), lastBar, 4.0);
+            EXPECT_NEAR(along(c[2]), lastBar, 4.0);
+        }
+    }
+}
+
 TEST_F(GeneratedSymbols, TheReadingDirectionGivesTheSkew) {
     const GreyImage code = symbol(LinearCases()[3], 3);
     for (double clockwise : {0.0, 8.0, 90.0, 97.0, 180.0, 174.0, 270.0, 355.0, 12.0}) {
@@ -217,6 +264,150 @@ TEST_F(GeneratedSymbols, APageWithoutCodesGivesNone) {
     EXPECT_TRUE(ReadLinearCodes(page, 1, 255).empty());
     EXPECT_TRUE(ReadLinearCodes(barcode::testing::WhitePage(10, 10), 1, 255).empty());
     EXPECT_TRUE(ReadLinearCodes(GreyImage{}, 1, 255).empty());
+}
+
+
+// The symbol with `extra` columns of white put in at column `x`.
+GreyImage widenedAt(const GreyImage& symbol, int32_t x, int32_t extra) {
+    GreyImage wide{symbol.width + extra, symbol.height, {}};
+    for (int32_t y = 0; y < symbol.height; ++y) {
+        const auto row = symbol.pixels.begin() + ptrdiff_t(y) * symbol.width;
+        wide.pixels.insert(wide.pixels.end(), row, row + x);
+        wide.pixels.insert(wide.pixels.end(), size_t(extra), uint8_t(255));
+        wide.pixels.insert(wide.pixels.end(), row + x, row + symbol.width);
+    }
+    return wide;
+}
+
+// Where each bar and space of the symbol's middle row starts, from its first bar on.
+std::vector<int32_t> elementStarts(const GreyImage& symbol) {
+    std::vector<int32_t> starts;
+    const uint8_t* row = symbol.pixels.data() + size_t(symbol.height / 2) * symbol.width;
+    for (int32_t x = 0; x < symbol.width; ++x) {
+        const bool dark = row[x] < 128;
+        if (starts.empty() ? dark : dark != (starts.size() % 2 == 1)) starts.push_back(x);
+    }
+    return starts;
+}
+
+// A space between the bars of a digit (Industrial, IATA) or between two
+// digits (Matrix, DataLogic) carries nothing and is always narrow: one made
+// wide is a misprint, not a code.
+TEST_F(GeneratedSymbols, AWidenedSpaceThatCarriesNoDigitIsNoCode) {
+    struct Case {
+        LinearCase code;
+        size_t space;  // the element widened, counted from the first bar
+    };
+    const auto& codes = TwoOfFiveCases();
+    const Case cases[] = {
+        {codes[0], 6 + 2 * 10 + 1},  // Industrial: start of 6, the first space of the third digit
+        {codes[2], 4 + 3 * 10 + 3},  // IATA: start of 4, the second space of the fourth digit
+        {codes[3], 6 + 2 * 6 + 5},   // Matrix: start of 6, the space after the third digit
+        {codes[4], 4 + 1 * 6 + 5},   // DataLogic: start of 4, the space after the second digit
+    };
+    for (const Case& c : cases) {
+        const GreyImage code = symbol(c.code, 2);
+        const std::vector<int32_t> starts = elementStarts(code);
+        ASSERT_GT(starts.size(), c.space + 1) << c.code.symbology;
+        const int32_t module = starts[c.space + 1] - starts[c.space];
+        // As wide as a wide space: two modules more.
+        const GreyImage misprint = widenedAt(code, starts[c.space] + 1, 2 * module);
+        for (double angle : {0.0, 90.0}) {
+            GreyImage page = barcode::testing::WhitePage(900, 900);
+            barcode::testing::Stamp(page, misprint, 450, 450, angle);
+            for (const barcode::BarcodeRecord& r : ReadLinearCodes(page, 1, 255))
+                ADD_FAILURE() << c.code.symbology << " at " << angle << " reads type " << r.type << " '" << r.value
+                              << "'";
+        }
+        // The symbol as printed reads.
+        GreyImage page = barcode::testing::WhitePage(900, 900);
+        barcode::testing::Stamp(page, code, 450, 450, 0);
+        const auto found = ReadLinearCodes(page, 1, 255);
+        ASSERT_EQ(found.size(), 1u) << c.code.symbology;
+        EXPECT_EQ(found[0].value, c.code.text);
+    }
+}
+
+// The generator's other symbols, linear, stacked, postal and matrix, hold
+// bars and spaces of one to a few widths: none reads as a 2-of-5 code.
+TEST_F(GeneratedSymbols, NoOtherSymbolReadsAsATwoOfFiveCode) {
+    const std::pair<const char*, const char*> symbols[] = {
+        {"CODE11", "12345670"},       {"C25INTER", "12345670"},     {"CODE39", "CODE 39"},
+        {"EXCODE39", "Ext 39"},       {"EANX", "400638133393"},     {"UPCA", "03600029145"},
+        {"UPCE", "0123456"},          {"CODE128", "Bill 12/2026"},  {"CODE93", "CODE 93"},
+        {"CODABAR", "A40156B"},       {"GS1_128", "[01]09501101530003"}, {"DPLEIT", "1234567890123"},
+        {"DPIDENT", "12345678901"},   {"ITF14", "1234567890123"},   {"CODE16K", "12345670"},
+        {"CODE49", "12345670"},       {"FLAT", "12345670"},         {"DBAR_OMN", "12345670"},
+        {"DBAR_LTD", "1234567"},      {"DBAR_EXP", "[01]09501101530003"}, {"TELEPEN", "Telepen"},
+        {"TELEPEN_NUM", "12345670"},  {"POSTNET", "12345670"},      {"PLANET", "12345678901"},
+        {"MSI_PLESSEY", "12345670"},  {"PLESSEY", "12345670"},      {"LOGMARS", "LOGMARS"},
+        {"PHARMA", "1234"},           {"PHARMA_TWO", "12345670"},   {"PZN", "123456"},
+        {"CEPNET", "12345670"},       {"AUSPOST", "12345678"},      {"RM4SCC", "W1J0TR01"},
+        {"KIX", "1234AB"},            {"EAN14", "1234567890123"},   {"BC412", "1234567"},
+        {"CHANNEL", "1234"},          {"CODE32", "12345678"},       {"NVE18", "12345678901234567"},
+        {"KOREAPOST", "123456"},      {"JAPANPOST", "15400233-16-4-205"}, {"USPS_IMAIL", "01234567094987654321"},
+        {"PDF417", "12345670"},       {"MICROPDF417", "12345670"},  {"CODABLOCKF", "12345670"},
+        {"QRCODE", "12345670"},       {"MICROQR", "12345670"},      {"DATAMATRIX", "12345670"},
+        {"AZTEC", "12345670"},        {"MAXICODE", "12345670"},     {"DOTCODE", "12345670"},
+        {"HANXIN", "12345670"},       {"GRIDMATRIX", "12345670"},   {"CODEONE", "12345670"},
+        {"RMQR", "12345670"},
+    };
+    // Rows and columns are read both ways: upright and a little turned is every way.
+    for (const auto& [symbology, data] : symbols) {
+        for (const auto& [options, angle] : {std::pair("", 0.0), std::pair("--notext", 3.0)}) {
+            const GreyImage code = drawn(symbology, data, 2, options);
+            ASSERT_GT(code.width, 0) << symbology;
+            const int32_t side = int32_t(std::hypot(code.width, code.height)) + 60;
+            GreyImage page = barcode::testing::WhitePage(side, side);
+            barcode::testing::Stamp(page, code, side / 2.0, side / 2.0, angle);
+            for (const barcode::BarcodeRecord& r : ReadTwoOfFiveCodes(page, true, 255))
+                ADD_FAILURE() << symbology << " " << options << " at " << angle << " reads type " << r.type << " '"
+                              << r.value << "'";
+        }
+    }
+}
+
+// A page of printed text, grey on white as a scanner gives it: `lines` in
+// the face `family` at `points` and `dpi`, turned by `degrees` clockwise.
+GreyImage printedText(const std::vector<std::string>& lines, const char* family, double points, double dpi,
+                      double degrees) {
+    const int32_t width = int32_t(dpi * 8.27), height = int32_t(points / 72 * dpi * 1.5 * (lines.size() + 1));
+    const auto text = mvocr::testing::DrawTextPage(width, height, dpi, lines, points, 0.5, 0.0, family);
+    GreyImage grey{width, height, std::vector<uint8_t>(size_t(width) * height)};
+    for (size_t i = 0; i < grey.pixels.size(); ++i) grey.pixels[i] = uint8_t(40 + text.Bgr[3 * i + 1] * 180 / 255);
+    if (degrees == 0) return grey;
+    const int32_t side = int32_t(std::hypot(width, height)) + 2;
+    GreyImage page = barcode::testing::WhitePage(side, side);
+    std::fill(page.pixels.begin(), page.pixels.end(), uint8_t(220));
+    barcode::testing::Stamp(page, grey, side / 2.0, side / 2.0, degrees);
+    return page;
+}
+
+// Strokes of glyphs and the gaps between them cross a line in narrow and
+// wide runs that may match a start pattern, digits and a stop pattern.
+TEST_F(GeneratedSymbols, PrintedTextGivesNoCode) {
+    const std::vector<std::string> lines = {"Petty cash voucher 2026/12 for office supplies: 48.90 paid",
+                                            "Received from Mrs. Hallworth, 3 Quarry Lane, Bexford 1187",
+                                            "Taxi fares 12 and 14 March, receipts 8813 to 8820 attached",
+                                            "Approved by the treasurer; balance carried 1,204.65 forward"};
+    struct Case {
+        const char* family;
+        double points;
+        double degrees;
+    };
+    const Case cases[] = {
+        {"Liberation Serif", 24, 3},   {"Liberation Serif", 24, 183},  {"DejaVu Serif", 24, 0},
+        {"DejaVu Serif", 24, 90},      {"DejaVu Sans Mono", 24, 0},    {"DejaVu Sans Mono", 24, 90},
+        {"Liberation Sans", 16, 0},    {"Liberation Sans", 16, 270},   {"Liberation Mono", 12, 0},
+        {"DejaVu Sans", 10, 90},       {"Liberation Serif", 12, 0},    {"Liberation Serif", 12, 2},
+        {"DejaVu Sans", 30, 0},
+    };
+    for (const Case& c : cases) {
+        const GreyImage page = printedText(lines, c.family, c.points, 300, c.degrees);
+        for (const barcode::BarcodeRecord& r : ReadLinearCodes(page, 1, 255))
+            ADD_FAILURE() << c.family << " " << c.points << " pt at " << c.degrees << " degrees reads type " << r.type
+                          << " '" << r.value << "'";
+    }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "plugins/mvbarcode1d/two_of_five.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <numeric>
 #include <string_view>
 
 #include "plugins/mvbarcode1d/linear_types.h"
@@ -35,14 +38,44 @@ constexpr std::array<std::string_view, 10> kDigits{"nnwwn", "wnnnw", "nwnnw", "w
 constexpr double kWideFrom = 1.6;
 // Wider than this many narrow elements is no element of a code.
 constexpr double kWidestElement = 6.0;
-// Quiet zones: light at least this many narrow elements wide, more than a
-// wide space.
-constexpr double kQuietZone = 5.0;
+
+// What a code must show before it is taken, as readers of these codes
+// check: printed text crosses a line in strokes and gaps that match a start
+// pattern, a digit and a stop pattern often enough, but not all of these.
+// Quiet zones: light at least ten narrow elements wide on both sides (less
+// a pixel the edges of the picture's sampling may take).
+constexpr double kQuietZone = 10.0;
+// ... of which the start pattern's own widths must show at least this much.
+constexpr double kRoughQuietZone = 6.0;
+// The fewest digits: a code of one or two digits is what glyphs make.
+constexpr size_t kLeastDigits = 3;
+// Wide elements are 2 to 3 times the narrow ones when printed; ink spread
+// and sampling take them to these bounds.
+constexpr double kLeastWideRatio = 1.8;
+constexpr double kMostWideRatio = 4.0;
+// Every element lies within this share of its kind's mean width (and a
+// pixel): a code is printed with two widths of bars and spaces only.
+constexpr double kElementSpread = 0.45;
+// Every digit is as wide as the others, within this share (and a pixel).
+constexpr double kDigitSpread = 0.2;
 
 struct Widths {
     double bar = 0;
     double space = 0;
     double of(size_t run) const { return run % 2 ? bar : space; }
+};
+
+// The mean widths of the elements of one kind (bars or spaces) and class.
+struct Classes {
+    double sum[2][2] = {};  // [space 0, bar 1][narrow 0, wide 1]
+    int count[2][2] = {};
+    void add(size_t run, char kind, int32_t width) {
+        const int k = run % 2, w = kind == 'w';
+        sum[k][w] += width;
+        ++count[k][w];
+    }
+    bool has(int k, int w) const { return count[k][w] > 0; }
+    double mean(int k, int w) const { return count[k][w] ? sum[k][w] / count[k][w] : 0.0; }
 };
 
 class Line {
@@ -79,10 +112,6 @@ public:
         return width >= kWideFrom * unit ? 'w' : 'n';
     }
 
-    bool quiet(size_t run, const Widths& narrow) const {
-        return run < runs_.size() && runs_[run] >= kQuietZone * (narrow.bar + narrow.space) / 2;
-    }
-
     // The digit whose elements start at `first`, or -1.
     int digit(size_t first, const Widths& narrow, bool spacesCarryDigits) const {
         const size_t count = spacesCarryDigits ? 6 : 10;
@@ -103,24 +132,66 @@ public:
     // The code starting at the bar `first`, read as `variant`.
     bool read(size_t first, const Variant& variant, TwoOfFiveHit& hit) const {
         Widths narrow;
-        if (!measureStart(first, variant.start, narrow) || !quiet(first - 1, narrow)) return false;
+        // The start's narrow elements tell the quiet zone roughly: most
+        // places a start pattern matches by chance fail it here.
+        if (!measureStart(first, variant.start, narrow) ||
+            runs_[first - 1] < kRoughQuietZone * (narrow.bar + narrow.space) / 2)
+            return false;
         const size_t step = variant.spacesCarryDigits ? 6 : 10;
         std::string digits;
+        std::string elements(variant.start);
         for (size_t at = first + variant.start.size(); at < runs_.size();) {
             const size_t afterStop = at + variant.stop.size();
-            if (!digits.empty() && matches(at, variant.stop, narrow) && quiet(afterStop, narrow)) {
+            if (!digits.empty() && matches(at, variant.stop, narrow) &&
+                sound(first, elements + std::string(variant.stop), variant.start.size(), step, digits.size())) {
                 hit = {variant.type, std::move(digits), first, afterStop - 1};
                 return true;
             }
             const int d = digit(at, narrow, variant.spacesCarryDigits);
             if (d < 0) return false;
             digits += char('0' + d);
+            for (size_t i = 0; i < step; ++i) elements += classify(at + i, narrow);
             at += step;
         }
         return false;
     }
 
 private:
+    // The guards on a code read as `elements` from the bar `first`: enough
+    // digits of one width, two widths of bars and of spaces in the printed
+    // proportion, and quiet zones on both sides.
+    bool sound(size_t first, std::string_view elements, size_t startSize, size_t step, size_t digits) const {
+        if (digits < kLeastDigits) return false;
+        Classes classes;
+        for (size_t i = 0; i < elements.size(); ++i) classes.add(first + i, elements[i], runs_[first + i]);
+        if (!classes.has(0, 0) || !classes.has(1, 0) || !classes.has(1, 1)) return false;
+        for (int k : {0, 1}) {
+            if (!classes.has(k, 1)) continue;
+            const double ratio = classes.mean(k, 1) / classes.mean(k, 0);
+            if (ratio < kLeastWideRatio || ratio > kMostWideRatio) return false;
+        }
+        for (size_t i = 0; i < elements.size(); ++i) {
+            const int k = int((first + i) % 2), w = elements[i] == 'w';
+            const double mean = classes.mean(k, w);
+            if (std::fabs(runs_[first + i] - mean) > kElementSpread * mean + 1) return false;
+        }
+        // Every digit as wide as the middle one.
+        std::vector<int32_t> widths;
+        for (size_t d = 0; d < digits; ++d) {
+            const auto at = runs_.begin() + ptrdiff_t(first + startSize + d * step);
+            widths.push_back(std::accumulate(at, at + ptrdiff_t(step), 0));
+        }
+        std::vector<int32_t> sorted = widths;
+        std::nth_element(sorted.begin(), sorted.begin() + ptrdiff_t(sorted.size() / 2), sorted.end());
+        const double middle = sorted[sorted.size() / 2];
+        for (int32_t width : widths)
+            if (std::fabs(width - middle) > kDigitSpread * middle + 1) return false;
+        // Quiet zones: the light runs before the start and after the stop.
+        const double quiet = kQuietZone * (classes.mean(1, 0) + classes.mean(0, 0)) / 2 - 1;
+        const size_t after = first + elements.size();
+        return first >= 1 && runs_[first - 1] >= quiet && after < runs_.size() && runs_[after] >= quiet;
+    }
+
     std::span<const int32_t> runs_;
 };
 

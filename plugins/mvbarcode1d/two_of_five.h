@@ -22,8 +22,11 @@ struct TwoOfFiveHit {
 
 // The codes a line's runs hold, read in the runs' order (light first, as
 // BarRuns gives them). `lightBars`: the runs were taken with light bars, and
-// only the inverted code is looked for. A code needs a quiet zone on both
-// sides and at least one digit.
+// only the inverted code is looked for. A code is taken only with what
+// printed codes show and printed text seldom does: a start and a stop
+// pattern, at least three digits of one width, bars and spaces of two widths
+// each in the printed proportion, and quiet zones of ten narrow elements on
+// both sides.
 std::vector<TwoOfFiveHit> ReadTwoOfFive(std::span<const int32_t> runs, bool lightBars);
 
 }  // namespace mvbarcode1d

@@ -46,8 +46,9 @@ barcode::BarcodeRecord BuildDataMatrixRecord(std::span<const uint8_t> decoded, c
 
 namespace {
 
-// The decoder's search over the whole of `picture`.
-std::vector<barcode::BarcodeRecord> searchWhole(const barcode::GreyImage& picture, size_t maxCodes) {
+// The decoder's search over the whole of `picture` until `deadline`.
+std::vector<barcode::BarcodeRecord> searchWhole(const barcode::GreyImage& picture, size_t maxCodes,
+                                                DmtxTime deadline) {
     std::vector<barcode::BarcodeRecord> records;
     Decoder d;
     // The decoder never writes the pixels it is given.
@@ -57,8 +58,12 @@ std::vector<barcode::BarcodeRecord> searchWhole(const barcode::GreyImage& pictur
     dmtxImageSetProp(d.image, DmtxPropImageFlip, DmtxFlipNone);
     d.decode = dmtxDecodeCreate(d.image, 1);
     if (!d.decode) return records;
+    // The decoder looks at the deadline after each place it searched from
+    // that held no region; a region it hands out is decoded, and the
+    // deadline looked at again here (a page may hold many regions that are
+    // no symbol).
     while (records.size() < maxCodes) {
-        DmtxRegion* region = dmtxRegionFindNext(d.decode, nullptr);
+        DmtxRegion* region = dmtxRegionFindNext(d.decode, &deadline);
         if (!region) break;
         if (DmtxMessage* message = dmtxDecodeMatrixRegion(d.decode, region, DmtxUndefined)) {
             // Symbol space: (0, 0) is the finder's corner at the bottom left, y up.
@@ -76,19 +81,22 @@ std::vector<barcode::BarcodeRecord> searchWhole(const barcode::GreyImage& pictur
             dmtxMessageDestroy(&message);
         }
         dmtxRegionDestroy(&region);
+        if (dmtxTimeExceeded(deadline)) break;
     }
     return records;
 }
 
 }  // namespace
 
-std::vector<barcode::BarcodeRecord> ReadDataMatrixCodes(const barcode::GreyImage& picture, size_t maxCodes) {
+std::vector<barcode::BarcodeRecord> ReadDataMatrixCodes(const barcode::GreyImage& picture, size_t maxCodes,
+                                                        std::chrono::milliseconds budget) {
     if (picture.width < 1 || picture.height < 1 || maxCodes == 0) return {};
+    const DmtxTime deadline = dmtxTimeAdd(dmtxTimeNow(), long(std::max<int64_t>(budget.count(), 0)));
     const std::vector<Area> areas = CandidateAreas(picture);
     if (areas.empty()) return {};
     // The search runs over the whole picture, where nothing but the
     // candidate areas is left to follow.
-    return searchWhole(KeepAreas(picture, areas), maxCodes);
+    return searchWhole(KeepAreas(picture, areas), maxCodes, deadline);
 }
 
 }  // namespace mvbarcodedm

@@ -9,6 +9,7 @@
 #include "plugins/barcode_scanner/packed_dib.h"
 #include "plugins/barcode_scanner/testing/zint_symbols.h"
 #include "plugins/mvbarcodedm/candidate_areas.h"
+#include "plugins/mvocr/testing/text_page.h"
 
 namespace mvbarcodedm {
 namespace {
@@ -142,6 +143,25 @@ TEST_F(GeneratedSymbols, OnlyFieldsOfModulesAreSearched) {
     }
     EXPECT_EQ(ReadDataMatrixCodes(page, 255).size(), 3u);
     EXPECT_TRUE(CandidateAreas(onlyBars).empty());
+}
+
+// The decoder's search follows every edge it meets: on a page of text it
+// took a minute. It stops where it is when the scan's budget is spent.
+TEST_F(GeneratedSymbols, TheSearchEndsWhenItsBudgetIsSpent) {
+    GreyImage page = barcode::testing::WhitePage(1240, 1400);
+    // Away from the middle, where the search starts.
+    barcode::testing::Stamp(page, symbol("Budget 1", 3, "--square"), 250, 300, 0);
+    EXPECT_EQ(ReadDataMatrixCodes(page, 255).size(), 1u);
+    EXPECT_TRUE(ReadDataMatrixCodes(page, 255, std::chrono::milliseconds(0)).empty());
+
+    // A page of typed text: no symbol, and the scan ends with its budget.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 30; ++i) lines.push_back("Item " + std::to_string(i) + ": taxi fare, stamps and paper 12.40");
+    const auto text = mvocr::testing::DrawTextPage(1240, 1754, 150, lines, 12, 0.5, 0.5, "Liberation Serif");
+    GreyImage typed{1240, 1754, std::vector<uint8_t>(size_t(1240) * 1754)};
+    for (size_t i = 0; i < typed.pixels.size(); ++i) typed.pixels[i] = text.Bgr[3 * i + 1];
+    EXPECT_FALSE(CandidateAreas(typed).empty());
+    EXPECT_TRUE(ReadDataMatrixCodes(typed, 255, std::chrono::milliseconds(200)).empty());
 }
 
 }  // namespace

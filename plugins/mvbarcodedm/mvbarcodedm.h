@@ -28,6 +28,8 @@ MVBARCODEDMREADER_API int32_t MVBARCODEDMREADER_NewBarScanner(int32_t maxCodes, 
 // caller's (the scanner keeps a copy). 1 when taken, 0 otherwise.
 MVBARCODEDMREADER_API int32_t MVBARCODEDMREADER_SetDibSource(int32_t scanner, uint32_t dibBlock);
 // Finds the symbols in the picture: 1 when it searched, 0 without a picture.
+// The search ends after 4 seconds: on a busy page (text, many linear codes)
+// the symbols it has not come to by then are not found.
 MVBARCODEDMREADER_API int32_t MVBARCODEDMREADER_ScanBar(int32_t scanner);
 MVBARCODEDMREADER_API uint8_t MVBARCODEDMREADER_GetBarcodeCount(int32_t scanner);
 // Symbol `index` (0-based) of the last scan; 0 when there is none.

@@ -7,13 +7,13 @@
 namespace mvocr::testing {
 
 TextPage DrawTextPage(int32_t width, int32_t height, double dpi, const std::vector<std::string>& lines,
-                      double pointSize, double leftInches, double topInches) {
+                      double pointSize, double leftInches, double topInches, const std::string& family) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(cr, family.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     const double pixelsPerPoint = dpi / 72;
     cairo_set_font_size(cr, pointSize * pixelsPerPoint);
 

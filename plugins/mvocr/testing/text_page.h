@@ -21,9 +21,11 @@ struct TextPage {
 };
 
 // A page of width x height pixels at `dpi` with `lines` drawn from (left,
-// top) in points of `pointSize`, one line every 1.5 x pointSize.
+// top) in points of `pointSize` of the face `family`, one line every 1.5 x
+// pointSize.
 TextPage DrawTextPage(int32_t width, int32_t height, double dpi, const std::vector<std::string>& lines,
-                      double pointSize = 12, double leftInches = 1, double topInches = 1);
+                      double pointSize = 12, double leftInches = 1, double topInches = 1,
+                      const std::string& family = "Liberation Sans");
 
 // The page's rows packed to 1 bit (first pixel in the high bit, 0 black).
 std::vector<uint8_t> OneBitRows(const TextPage& page, int32_t& bytesPerRow);
