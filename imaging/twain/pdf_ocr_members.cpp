@@ -20,6 +20,7 @@ std::string SaveAsPDFOCREx(TwainControl& control, const OcrRequest& ocr, const P
         control.setLastStatus(InvalidParameter);
         return {};
     }
+    if (RefusedAsHeldTarget(control, request.FilePath)) return {};
     control.setLastStatus(OK);
     int32_t width = 0, height = 0;
     float dpiX = 0, dpiY = 0;
@@ -73,13 +74,15 @@ std::string SaveAsPDFOCR(TwainControl& control, const std::string& filePath, con
 }
 
 MorvalenStatus TwainPdfOCRStartEx(TwainControl& control, const PdfDocumentRequest& request) {
-    // Refused as a file that cannot be created; the other document goes on.
-    if (control.TargetHeldByOtherDocument(request.FilePath, PagedDocument::OcrPdf)) {
+    PdfSessions& sessions = control.pdfSessions();
+    PdfSession& session = sessions.Ocr;
+    // A file another open document writes is refused as a file that cannot
+    // be created; the other document goes on.
+    DocumentTargetHold target = DocumentTargetHold::Take(request.FilePath, &session.Target);
+    if (!target) {
         control.setLastStatus(CanNotCreateFile);
         return CanNotCreateFile;
     }
-    PdfSessions& sessions = control.pdfSessions();
-    PdfSession& session = sessions.Ocr;
     if (session.IsOpen()) FinishPdfSession(session, control.GetStat(), OcrPageOverlay(sessions));
     session = {};
     sessions.OcrPages.clear();
@@ -88,6 +91,7 @@ MorvalenStatus TwainPdfOCRStartEx(TwainControl& control, const PdfDocumentReques
     control.setLastStatus(status);
     if (status == OK) {
         session.OpenMarker = session.Writer->PdfGetNativePdf();
+        session.Target = std::move(target);
         session.Writer->LoadFont(kLayerFontName, false, false);
     } else {
         session = {};
