@@ -26,8 +26,10 @@ struct EngineBinding {
 };
 
 EngineBinding& binding() {
-    static EngineBinding instance;
-    return instance;
+    // Never destroyed: a host may release its last control from an exit
+    // handler, after this file's statics would be gone.
+    static EngineBinding* instance = new EngineBinding;
+    return *instance;
 }
 
 }  // namespace

@@ -17,7 +17,13 @@ enum {
 };
 
 /* What the child does with the control before it releases it. */
-typedef enum { kCountSources, kOpenDefaultSource, kScanAPage, kCountSourcesKeepingTheControl } Use;
+typedef enum {
+    kCountSources,
+    kOpenDefaultSource,
+    kScanAPage,
+    kCountSourcesKeepingTheControl,
+    kCountSourcesUnloadingAtExit
+} Use;
 
 static const char* useName(Use use) {
     switch (use) {
@@ -25,6 +31,7 @@ static const char* useName(Use use) {
     case kOpenDefaultSource: return "open the default source";
     case kScanAPage: return "scan a page";
     case kCountSourcesKeepingTheControl: return "count the sources, the control never released";
+    case kCountSourcesUnloadingAtExit: return "count the sources, the engine unloaded by an exit handler";
     }
     return "";
 }
@@ -44,17 +51,31 @@ static void useControl(Use use, int machine) {
     }
 }
 
-/* The TWAIN state of the engine the control loaded beside the library; 0
- * when it is not loaded. */
-static int32_t engineState(const char* library) {
+/* The function of the engine the control loaded beside the library; NULL
+ * when the engine is not loaded. */
+static const char* loadedLibrary = NULL;
+static int32_t (*engineFunction(const char* name))(void) {
     char path[4096];
-    const char* slash = strrchr(library, '/');
-    snprintf(path, sizeof path, "%.*slibmvtwain.so", slash ? (int)(slash - library + 1) : 0, library);
+    const char* slash = strrchr(loadedLibrary, '/');
+    snprintf(path, sizeof path, "%.*slibmvtwain.so", slash ? (int)(slash - loadedLibrary + 1) : 0, loadedLibrary);
     void* engine = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
-    int32_t (*stateOf)(void) = engine ? (int32_t (*)(void))dlsym(engine, "MVTWAIN_State") : NULL;
-    const int32_t result = stateOf ? stateOf() : 0;
+    int32_t (*function)(void) = engine ? (int32_t (*)(void))dlsym(engine, name) : NULL;
     if (engine) dlclose(engine);
-    return result;
+    return function;
+}
+
+/* The engine's TWAIN state; 0 when it is not loaded. */
+static int32_t engineState(void) {
+    int32_t (*stateOf)(void) = engineFunction("MVTWAIN_State");
+    return stateOf ? stateOf() : 0;
+}
+
+/* A host that closes the engine from an exit handler (a static object's
+ * destructor), registered before SANE loaded its backends: it runs after
+ * their static objects are gone. */
+static void unloadAtExit(void) {
+    int32_t (*unload)(void) = engineFunction("MVTWAIN_UnloadSourceManager");
+    if (unload) unload();
 }
 
 /* The child: sets up the configuration, registers the library, uses the
@@ -66,6 +87,8 @@ static void runChild(const char* library, const char* registry, Use use, int mac
     setenv("XDG_CONFIG_HOME", pathIn("config"), 1);
     if (machine) unsetenv("SANE_CONFIG_DIR");
     else setenv("SANE_CONFIG_DIR", pathIn("sane"), 1);
+    loadedLibrary = library;
+    if (use == kCountSourcesUnloadingAtExit) atexit(unloadAtExit);
     if (!loadServer(library, registry)) exit(3);
     CHECK(serverRegister() == 0);
     calledControl = createControl(&kClsidTwain);
@@ -77,12 +100,12 @@ static void runChild(const char* library, const char* registry, Use use, int mac
     useControl(use, machine);
     if (other) {
         CHECK(other->vtbl->Release(other) == 0);
-        CHECK(engineState(library) == 3);
+        CHECK(engineState() == 3);
     }
     /* A host that forgets its control still ends: SANE is then left open. */
-    if (use != kCountSourcesKeepingTheControl) {
+    if (use != kCountSourcesKeepingTheControl && use != kCountSourcesUnloadingAtExit) {
         CHECK(calledControl->vtbl->Release(calledControl) == 0);
-        CHECK(engineState(library) == 1);
+        CHECK(engineState() == 1);
     }
     CHECK(serverUnregister() == 0);
     exit(failures ? 1 : 0);
@@ -117,5 +140,6 @@ int main(int argc, char** argv) {
      * is a leak the leak check of the test backend's run would report. */
     if (!machine) runCase(argv[1], argv[2], kScanAPage, 0);
     if (machine) runCase(argv[1], argv[2], kCountSourcesKeepingTheControl, 1);
+    if (machine) runCase(argv[1], argv[2], kCountSourcesUnloadingAtExit, 1);
     return finishScratch();
 }
