@@ -3,6 +3,7 @@
 #include "imaging/engine/image_queries.h"
 #include "imaging/engine/ocr_plugin.h"
 #include "imaging/output/pdf_ocr_layer.h"
+#include "imaging/twain/file_output_members.h"
 #include "imaging/twain/pdf_sessions.h"
 #include "imaging/twain/twain_control.h"
 
@@ -12,15 +13,9 @@ namespace {
 constexpr const char* kLayerFontName = "Courier New";
 constexpr int16_t kInvisibleText = 3;
 
-}  // namespace
-
-std::string SaveAsPDFOCREx(TwainControl& control, const OcrRequest& ocr, const PdfDocumentRequest& request) {
-    const int32_t image = control.currentImage();
-    if (image == 0) {
-        control.setLastStatus(InvalidParameter);
-        return {};
-    }
-    if (RefusedAsHeldTarget(control, request.FilePath)) return {};
+// The one-page searchable document of `image`; the recognised text.
+std::string SaveOcrPageOf(TwainControl& control, int32_t image, const OcrRequest& ocr,
+                          const PdfDocumentRequest& request) {
     control.setLastStatus(OK);
     int32_t width = 0, height = 0;
     float dpiX = 0, dpiY = 0;
@@ -64,6 +59,23 @@ std::string SaveAsPDFOCREx(TwainControl& control, const OcrRequest& ocr, const P
         control.setLastStatus(closed);
         return {};
     }
+    return text;
+}
+
+}  // namespace
+
+std::string SaveAsPDFOCREx(TwainControl& control, const OcrRequest& ocr, const PdfDocumentRequest& request) {
+    if (control.currentImage() == 0) {
+        control.setLastStatus(InvalidParameter);
+        return {};
+    }
+    if (RefusedAsHeldTarget(control, request.FilePath)) return {};
+    std::string text;
+    const MorvalenStatus copied = SaveCurrentOrItsCopy(control, [&](int32_t image) {
+        text = SaveOcrPageOf(control, image, ocr, request);
+        return OK;
+    });
+    if (copied != OK) control.setLastStatus(copied);
     return text;
 }
 
