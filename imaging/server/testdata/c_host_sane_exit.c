@@ -1,7 +1,9 @@
 /* A plain C host that uses the scanning control and then simply ends, as most
  * hosts do: it creates Twain by its class ID, asks for the sources (or opens
- * the default one, or scans a page), releases the control and leaves through
- * the C library's exit. Each case runs in a child process of its own, with
+ * the default one, or scans a page), releases the control (or forgets it, or
+ * closes the engine from an exit handler) and leaves through the C library's
+ * exit; SANE is closed when the last control ends. Each case runs in a child
+ * process of its own, with
  * the machine's own SANE configuration (/etc/sane.d, every backend the system
  * ships: "machine" as third argument) or with a private one naming SANE's
  * "test" backend; the child must end with status 0. SANE's backends keep
