@@ -320,6 +320,12 @@ MorvalenStatus AcquireToFile(TwainControl& control, std::string_view path, int32
         control.setLastStatus(BadTwainState);
         return BadTwainState;
     }
+    // Refused before the page is taken: a file an open document writes
+    // would be replaced by that document at its stop.
+    if (DocumentTargetHeld(std::string(path))) {
+        control.setLastStatus(WrongState);
+        return WrongState;
+    }
     Int("MVTWAIN_SetTransferMode", kFileTransfer);
     const std::string placeholder = prepareTransferPath(control);
     const auto start = fs::file_time_type::clock::now();

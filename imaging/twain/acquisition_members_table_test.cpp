@@ -450,6 +450,17 @@ const AcquisitionRow kAcquisitionRows[] = {
              EXPECT_EQ(t.longValue("TwainAcquireToFile", {MakeBstrUtf8(longest), MakeI4(0)}), OK);
          }
          EXPECT_EQ(files::testing::PermissionsOf(longest.c_str()), 0644);
+         // The file of an open scan-to-PDF document is refused before a page
+         // is taken: the document would replace it at its stop.
+         const std::string held = t.temp.file("batch.pdf");
+         EXPECT_EQ(t.longValue("TwainPdfStart", {MakeBstrUtf8(held), MakeBstrUtf8("Batch"), MakeBstrUtf8("Desk"),
+                                                 MakeBstrUtf8("Ann"), MakeBstrUtf8("Maker")}),
+                   OK);
+         EXPECT_EQ(t.longValue("TwainAcquireToFile", {MakeBstrUtf8(held), MakeI4(0)}), WrongState);
+         EXPECT_EQ(t.longValue("GetStat"), WrongState);
+         EXPECT_FALSE(std::filesystem::exists(held));
+         t.longValue("TwainPdfStop");
+         EXPECT_FALSE(std::filesystem::exists(held)) << "a document without pages is dropped";
      }},
 };
 const bool kAcquisitionRowsRegistered = RegisterMemberTable("_Twain", kAcquisitionRows);

@@ -91,7 +91,7 @@ TEST(AutoDeskew, AStraightPageIsNotTouched) {
     EXPECT_EQ(MeasureSkewAngle(control), 0.0);
 }
 
-// The engine's own turn of an image, drawn the way RotateByAngle is specified.
+// The engine's own turn of an image, drawn the way RotateByAngle draws it.
 std::vector<uint32_t> EngineTurn(int32_t source, float angle, uint32_t background) {
     auto [width, height] = SizeOf(source);
     int32_t canvas = RegisterBitmap(width, height, PixelFormatOf(source));

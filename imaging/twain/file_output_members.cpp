@@ -4,6 +4,7 @@
 #include <functional>
 #include <system_error>
 
+#include "imaging/engine/image_creators.h"
 #include "imaging/engine/image_rotation.h"
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/save_gdiplus.h"
@@ -27,10 +28,12 @@ MorvalenStatus Store(TwainControl& control, MorvalenStatus status) {
 MorvalenStatus SaveCurrent(TwainControl& control, const std::string& path,
                            const std::function<MorvalenStatus(int32_t, const std::string&)>& save) {
     if (control.currentImage() == 0) return Store(control, GenericError);
+    if (DocumentTargetHeld(path)) return Store(control, WrongState);
     const std::filesystem::path target = win::ResolveWindowsPath(path);
     files::AtomicFileWriter file;
     if (file.open(target, files::kCallersFile)) return Store(control, Win32Error);
-    MorvalenStatus status = save(control.currentImage(), file.temporaryPath().string());
+    MorvalenStatus status = SaveCurrentOrItsCopy(
+        control, [&](int32_t id) { return save(id, file.temporaryPath().string()); });
     if (status != OK) return Store(control, status);
     if (file.commitWrittenByName()) return Store(control, Win32Error);
     std::error_code error;
@@ -39,6 +42,16 @@ MorvalenStatus SaveCurrent(TwainControl& control, const std::string& path,
 }
 
 }  // namespace
+
+MorvalenStatus SaveCurrentOrItsCopy(TwainControl& control, const std::function<MorvalenStatus(int32_t)>& save) {
+    const int32_t current = control.currentImage();
+    if (current == 0 || current != control.openMultiPageTiff()) return save(current);
+    int32_t copy = 0;
+    if (const MorvalenStatus cloned = CloneImage(copy, current); cloned != OK) return cloned;
+    const MorvalenStatus status = save(copy);
+    ReleaseImage(copy);
+    return status;
+}
 
 MorvalenStatus SaveAsJPEG(TwainControl& control, const std::string& path, int32_t quality) {
     return SaveCurrent(control, path, [quality](int32_t id, const std::string& file) {
@@ -60,10 +73,12 @@ MorvalenStatus SaveAsGIFi(TwainControl& control, const std::string& path) {
 
 MorvalenStatus TiffSaveAsNativeMultiPage(TwainControl& control, const std::string& path, int32_t compression) {
     if (control.currentImage() == 0) return Store(control, GenericError);
-    // Refused as a target no file can be written to.
-    if (control.TargetHeldByOtherDocument(path, PagedDocument::MultiPageTiff)) return Store(control, Win32Error);
+    // A file another open document writes is refused as a target no file can
+    // be written to.
+    DocumentTargetHold target = DocumentTargetHold::Take(path, &control.openMultiPageTiffTarget());
+    if (!target) return Store(control, Win32Error);
     MorvalenStatus status = TiffMultiPageStart(control.currentImage(), path, compression);
-    if (status == OK) control.setOpenMultiPageTiff(control.currentImage(), path);
+    if (status == OK) control.setOpenMultiPageTiff(control.currentImage(), std::move(target));
     return Store(control, status);
 }
 

@@ -4,6 +4,7 @@
 // member stores its status as the last status unless said otherwise. Paths
 // are UTF-8, Windows or Linux style.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "imaging/engine/morvalen_status.h"
@@ -23,6 +24,12 @@ MorvalenStatus SaveAsPNG(TwainControl& control, const std::string& path);
 MorvalenStatus SaveAsGIF(TwainControl& control, const std::string& path);
 // Interlaced GIF89a after reduction to at most 256 colours.
 MorvalenStatus SaveAsGIFi(TwainControl& control, const std::string& path);
+
+// Runs `save` on the current image, or on a copy of it (released after)
+// when it began the open multi-page TIFF: the engine holds that image's file
+// open until the document closes and saves the image nowhere else meanwhile,
+// while a one-page save of the same page elsewhere is the host's right.
+MorvalenStatus SaveCurrentOrItsCopy(TwainControl& control, const std::function<MorvalenStatus(int32_t)>& save);
 
 // A multi-page TIFF begun by the current image, which stays open (and cannot
 // be closed) until TiffCloseNativeMultiPage releases it and so finishes the file.

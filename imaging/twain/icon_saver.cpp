@@ -156,6 +156,11 @@ MorvalenStatus SaveIconWithoutPlugin(TwainControl& control, const std::string& p
 }  // namespace
 
 MorvalenStatus SaveAsICO(TwainControl& control, const std::string& path, bool transparent, int32_t transparentColor) {
+    // A file an open document writes would be replaced at its stop.
+    if (DocumentTargetHeld(path)) {
+        control.setLastStatus(WrongState);
+        return WrongState;
+    }
     // The plug-in resolves the host's Windows path itself; the icon writer is
     // handed it resolved the same way.
     if (!PluginAvailable())

@@ -3,6 +3,7 @@
 #include "imaging/engine/image_queries.h"
 #include "imaging/engine/ocr_plugin.h"
 #include "imaging/output/pdf_ocr_layer.h"
+#include "imaging/twain/file_output_members.h"
 #include "imaging/twain/pdf_sessions.h"
 #include "imaging/twain/twain_control.h"
 
@@ -12,14 +13,9 @@ namespace {
 constexpr const char* kLayerFontName = "Courier New";
 constexpr int16_t kInvisibleText = 3;
 
-}  // namespace
-
-std::string SaveAsPDFOCREx(TwainControl& control, const OcrRequest& ocr, const PdfDocumentRequest& request) {
-    const int32_t image = control.currentImage();
-    if (image == 0) {
-        control.setLastStatus(InvalidParameter);
-        return {};
-    }
+// The one-page searchable document of `image`; the recognised text.
+std::string SaveOcrPageOf(TwainControl& control, int32_t image, const OcrRequest& ocr,
+                          const PdfDocumentRequest& request) {
     control.setLastStatus(OK);
     int32_t width = 0, height = 0;
     float dpiX = 0, dpiY = 0;
@@ -66,6 +62,23 @@ std::string SaveAsPDFOCREx(TwainControl& control, const OcrRequest& ocr, const P
     return text;
 }
 
+}  // namespace
+
+std::string SaveAsPDFOCREx(TwainControl& control, const OcrRequest& ocr, const PdfDocumentRequest& request) {
+    if (control.currentImage() == 0) {
+        control.setLastStatus(InvalidParameter);
+        return {};
+    }
+    if (RefusedAsHeldTarget(control, request.FilePath)) return {};
+    std::string text;
+    const MorvalenStatus copied = SaveCurrentOrItsCopy(control, [&](int32_t image) {
+        text = SaveOcrPageOf(control, image, ocr, request);
+        return OK;
+    });
+    if (copied != OK) control.setLastStatus(copied);
+    return text;
+}
+
 std::string SaveAsPDFOCR(TwainControl& control, const std::string& filePath, const OcrRequest& ocr,
                          const std::string& title, const std::string& creator, const std::string& author,
                          const std::string& /*producer*/) {
@@ -73,13 +86,15 @@ std::string SaveAsPDFOCR(TwainControl& control, const std::string& filePath, con
 }
 
 MorvalenStatus TwainPdfOCRStartEx(TwainControl& control, const PdfDocumentRequest& request) {
-    // Refused as a file that cannot be created; the other document goes on.
-    if (control.TargetHeldByOtherDocument(request.FilePath, PagedDocument::OcrPdf)) {
+    PdfSessions& sessions = control.pdfSessions();
+    PdfSession& session = sessions.Ocr;
+    // A file another open document writes is refused as a file that cannot
+    // be created; the other document goes on.
+    DocumentTargetHold target = DocumentTargetHold::Take(request.FilePath, &session.Target);
+    if (!target) {
         control.setLastStatus(CanNotCreateFile);
         return CanNotCreateFile;
     }
-    PdfSessions& sessions = control.pdfSessions();
-    PdfSession& session = sessions.Ocr;
     if (session.IsOpen()) FinishPdfSession(session, control.GetStat(), OcrPageOverlay(sessions));
     session = {};
     sessions.OcrPages.clear();
@@ -88,6 +103,7 @@ MorvalenStatus TwainPdfOCRStartEx(TwainControl& control, const PdfDocumentReques
     control.setLastStatus(status);
     if (status == OK) {
         session.OpenMarker = session.Writer->PdfGetNativePdf();
+        session.Target = std::move(target);
         session.Writer->LoadFont(kLayerFontName, false, false);
     } else {
         session = {};

@@ -2,6 +2,7 @@
 
 #include "imaging/engine/image_queries.h"
 #include "imaging/output/pdf_security.h"
+#include "imaging/twain/file_output_members.h"
 #include "imaging/twain/pdf_sessions.h"
 #include "imaging/twain/twain_control.h"
 #include "platform/win/message_box.h"
@@ -29,9 +30,7 @@ bool OnePageSize(int32_t image, PageSize& page) {
     return true;
 }
 
-bool SaveOnePage(TwainControl& control, const PdfDocumentRequest& request, bool pdfA) {
-    const int32_t image = control.currentImage();
-    if (image == 0) return false;
+bool SaveOnePageOf(TwainControl& control, int32_t image, const PdfDocumentRequest& request, bool pdfA) {
     PageSize page;
     if (!OnePageSize(image, page)) {
         control.setLastStatus(PdfErrorAddingImage);
@@ -61,7 +60,25 @@ bool SaveOnePage(TwainControl& control, const PdfDocumentRequest& request, bool 
     return true;
 }
 
+bool SaveOnePage(TwainControl& control, const PdfDocumentRequest& request, bool pdfA) {
+    if (control.currentImage() == 0) return false;
+    if (RefusedAsHeldTarget(control, request.FilePath)) return false;
+    bool saved = false;
+    const MorvalenStatus copied = SaveCurrentOrItsCopy(control, [&](int32_t image) {
+        saved = SaveOnePageOf(control, image, request, pdfA);
+        return OK;
+    });
+    if (copied != OK) control.setLastStatus(copied);
+    return saved;
+}
+
 }  // namespace
+
+bool RefusedAsHeldTarget(TwainControl& control, const std::string& path) {
+    if (!DocumentTargetHeld(path)) return false;
+    control.setLastStatus(WrongState);
+    return true;
+}
 
 MorvalenStatus OpenControlDocument(cPDF& writer, const PdfDocumentRequest& r) {
     if (r.Encryption != kPdfEncryptionNone && r.Encryption != kPdfEncryption40BitRC4 &&
@@ -134,12 +151,14 @@ int32_t PdfCreateRights(bool canPrint, bool canModify, bool canCopy, bool canAdd
 }
 
 MorvalenStatus TwainPdfStartEx(TwainControl& control, const PdfDocumentRequest& request) {
-    // Refused as a file that cannot be created; the other document goes on.
-    if (control.TargetHeldByOtherDocument(request.FilePath, PagedDocument::ScanPdf)) {
+    PdfSession& session = control.pdfSessions().Scan;
+    // A file another open document writes is refused as a file that cannot
+    // be created; the other document goes on.
+    DocumentTargetHold target = DocumentTargetHold::Take(request.FilePath, &session.Target);
+    if (!target) {
         control.setLastStatus(CanNotCreateFile);
         return CanNotCreateFile;
     }
-    PdfSession& session = control.pdfSessions().Scan;
     // A document still open is finished, not left behind with an open writer.
     if (session.IsOpen()) FinishPdfSession(session, control.GetStat());
     session = {};
@@ -149,6 +168,7 @@ MorvalenStatus TwainPdfStartEx(TwainControl& control, const PdfDocumentRequest& 
     control.setLastStatus(status);
     if (status == OK) {
         session.OpenMarker = session.Writer->PdfGetNativePdf();
+        session.Target = std::move(target);
     } else {
         session = {};
     }

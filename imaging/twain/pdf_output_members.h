@@ -27,6 +27,10 @@ struct PdfDocumentRequest {
 PdfDocumentRequest ShortFormRequest(const std::string& filePath, const std::string& title, const std::string& creator,
                                     const std::string& author);
 
+// A one-page document onto a file an open document writes (which would
+// replace it at its stop) is refused: WrongState stored, true answered.
+bool RefusedAsHeldTarget(TwainControl& control, const std::string& path);
+
 // Starts `writer`'s document for `request`: InvalidParameter for an
 // encryption that names no kind (a host asking for a protected file never
 // gets an open one), CanNotCreateFile when the file cannot be made at the

@@ -15,6 +15,7 @@
 #include "imaging/engine/morvalen_status.h"
 #include "imaging/engine/ocr_plugin.h"
 #include "imaging/output/pdf_document.h"
+#include "imaging/twain/document_targets.h"
 #include "imaging/twain/open_document.h"
 
 namespace scanvelt {
@@ -29,6 +30,8 @@ struct PdfSession {
     MorvalenStatus PageFailure = OK;
     // The writer's images that became pages, in the order they were added.
     std::vector<int32_t> Pages;
+    // The claim on the document's file while it is open.
+    DocumentTargetHold Target;
 
     bool IsOpen() const { return Writer != nullptr && OpenMarker != 0; }
 };

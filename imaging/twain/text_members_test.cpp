@@ -55,7 +55,7 @@ protected:
     TwainControl control;
 };
 
-// The engine's own drawing of a plain text, the way the member is specified.
+// The engine's own drawing of a plain text, the way the member draws it.
 void EngineDrawText(int32_t id, const std::u16string& text, float x, float y, float size, int32_t unit,
                     uint32_t argb) {
     gdiplus::GpFontFamily family{};

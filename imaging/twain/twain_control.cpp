@@ -4,6 +4,7 @@
 #include "imaging/engine/image_queries.h"
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/imaging_session.h"
+#include "imaging/twain/twain_engine.h"
 #include "platform/win/desktop_window.h"
 
 namespace scanvelt {
@@ -12,6 +13,7 @@ TwainControl::TwainControl() {
     // The engine's own start-up failure message is all the user sees; the
     // control goes on either way.
     StartImaging();
+    HoldTwainEngine();
     linearReader_ = std::make_unique<Barcode1DReader>();
     dataMatrixReader_ = std::make_unique<BarcodeDMReader>();
 }
@@ -22,10 +24,11 @@ TwainControl::~TwainControl() {
     if (openMultiPageTiff_ != 0) {
         ReleaseImage(openMultiPageTiff_);
         if (currentImage_ == openMultiPageTiff_) currentImage_ = 0;
-        openMultiPageTiff_ = 0;
+        setOpenMultiPageTiff(0);
     }
     for (auto& document : openDocuments_) document->Finish();
     openDocuments_.clear();
+    ReleaseTwainEngine();
     StopImaging();
 }
 

@@ -13,6 +13,7 @@
 #include "imaging/engine/morvalen_status.h"
 #include "imaging/engine/ocr_plugin.h"
 #include "imaging/twain/barcode_readers.h"
+#include "imaging/twain/document_targets.h"
 #include "imaging/twain/open_document.h"
 
 namespace scanvelt {
@@ -20,9 +21,6 @@ namespace scanvelt {
 class PdfSessions;
 
 enum class RoiMode : int32_t { WholeImage = 1, UserRectangle = 2 };
-
-// The documents a control writes page by page, from a start to a stop.
-enum class PagedDocument { ScanPdf, OcrPdf, MultiPageTiff };
 
 // The characters of the last recognition; only the first Count are read.
 struct OcrResult {
@@ -80,15 +78,12 @@ public:
     Barcode1DReader& linearReader() { return *linearReader_; }
     BarcodeDMReader& dataMatrixReader() { return *dataMatrixReader_; }
     int32_t openMultiPageTiff() const { return openMultiPageTiff_; }
-    // The open multi-page TIFF's first page and the path it was started on (0 when none is open).
-    void setOpenMultiPageTiff(int32_t id, std::string path = {}) {
+    // The open multi-page TIFF's first page and the claim on its file (0 when none is open).
+    void setOpenMultiPageTiff(int32_t id, DocumentTargetHold target = {}) {
         openMultiPageTiff_ = id;
-        openMultiPageTiffPath_ = id != 0 ? std::move(path) : std::string();
+        openMultiPageTiffTarget_ = id != 0 ? std::move(target) : DocumentTargetHold();
     }
-    // Whether an open document of another kind than `starting` is written to
-    // the file `path` names (document_targets.cpp): a start there is refused,
-    // since only the document finished last would be left.
-    bool TargetHeldByOtherDocument(const std::string& path, PagedDocument starting) const;
+    const DocumentTargetHold& openMultiPageTiffTarget() const { return openMultiPageTiffTarget_; }
     // Documents written page by page; finished at termination unless closed before.
     void adoptOpenDocument(std::unique_ptr<OpenDocument> document) { openDocuments_.push_back(std::move(document)); }
     // The scan-to-PDF documents (pdf_sessions.cpp), made on first use and
@@ -108,7 +103,7 @@ public:
 private:
     int32_t currentImage_ = 0;
     int32_t openMultiPageTiff_ = 0;
-    std::string openMultiPageTiffPath_;
+    DocumentTargetHold openMultiPageTiffTarget_;
     MorvalenStatus lastStatus_ = OK;
     int32_t pdfCompressLevel_ = 9;
     int32_t pdfJpegQuality_ = 75;

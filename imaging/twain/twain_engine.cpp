@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "imaging/engine/file_version.h"
 #include "imaging/engine/leading_number.h"
@@ -20,11 +21,15 @@ struct EngineBinding {
     std::string file = kDefaultEngineFile;
     // Loaded engine files by path; kept loaded for the life of the process.
     std::map<std::string, void*> loaded;
+    // The controls that hold the engine (HoldTwainEngine).
+    int64_t holders = 0;
 };
 
 EngineBinding& binding() {
-    static EngineBinding instance;
-    return instance;
+    // Never destroyed: a host may release its last control from an exit
+    // handler, after this file's statics would be gone.
+    static EngineBinding* instance = new EngineBinding;
+    return *instance;
 }
 
 }  // namespace
@@ -41,6 +46,28 @@ void* TwainEngineFunction(const char* name) {
     if (!function)
         throw TwainEngineUnavailable("Can't find DLL entry point " + std::string(name) + " in " + kDefaultEngineFile);
     return function;
+}
+
+void HoldTwainEngine() {
+    std::lock_guard lock(binding().mutex);
+    ++binding().holders;
+}
+
+void ReleaseTwainEngine() {
+    using Unload = int32_t (*)();
+    std::vector<Unload> unloads;
+    {
+        auto& b = binding();
+        std::lock_guard lock(b.mutex);
+        if (--b.holders > 0) return;
+        b.holders = 0;
+        // Only engines already loaded: none is loaded just to be unloaded.
+        for (const auto& [path, handle] : b.loaded)
+            if (auto unload = handle ? reinterpret_cast<Unload>(::dlsym(handle, "MVTWAIN_UnloadSourceManager")) : nullptr)
+                unloads.push_back(unload);
+    }
+    // Outside the lock: the engine is free to call back into the control.
+    for (const Unload unload : unloads) unload();
 }
 
 namespace {

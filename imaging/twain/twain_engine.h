@@ -26,6 +26,15 @@ inline constexpr int32_t kMinimumTwainEngineVersion = 630;
 // TwainEngineUnavailable when the file or the function is missing.
 void* TwainEngineFunction(const char* name);
 
+// The controls alive in the process hold the engine: every control holds it
+// from its initialisation to its termination. When the last one lets go, the
+// engine's source manager is unloaded (SANE closed), if the engine file was
+// ever loaded: SANE must be closed while the process still runs, since its
+// backends' own static objects are destroyed by the exit handlers, before
+// any handler of the engine could close it.
+void HoldTwainEngine();
+void ReleaseTwainEngine();
+
 // MVTWAIN_GetVersion, bound at the first call.
 int32_t MvTwainGetVersion();
 

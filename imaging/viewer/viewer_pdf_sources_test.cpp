@@ -8,10 +8,12 @@
 #include <fstream>
 #include <functional>
 
+#include "imaging/engine/plugin_loader.h"
 #include "imaging/viewer/testing/viewer_pdf_fixture.h"
 #include "platform/com/safearray.h"
 #include "platform/com/variant.h"
 #include "platform/files/testing/working_folder.h"
+#include "platform/win/testing/scratch_folder.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/text_encoding.h"
 
@@ -128,6 +130,35 @@ TEST_F(ViewerPdfSources, AFileThatIsNeitherImageNorPdfGivesTheUnknownFormatWitho
     boxes.clear();
     EXPECT_EQ(callLong("DisplayFromFile", {MakeBstrUtf8(scratch.file("cut.pdf"))}), PdfCanNotOpenFile);
     EXPECT_EQ(boxes, std::vector<std::string>{"This PDF seems to be corrupted."});
+}
+
+// With the codec plug-in built here, which answers 3 for a file it takes for
+// its own format but cannot open.
+class ViewerPdfSourcesWithCodecPlugin : public ViewerPdfSources {
+protected:
+    // Set before the fixture starts the engine.
+    win::testing::ScopedEnvironment libraryPath_{"LD_LIBRARY_PATH", MVIMGPLUG_BUILD_DIR};
+};
+
+// Without colour management a refusal of 3 is worth a silent PDF attempt
+// (whose failure reads as the unknown format); a colour-managed load keeps
+// the plug-in's answer, which is what its host acts on.
+TEST_F(ViewerPdfSourcesWithCodecPlugin, AColourManagedLoadKeepsThePluginsRefusalOfAFileItCannotOpen) {
+    ASSERT_TRUE(PluginAvailable());
+    std::ofstream(scratch.file("torn.tif"), std::ios::binary) << std::string("II*\0\x08\0\0\0\xff\xff", 10);
+    put("SilentMode", MakeBool(false));
+    const struct {
+        const char* member;
+        int32_t status;
+    } kLoads[] = {{"DisplayFromFileICM", OutOfMemory}, {"DisplayFromFile", UnknownImageFormat}};
+    for (const auto& load : kLoads) {
+        SCOPED_TRACE(load.member);
+        boxes.clear();
+        EXPECT_EQ(callLong(load.member, {MakeBstrUtf8(scratch.file("torn.tif"))}), load.status);
+        EXPECT_EQ(callLong("GetStat"), load.status);
+        EXPECT_EQ(callLong("GetDocumentType"), 0);
+        EXPECT_TRUE(boxes.empty());
+    }
 }
 
 TEST_F(ViewerPdfSources, RelativePathsOpenAgainstTheWorkingFolder) {

@@ -102,9 +102,16 @@ std::error_code AtomicFileWriter::open(const std::filesystem::path& target, File
     // place of a device (/dev/full), a pipe or a socket, and fails on a folder
     // only after everything was written.
     struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
-        return std::make_error_code(S_ISDIR(existing.st_mode) ? std::errc::is_a_directory
-                                                               : std::errc::invalid_argument);
+    if (::stat(target.c_str(), &existing) == 0) {
+        if (!S_ISREG(existing.st_mode))
+            return std::make_error_code(S_ISDIR(existing.st_mode) ? std::errc::is_a_directory
+                                                                   : std::errc::invalid_argument);
+    } else if (errno == ENAMETOOLONG) {
+        // A name the file system cannot hold: the temporary file's short name
+        // could be written, and only the rename after everything was written
+        // would fail, losing a document written page by page.
+        return lastError();
+    }
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::filesystem::path candidate = temporaryNameFor(target);
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode.bits);

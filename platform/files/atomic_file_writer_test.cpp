@@ -139,6 +139,15 @@ TEST(AtomicFileWriterTest, AnyNameTheFileSystemTakesCanBeWritten) {
     EXPECT_EQ(folder.names().size(), 4u) << "no temporary file is left";
 }
 
+// A document written page by page learns at its open, not at its end after
+// every page, that its name is longer than the file system holds.
+TEST(AtomicFileWriterTest, ANameLongerThanTheFileSystemHoldsIsRefusedAtTheOpen) {
+    ScratchFolder folder;
+    AtomicFileWriter writer;
+    EXPECT_EQ(writer.open(folder / std::string(256, 'n'), kCallersFile), std::errc::filename_too_long);
+    EXPECT_TRUE(folder.names().empty());
+}
+
 // The system would take a name only up to a NUL in it: a write to
 // "nul.png\0.evil" would make "nul.png" and say it did what was asked.
 TEST(AtomicFileWriterTest, ANameWithANulOrWithoutAFileNameIsRefused) {

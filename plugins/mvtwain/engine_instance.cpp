@@ -11,8 +11,13 @@ std::recursive_mutex& EngineLock() {
 }
 
 Engine& TheEngine() {
-    static Engine engine(MakeEngineProvider());
-    return engine;
+    // Never destroyed: the exit handlers that would run its destructor come
+    // after SANE's backends destroyed their own static objects, and closing
+    // SANE then crashes a backend (genesys, among those every Debian ships).
+    // The host closes SANE while the process runs: the control unloads the
+    // source manager when its last instance ends.
+    static Engine* engine = new Engine(MakeEngineProvider());
+    return *engine;
 }
 
 const char* HandOut(std::string& slot, std::string text) {

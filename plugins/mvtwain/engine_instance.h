@@ -13,6 +13,7 @@ namespace mvtwain {
 // Every entry point holds this lock. It is recursive: a host's handler that
 // runs between the chunks of a scan may call the engine again.
 std::recursive_mutex& EngineLock();
+// Made at the first call and never destroyed (engine_instance.cpp says why).
 Engine& TheEngine();
 
 // The text handed out by an entry point, kept until the next call that

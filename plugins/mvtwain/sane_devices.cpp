@@ -3,10 +3,30 @@
 #include <sane/sane.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 namespace mvtwain {
 namespace {
+
+// Set once the process runs its exit handlers, from where SANE is never
+// called again: the handlers destroy the static objects of SANE's backends
+// (genesys, among those every Debian ships), whose exit crashes without them.
+// A host that releases its last control from an exit handler (a static
+// object's destructor) would otherwise close SANE then.
+std::atomic<bool> processExiting{false};
+
+void markProcessExiting() { processExiting = true; }
+
+// Registers the mark after SANE loaded its backends (device listing, open),
+// once per SANE session: exit handlers run in reverse order of registration,
+// so it runs before the static objects of every backend loaded so far are
+// destroyed.
+void watchForExit(bool& watched) {
+    if (watched) return;
+    watched = std::atexit(markProcessExiting) == 0;
+}
 
 DeviceStatus statusOf(SANE_Status status) {
     switch (status) {
@@ -107,7 +127,9 @@ OptionInfo infoOf(int index, const SANE_Option_Descriptor& d) {
 class SaneDevice final : public ScanDevice {
 public:
     explicit SaneDevice(SANE_Handle handle) : handle_(handle) {}
-    ~SaneDevice() override { sane_close(handle_); }
+    ~SaneDevice() override {
+        if (!processExiting) sane_close(handle_);
+    }
 
     std::vector<OptionInfo> options() override {
         std::vector<OptionInfo> list;
@@ -202,11 +224,14 @@ public:
         if (initialised_) return true;
         SANE_Int version = 0;
         initialised_ = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+        exitWatched_ = false;
         return initialised_;
     }
 
+    // Left open once the process exits (see processExiting): the system
+    // frees what SANE holds.
     void shutdown() override {
-        if (initialised_) sane_exit();
+        if (initialised_ && !processExiting) sane_exit();
         initialised_ = false;
     }
 
@@ -214,7 +239,9 @@ public:
         std::vector<SourceEntry> list;
         if (!initialised_) return list;
         const SANE_Device** devices = nullptr;
-        if (sane_get_devices(&devices, SANE_FALSE) != SANE_STATUS_GOOD || !devices) return list;
+        const SANE_Status listed = sane_get_devices(&devices, SANE_FALSE);
+        watchForExit(exitWatched_);
+        if (listed != SANE_STATUS_GOOD || !devices) return list;
         for (auto** d = devices; *d; ++d) {
             SourceEntry entry;
             entry.device = (*d)->name ? (*d)->name : "";
@@ -230,6 +257,7 @@ public:
     std::unique_ptr<ScanDevice> open(const std::string& device, DeviceStatus& status) override {
         SANE_Handle handle = nullptr;
         status = statusOf(sane_open(device.c_str(), &handle));
+        watchForExit(exitWatched_);
         if (status != DeviceStatus::Good || !handle) {
             if (status == DeviceStatus::Good) status = DeviceStatus::Invalid;
             return nullptr;
@@ -239,6 +267,7 @@ public:
 
 private:
     bool initialised_ = false;
+    bool exitWatched_ = false;
 };
 
 }  // namespace
