@@ -21,6 +21,7 @@
 
 #include "platform/gdiplus/codecs/codec_support.h"
 #include "platform/gdiplus/codecs/emf_records.h"
+#include "platform/gdiplus/codecs/svg_references.h"
 
 namespace gdiplus::codecs {
 namespace {
@@ -104,7 +105,7 @@ std::string SvgOf(std::span<const std::uint8_t> emf) {
     // libemf2svg takes the bytes as mutable; it gets a copy of its own,
     // without the text it cannot draw safely.
     std::vector<char> bytes(emf.begin(), emf.end());
-    LeaveOutGlyphIndexText(std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
+    MakeEmfSafeForLibemf2svg(std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
     // Without a namespace prefix: libemf2svg keeps the prefix it makes of one.
     generatorOptions options{};
     options.nameSpace = nullptr;
@@ -219,7 +220,7 @@ Status RenderEmf(std::span<const std::uint8_t> emf, std::int32_t width, std::int
     if (!(frame.width > 0 && frame.height > 0)) return UnknownImageFormat;
     const double scale = std::max(width / frame.width, height / frame.height);
     const std::string svg = WithoutGiantText(SvgOf(emf), scale);
-    if (svg.empty()) return UnknownImageFormat;
+    if (svg.empty() || !SvgRefersOnlyToItself(svg)) return UnknownImageFormat;
     Surface surface(width, height);
     if (!surface.ok()) return OutOfMemory;
     if (!DrawSvg(svg, header, width, height, background, surface.surface)) return UnknownImageFormat;
