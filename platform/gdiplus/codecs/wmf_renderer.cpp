@@ -6,6 +6,7 @@
 #include "platform/gdiplus/codecs/wmf_renderer.h"
 
 #include "platform/gdiplus/codecs/png_codec.h"
+#include "platform/gdiplus/codecs/wmf_records.h"
 
 #include <libwmf/api.h>
 #include <libwmf/gd.h>
@@ -60,6 +61,9 @@ public:
         options.function = gdDeviceWithOwnBackground;
         // Broken metafiles are answered by status, not by text on stderr.
         const unsigned long flags = WMF_OPT_IGNORE_NONFATAL | WMF_OPT_FUNCTION | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+        // libwmf reads only what our own reading finds sound, as the copy made safe for it.
+        if (!ReadWmf(bytes_)) return;
+        MakeWmfSafeForLibwmf(bytes_);
         if (bytes_.empty() || wmf_api_create(&api_, flags, &options) != wmf_E_None) return;
         if (wmf_mem_open(api_, bytes_.data(), static_cast<long>(bytes_.size())) != wmf_E_None) return;
         opened_ = true;
