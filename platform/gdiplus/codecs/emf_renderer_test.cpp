@@ -8,6 +8,7 @@
 #include "platform/gdiplus/codecs/codec_test_support.h"
 #include "platform/gdiplus/codecs/emf_records.h"
 #include "platform/gdiplus/codecs/testing/emf_fixtures.h"
+#include "platform/gdiplus/codecs/testing/hostile_metafiles.h"
 
 namespace gdiplus::codecs {
 namespace {
@@ -223,27 +224,12 @@ TEST_F(EmfRenderer, TextIsDrawnAndGiantTextLeftOut) {
 // pixels hold it for seconds, an image names a file to load). Each file is
 // drawn, its text as text, in black and nothing else.
 TEST_F(EmfRenderer, MarkupInTextAndFaceNamesStaysText) {
-    const struct {
-        const char* what;
-        const char* face;
-        std::string text;
-        bool utf16;
-    } cases[] = {
-        {"a style element", "Liberation Sans",
-         "]]></text><style>text{font-size:99999999px}</style><text><![CDATA[Bill", false},
-        {"a style attribute, in UTF-16", "Liberation Sans",
-         "]]></text><text style=\"font-size:99999999px\"><![CDATA[Bill", true},
-        {"a style attribute in the face name", "x\" style=\"font-size:99999999px", "Bill", false},
-        {"a dashed line across a billion pixels", "Liberation Sans",
-         "]]></text><path d=\"M0 9H1e9\" stroke=\"red\" stroke-dasharray=\"1\"/><text><![CDATA[Bill", false},
-        {"an image from a file", "Liberation Sans",
-         "]]></text><image href=\"file:///etc/hostname\" width=\"200\" height=\"60\"/><text><![CDATA[Bill", true},
-    };
-    for (const auto& c : cases) {
+    for (const metafile_testing::HostileMetafile& c : metafile_testing::HostileMetafiles()) {
+        if (!c.emf) continue;
         SCOPED_TRACE(c.what);
         std::unique_ptr<Bitmap> bitmap;
-        const Status status = RenderEmf(emf_testing::EmfWithText(12, c.face, c.text, c.utf16), 200, 60,
-                                        MetafileBackground::Transparent, bitmap);
+        const std::vector<std::uint8_t> emf(c.bytes.begin(), c.bytes.end());
+        const Status status = RenderEmf(emf, 200, 60, MetafileBackground::Transparent, bitmap);
         EXPECT_EQ(status, Ok);
         if (status != Ok) continue;
         int inked = 0;

@@ -254,6 +254,9 @@ void SetU16(std::span<std::uint8_t> bytes, std::uint64_t at, std::uint16_t value
     bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
+// The height, in logical units, a font of the default height is given.
+constexpr std::int16_t kDefaultFontHeight = 12;
+
 // A font's height or width held within `limit` (and -32768, whose size
 // libwmf cannot negate, within 32767), its sign kept.
 std::int16_t WithinLimit(std::int16_t size, double limit) {
@@ -288,7 +291,10 @@ void MakeWmfSafeForLibwmf(std::span<std::uint8_t> bytes) {
         largest = std::max<std::uint32_t>(largest, static_cast<std::uint32_t>(r.bytes.size() / 2));
         end = at + r.bytes.size();
         if (r.function != kCreateFont || r.params() < 2) return true;
-        SetU16(bytes, at + kRecordFieldsBytes, static_cast<std::uint16_t>(WithinLimit(r.S(0), limit.down)));
+        // A height of 0 asks for the font's default size, which libwmf lays
+        // out for minutes: it gets a height of its own.
+        const std::int16_t height = r.S(0) == 0 ? -kDefaultFontHeight : r.S(0);
+        SetU16(bytes, at + kRecordFieldsBytes, static_cast<std::uint16_t>(WithinLimit(height, limit.down)));
         SetU16(bytes, at + kRecordFieldsBytes + 2, static_cast<std::uint16_t>(WithinLimit(r.S(1), limit.across)));
         // The face name (from the tenth word on, at most 32 bytes) ends in a NUL within its record.
         constexpr std::uint64_t kFaceAt = kRecordFieldsBytes + 9 * 2, kFaceBytes = 32;

@@ -10,6 +10,8 @@
 
 #include "platform/gdiplus/codecs/codec_support.h"
 #include "platform/gdiplus/codecs/codec_test_support.h"
+#include "platform/gdiplus/codecs/emf_renderer.h"
+#include "platform/gdiplus/codecs/testing/hostile_metafiles.h"
 #include "platform/gdiplus/codecs/wmf_renderer.h"
 #include "platform/gdiplus/codecs/wmf_test_support.h"
 
@@ -21,20 +23,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-std::string Placeable(std::int16_t right, std::int16_t bottom, std::uint16_t unitsPerInch,
-                      const std::vector<WmfRecord>& records) {
-    const Bytes header = WmfPlaceableHeader(0, 0, right, bottom, unitsPerInch);
-    return std::string(header.begin(), header.end()) + wmfOfRecords(records);
-}
-
-// A red rectangle over the left half of a 100 x 60 window, then the records given.
-std::vector<WmfRecord> RectangleAnd(std::vector<WmfRecord> more, std::int16_t windowWidth = 100,
-                                    std::int16_t windowHeight = 60) {
-    std::vector<WmfRecord> records = wmfRectangleRecords(windowWidth, windowHeight, {0, 0, 50, 60, 0x000000FF});
-    records.insert(records.end(), more.begin(), more.end());
-    return records;
-}
-
 const WmfRecord kAnisotropic{0x0103, {8}};
 const WmfRecord kSelectFont{0x012D, {2}};
 
@@ -45,50 +33,50 @@ struct ReadRow {
 };
 
 TEST(WmfRecords, OnlyMetafilesWhoseRecordsHoldTogetherAreRead) {
-    std::string noEof = Placeable(100, 60, 100, RectangleAnd({}));
+    std::string noEof = placeableOf(100, 60, 100, redLeftHalfAnd({}));
     noEof.resize(noEof.size() - 6);
-    std::string recordPastTheEnd = Placeable(100, 60, 100, RectangleAnd({}));
+    std::string recordPastTheEnd = placeableOf(100, 60, 100, redLeftHalfAnd({}));
     recordPastTheEnd[recordPastTheEnd.size() - 6] = 9;  // META_EOF claims 9 words
-    std::string shortRecord = Placeable(100, 60, 100, RectangleAnd({}));
+    std::string shortRecord = placeableOf(100, 60, 100, redLeftHalfAnd({}));
     shortRecord[22 + 18] = 2;  // the first record: 2 words, less than its own size and function
     const ReadRow rows[] = {
-        {"a placeable metafile", Placeable(100, 60, 100, RectangleAnd({})), true},
-        {"records without a placeable header", wmfOfRecords(RectangleAnd({})), true},
+        {"a placeable metafile", placeableOf(100, 60, 100, redLeftHalfAnd({})), true},
+        {"records without a placeable header", wmfOfRecords(redLeftHalfAnd({})), true},
         {"text, a polygon and a bitmap that hold their fields",
-         Placeable(100, 60, 100,
-                   RectangleAnd({wmfCreateFont(-12), kSelectFont, wmfTextOut(5, 30, "Bill"),
+         placeableOf(100, 60, 100,
+                   redLeftHalfAnd({wmfCreateFont(-12), kSelectFont, wmfTextOut(5, 30, "Bill"),
                                  {0x0324, {3, 0, 0, 50, 0, 50, 60}}, wmfStretchDib(40, 4, 2, 24, 20, 10)})),
          true},
-        {"a placeable frame whose right edge is 0", Placeable(0, 60, 100, RectangleAnd({})), false},
-        {"a placeable frame of no height", Placeable(100, 0, 100, RectangleAnd({})), false},
-        {"a placeable frame of 0 units an inch", Placeable(100, 60, 0, RectangleAnd({})), false},
+        {"a placeable frame whose right edge is 0", placeableOf(0, 60, 100, redLeftHalfAnd({})), false},
+        {"a placeable frame of no height", placeableOf(100, 0, 100, redLeftHalfAnd({})), false},
+        {"a placeable frame of 0 units an inch", placeableOf(100, 60, 0, redLeftHalfAnd({})), false},
         {"no closing record", noEof, false},
         {"a record past the end of the file", recordPastTheEnd, false},
         {"a record shorter than its size and function", shortRecord, false},
-        {"a rectangle without its corners", Placeable(100, 60, 100, RectangleAnd({{0x041B, {10, 10}}})), false},
-        {"a window extent of 0", Placeable(100, 60, 100, RectangleAnd({{0x020C, {0, 100}}})), false},
-        {"a viewport extent of 0", Placeable(100, 60, 100, RectangleAnd({{0x020E, {60, 0}}})), false},
-        {"a window scale dividing by 0", Placeable(100, 60, 100, RectangleAnd({{0x0410, {0, 1, 1, 1}}})), false},
+        {"a rectangle without its corners", placeableOf(100, 60, 100, redLeftHalfAnd({{0x041B, {10, 10}}})), false},
+        {"a window extent of 0", placeableOf(100, 60, 100, redLeftHalfAnd({{0x020C, {0, 100}}})), false},
+        {"a viewport extent of 0", placeableOf(100, 60, 100, redLeftHalfAnd({{0x020E, {60, 0}}})), false},
+        {"a window scale dividing by 0", placeableOf(100, 60, 100, redLeftHalfAnd({{0x0410, {0, 1, 1, 1}}})), false},
         {"text longer than its record",
-         Placeable(100, 60, 100, RectangleAnd({{0x0521, {40, 0x6942, 0x6C6C, 30, 5}}})), false},
+         placeableOf(100, 60, 100, redLeftHalfAnd({{0x0521, {40, 0x6942, 0x6C6C, 30, 5}}})), false},
         {"spaced text whose spacing is cut short",
-         Placeable(100, 60, 100, RectangleAnd({{0x0A32, {30, 5, 4, 0, 0x6942, 0x6C6C, 8}}})), false},
+         placeableOf(100, 60, 100, redLeftHalfAnd({{0x0A32, {30, 5, 4, 0, 0x6942, 0x6C6C, 8}}})), false},
         {"a polygon of more points than its record",
-         Placeable(100, 60, 100, RectangleAnd({{0x0324, {30, 0, 0, 50, 0, 50, 60}}})), false},
+         placeableOf(100, 60, 100, redLeftHalfAnd({{0x0324, {30, 0, 0, 50, 0, 50, 60}}})), false},
         {"polygons of more points than their record",
-         Placeable(100, 60, 100, RectangleAnd({{0x0538, {2, 3, 300, 0, 0, 50, 0, 50, 60}}})), false},
-        {"a font without its face name", Placeable(100, 60, 100, RectangleAnd({{0x02FB, {12, 0, 0, 0, 400, 0, 0, 0, 0}}})),
+         placeableOf(100, 60, 100, redLeftHalfAnd({{0x0538, {2, 3, 300, 0, 0, 50, 0, 50, 60}}})), false},
+        {"a font without its face name", placeableOf(100, 60, 100, redLeftHalfAnd({{0x02FB, {12, 0, 0, 0, 400, 0, 0, 0, 0}}})),
          false},
-        {"a bitmap header of 27 bytes", Placeable(100, 60, 100, RectangleAnd({wmfStretchDib(27, 4, 2, 24, 20, 10)})),
+        {"a bitmap header of 27 bytes", placeableOf(100, 60, 100, redLeftHalfAnd({wmfStretchDib(27, 4, 2, 24, 20, 10)})),
          false},
         {"a bitmap header of 64 bytes, which libwmf does not read",
-         Placeable(100, 60, 100, RectangleAnd({wmfStretchDib(64, 4, 2, 24, 20, 10)})), false},
+         placeableOf(100, 60, 100, redLeftHalfAnd({wmfStretchDib(64, 4, 2, 24, 20, 10)})), false},
         {"a bitmap of more pixels than its record holds",
-         Placeable(100, 60, 100, RectangleAnd({wmfStretchDib(40, 64, 64, 24, 20, 10)})), false},
+         placeableOf(100, 60, 100, redLeftHalfAnd({wmfStretchDib(40, 64, 64, 24, 20, 10)})), false},
         {"a bitmap beyond the budget",
-         Placeable(100, 60, 100, RectangleAnd({wmfStretchDib(40, 1 << 20, 1 << 20, 24, 20, 10)})), false},
+         placeableOf(100, 60, 100, redLeftHalfAnd({wmfStretchDib(40, 1 << 20, 1 << 20, 24, 20, 10)})), false},
         {"a bitmap in the old device-dependent form",
-         Placeable(100, 60, 100, RectangleAnd({{0x01F9, {0, 4, 2, 2, 0x0101, 0, 0, 0, 0, 0, 0}}})), false},
+         placeableOf(100, 60, 100, redLeftHalfAnd({{0x01F9, {0, 4, 2, 2, 0x0101, 0, 0, 0, 0, 0, 0}}})), false},
     };
     for (const ReadRow& row : rows) EXPECT_EQ(ReadWmf(BytesOf(row.wmf)), row.read) << row.what;
 }
@@ -97,8 +85,8 @@ TEST(WmfRecords, BitmapsTogetherBeyondTheBudgetAreRefused) {
     const std::uint64_t budget = MaxDecodedImageBytes();
     SetMaxDecodedImageBytes(64 * 64 * 4 * 3 / 2);  // one bitmap of 64 x 64, not two
     const WmfRecord bitmap = wmfStretchDib(40, 64, 64, 64 * 64 * 3, 20, 10);
-    EXPECT_TRUE(ReadWmf(BytesOf(Placeable(100, 60, 100, RectangleAnd({bitmap})))));
-    EXPECT_FALSE(ReadWmf(BytesOf(Placeable(100, 60, 100, RectangleAnd({bitmap, bitmap})))));
+    EXPECT_TRUE(ReadWmf(BytesOf(placeableOf(100, 60, 100, redLeftHalfAnd({bitmap})))));
+    EXPECT_FALSE(ReadWmf(BytesOf(placeableOf(100, 60, 100, redLeftHalfAnd({bitmap, bitmap})))));
     SetMaxDecodedImageBytes(budget);
 }
 
@@ -114,6 +102,9 @@ TEST(WmfRecords, FontsLargerThanThePictureAreMadeAsLargeAsThePicture) {
         {"a font of the frame's units", {wmfCreateFont(-12, 5)}, 60, -12, 5},
         {"a font taller than the frame", {wmfCreateFont(-30000, 200)}, 60, -60, 100},
         {"a font of -32768", {wmfCreateFont(-32768)}, 60, -60, 0},
+        {"a font of the default height", {wmfCreateFont(0, 20)}, 60, -12, 20},
+        {"a font of the default height in a window of 8 units", {kAnisotropic, {0x020C, {8, 8}}, wmfCreateFont(0)}, 60,
+         -8, 0},
         {"a font of -32768 without a frame", {wmfCreateFont(-32768, -32768)}, 0, -32767, -32767},
         {"a font taller than a window of 32767 x 1", {kAnisotropic, {0x020C, {1, 32767}}, wmfCreateFont(20, 20)}, 60,
          1, 20},
@@ -122,8 +113,8 @@ TEST(WmfRecords, FontsLargerThanThePictureAreMadeAsLargeAsThePicture) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        const std::vector<WmfRecord> records = RectangleAnd(row.records);
-        Bytes wmf = BytesOf(row.frameHeight ? Placeable(100, row.frameHeight, 100, records) : wmfOfRecords(records));
+        const std::vector<WmfRecord> records = redLeftHalfAnd(row.records);
+        Bytes wmf = BytesOf(row.frameHeight ? placeableOf(100, row.frameHeight, 100, records) : wmfOfRecords(records));
         ASSERT_TRUE(ReadWmf(wmf));
         MakeWmfSafeForLibwmf(wmf);
         const std::size_t font = wmf.size() - 6 - 2 * (3 + 9 + 16);  // the last record before META_EOF
@@ -134,7 +125,7 @@ TEST(WmfRecords, FontsLargerThanThePictureAreMadeAsLargeAsThePicture) {
 }
 
 TEST(WmfRecords, AFaceNameEndsWithinItsRecordAndTheHeaderCountsWhatIsThere) {
-    std::string wmf = Placeable(100, 60, 100, RectangleAnd({wmfCreateFont(-12, 0, std::string(32, 'F'))}));
+    std::string wmf = placeableOf(100, 60, 100, redLeftHalfAnd({wmfCreateFont(-12, 0, std::string(32, 'F'))}));
     wmf[22 + 6] = 1, wmf[22 + 7] = 0;   // a size of 1 word
     wmf[22 + 12] = 2, wmf[22 + 13] = 0;  // the largest record: 2 words
     Bytes bytes = BytesOf(wmf);
@@ -147,42 +138,24 @@ TEST(WmfRecords, AFaceNameEndsWithinItsRecordAndTheHeaderCountsWhatIsThere) {
     EXPECT_EQ(bytes[22 + 12] | bytes[22 + 13] << 8, 3 + 9 + 16) << "the font is the largest record";
 }
 
-class HostileWmf : public testing_support::CodecTest {};
+class HostileMetafiles : public testing_support::CodecTest {};
 
-// Files that crashed the program inside libwmf's text drawing or held it for
-// minutes: each is drawn or refused, with a status, at its own size.
-TEST_F(HostileWmf, EachIsAnsweredWithAStatus) {
-    const struct {
-        const char* what;
-        std::string wmf;
-        bool drawn;
-    } rows[] = {
-        {"a font of -30000", Placeable(1000, 600, 1000, RectangleAnd({kAnisotropic, wmfCreateFont(-30000), kSelectFont,
-                                                                        wmfTextOut(5, 30, "Bill")}, 1000, 600)),
-         true},
-        {"a font of -32768", Placeable(1000, 600, 1000, RectangleAnd({kAnisotropic, wmfCreateFont(-32768), kSelectFont,
-                                                                        wmfTextOut(5, 30, "Bill")}, 1000, 600)),
-         true},
-        {"a font of -32767", Placeable(1000, 600, 1000, RectangleAnd({kAnisotropic, wmfCreateFont(-32767), kSelectFont,
-                                                                        wmfTextOut(5, 30, "Bill")}, 1000, 600)),
-         true},
-        {"a placeable frame whose right edge is 0",
-         Placeable(0, 60, 100, RectangleAnd({wmfCreateFont(20), kSelectFont, wmfTextOut(5, 30, "Bill")})), false},
-        {"a window extent of 32767 x 1",
-         Placeable(100, 60, 100, {kAnisotropic, {0x020C, {1, 32767}}, wmfCreateFont(20), {0x012D, {0}},
-                                  wmfTextOut(5, 30, "Bill")}),
-         true},
-        {"a bitmap header of 27 bytes", Placeable(100, 60, 100, RectangleAnd({wmfStretchDib(27, 4, 2, 24, 20, 10)})),
-         false},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.what);
-        const Bytes wmf = BytesOf(row.wmf);
-        std::int32_t width = 0, height = 0;
-        EXPECT_EQ(WmfPixelSize(wmf, 96, width, height), row.drawn);
+// Files that crashed or aborted the program inside the libraries, or held it
+// for seconds to minutes: each is drawn or refused, with a status.
+TEST_F(HostileMetafiles, EachIsAnsweredWithAStatus) {
+    for (const metafile_testing::HostileMetafile& file : metafile_testing::HostileMetafiles()) {
+        SCOPED_TRACE(file.what);
+        const Bytes bytes = BytesOf(file.bytes);
         std::unique_ptr<Bitmap> bitmap;
-        EXPECT_EQ(RenderWmf(wmf, 96, 57, MetafileBackground::OpaqueWhite, bitmap),
-                  row.drawn ? Ok : UnknownImageFormat);
+        if (file.emf) {
+            EXPECT_EQ(RenderEmf(bytes, 200, 60, MetafileBackground::OpaqueWhite, bitmap),
+                      file.drawn ? Ok : UnknownImageFormat);
+            continue;
+        }
+        std::int32_t width = 0, height = 0;
+        EXPECT_EQ(WmfPixelSize(bytes, 96, width, height), file.drawn);
+        EXPECT_EQ(RenderWmf(bytes, 96, 57, MetafileBackground::OpaqueWhite, bitmap),
+                  file.drawn ? Ok : UnknownImageFormat);
     }
 }
 

@@ -128,6 +128,24 @@ inline WmfRecord wmfStretchDib(std::uint32_t headerSize, std::int32_t width, std
     return {0x0F43, params};
 }
 
+// The records after a placeable header framing (0, 0) to (right, bottom) at
+// `unitsPerInch`.
+inline std::string placeableOf(std::int16_t right, std::int16_t bottom, std::uint16_t unitsPerInch,
+                               const std::vector<WmfRecord>& records) {
+    const std::vector<std::uint8_t> header = WmfPlaceableHeader(0, 0, right, bottom, unitsPerInch);
+    return std::string(header.begin(), header.end()) + wmfOfRecords(records);
+}
+
+// A red rectangle over the left half of a window of width x height (objects
+// 0 and 1), then the records given.
+inline std::vector<WmfRecord> redLeftHalfAnd(const std::vector<WmfRecord>& more, std::int16_t width = 100,
+                                             std::int16_t height = 60) {
+    std::vector<WmfRecord> records =
+        wmfRectangleRecords(width, height, {0, 0, static_cast<std::int16_t>(width / 2), height, 0x000000FF});
+    records.insert(records.end(), more.begin(), more.end());
+    return records;
+}
+
 // A placeable WMF of width x height units at `unitsPerInch` with the rectangle.
 inline std::string placeableWmf(std::int16_t width, std::int16_t height, std::uint16_t unitsPerInch,
                                 const WmfRectangle& r) {
