@@ -11,16 +11,12 @@
 #include "platform/gdiplus/bitmap.h"
 #include "platform/gdiplus/codecs/codec_support.h"
 #include "platform/gdiplus/codecs/wmf_renderer.h"
-#include "platform/gdiplus/startup.h"
+#include "platform/gdiplus/codecs/testing/metafile_fuzzing.h"
 
 namespace {
 
 using namespace gdiplus;
 using namespace gdiplus::codecs;
-
-// Bitmaps inside a metafile may ask for large images; the run stays within
-// libFuzzer's memory limit.
-constexpr std::uint64_t kFuzzDecodeBudget = 64u << 20;
 
 void DrawEverything(const std::vector<std::uint8_t>& bytes) {
     std::int32_t width = 0, height = 0;
@@ -37,18 +33,6 @@ void SetU16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t valu
 }
 
 }  // namespace
-
-// Text of the metafiles is drawn through fontconfig and FreeType, whose
-// start-up keeps a few hundred bytes until FcFini, which no library sharing
-// a process may call (the same word as emf_fuzz.cpp).
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static std::uintptr_t token = 0;
-    Startup(token);
-    SetMaxDecodedImageBytes(kFuzzDecodeBudget);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> bytes(data, data + size);

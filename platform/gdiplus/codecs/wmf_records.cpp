@@ -265,6 +265,35 @@ std::int16_t WithinLimit(std::int16_t size, double limit) {
     return static_cast<std::int16_t>(size < 0 ? -largest : largest);
 }
 
+// Where a blit keeps its destination's height, then width, y and x (in
+// parameter words, one after the other), or nullopt for a record that is no
+// blit. The blits without a bitmap have a reserved word before them.
+std::optional<std::uint64_t> DestinationAt(const Record& r) {
+    const bool noBitmap = r.bytes.size() / 2 == std::uint64_t(r.function >> 8) + 3;
+    switch (r.function) {
+        case kStretchDib: return 7;
+        case kDibStretchBlt: return noBitmap ? 7 : 6;
+        case kDibBitBlt: return noBitmap ? 5 : 4;
+        case kSetDibToDev: return 5;
+        default: return std::nullopt;
+    }
+}
+
+// A destination of negative height or width (a mirrored bitmap), which
+// libwmf takes seconds to draw, covers the same place the right way round.
+void UnmirrorDestination(std::span<std::uint8_t> bytes, std::uint64_t at, const Record& r) {
+    const std::optional<std::uint64_t> destination = DestinationAt(r);
+    if (!destination || r.params() < *destination + 4) return;
+    for (std::uint64_t size : {*destination, *destination + 1}) {
+        const int extent = r.S(size), origin = r.S(size + 2);
+        if (extent >= 0) continue;
+        const int flipped = std::min(-extent, 32767);
+        SetU16(bytes, at + kRecordFieldsBytes + size * 2, static_cast<std::uint16_t>(flipped));
+        SetU16(bytes, at + kRecordFieldsBytes + (size + 2) * 2,
+               static_cast<std::uint16_t>(std::clamp(origin + extent, -32768, 32767)));
+    }
+}
+
 }  // namespace
 
 bool ReadWmf(std::span<const std::uint8_t> bytes) {
@@ -290,6 +319,7 @@ void MakeWmfSafeForLibwmf(std::span<std::uint8_t> bytes) {
     WalkRecords(wmf, [&](std::uint64_t at, const Record& r) {
         largest = std::max<std::uint32_t>(largest, static_cast<std::uint32_t>(r.bytes.size() / 2));
         end = at + r.bytes.size();
+        UnmirrorDestination(bytes, at, r);
         if (r.function != kCreateFont || r.params() < 2) return true;
         // A height of 0 asks for the font's default size, which libwmf lays
         // out for minutes: it gets a height of its own.

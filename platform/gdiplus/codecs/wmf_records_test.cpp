@@ -138,6 +138,22 @@ TEST(WmfRecords, AFaceNameEndsWithinItsRecordAndTheHeaderCountsWhatIsThere) {
     EXPECT_EQ(bytes[22 + 12] | bytes[22 + 13] << 8, 3 + 9 + 16) << "the font is the largest record";
 }
 
+TEST(WmfRecords, AMirroredBitmapCoversTheSamePlaceTheRightWayRound) {
+    WmfRecord blit = wmfStretchDib(40, 4, 2, 24, -21, -10);
+    blit.params[9] = 30, blit.params[10] = 40;  // its destination's y and x
+    Bytes wmf = BytesOf(placeableOf(100, 60, 100, redLeftHalfAnd({blit})));
+    ASSERT_TRUE(ReadWmf(wmf));
+    MakeWmfSafeForLibwmf(wmf);
+    const std::size_t destination = wmf.size() - 6 - 2 * (3 + blit.params.size()) + 6 + 7 * 2;
+    auto at = [&](int word) {
+        return static_cast<std::int16_t>(wmf[destination + word * 2] | wmf[destination + word * 2 + 1] << 8);
+    };
+    EXPECT_EQ(at(0), 10) << "height";
+    EXPECT_EQ(at(1), 21) << "width";
+    EXPECT_EQ(at(2), 20) << "y";
+    EXPECT_EQ(at(3), 19) << "x";
+}
+
 class HostileMetafiles : public testing_support::CodecTest {};
 
 // Files that crashed or aborted the program inside the libraries, or held it

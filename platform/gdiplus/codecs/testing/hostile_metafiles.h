@@ -59,6 +59,9 @@ inline std::vector<HostileMetafile> HostileMetafiles() {
          placeableOf(100, 60, 100,
                      {anisotropic, {0x020C, {1, 32767}}, wmfCreateFont(20), {0x012D, {0}}, wmfTextOut(5, 30, "Bill")}),
          false, true},
+        {"a WMF bitmap mirrored both ways",
+         wmfOfRecords({anisotropic, {0x012D, {2}}, wmfTextOut(5, 30, "Bill"), wmfStretchDib(40, 4, 2, 24, -21, -10)}),
+         false, true},
         {"a WMF bitmap whose header is 27 bytes",
          placeableOf(100, 60, 100, redLeftHalfAnd({wmfStretchDib(27, 4, 2, 24, 20, 10)})), false, false},
     };
