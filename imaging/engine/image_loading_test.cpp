@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "imaging/engine/image_loading_creators.h"
 #include "imaging/engine/image_palette.h"
@@ -199,6 +200,72 @@ TEST_F(ImageLoadingTest, AMetafilePictureIsDrawnWithTheFrameOfItsSize) {
     ReleaseImage(direct);
     EXPECT_EQ(ImageFromWmf(block, false, header, direct), InvalidParameter) << "a freed block";
     win::PictureRelease(picture);
+}
+
+// Placeable WMFs are mostly written with a frame in other units than the
+// window their records set: the window fills the frame through every loader.
+// A window of 100 x 60 units, its right half (50..100) red.
+TEST_F(ImageLoadingTest, AWmfFramedInOtherUnitsThanItsWindowFillsItsFrameThroughEveryLoader) {
+    using gdiplus::codecs::wmf_testing::placeableWmfOverWindow;
+    const gdiplus::codecs::wmf_testing::WmfRectangle rightHalf{50, 0, 100, 60, 0x000000FF};
+    constexpr uint16_t kNoMapMode = 0, kAnisotropic = 8;
+    const std::string records = gdiplus::codecs::wmf_testing::wmfRecords(100, 60, rightHalf, kAnisotropic);
+    const struct {
+        const char* name;
+        std::function<MorvalenStatus(int32_t&)> load;
+        int32_t width, height;
+        uint32_t background;
+    } cases[] = {
+        {"file in twips, anisotropic, main loader",
+         [&](int32_t& id) {
+             const std::string wmf = placeableWmfOverWindow(1500, 900, 1440, 100, 60, rightHalf, kAnisotropic);
+             const std::string file = WriteFile("twips.wmf", BytesOf(wmf));
+             return LoadImageFromFile(id, file, false, false, true, 0, true, true);
+         },
+         100, 60, 0xFFFFFFFFu},
+        {"file in twips, no map mode, metafile loader",
+         [&](int32_t& id) {
+             const std::string wmf = placeableWmfOverWindow(1500, 900, 1440, 100, 60, rightHalf, kNoMapMode);
+             const std::string file = WriteFile("twips-text.wmf", BytesOf(wmf));
+             return LoadMetafileImage(id, file, 1.0f, true);
+         },
+         100, 60, 0x00000000u},
+        {"file at 96 per inch, anisotropic, metafile loader",
+         [&](int32_t& id) {
+             const std::string file =
+                 WriteFile("96.wmf", BytesOf(placeableWmfOverWindow(300, 180, 96, 100, 60, rightHalf, kAnisotropic)));
+             return LoadMetafileImage(id, file, 1.0f, true);
+         },
+         300, 180, 0x00000000u},
+        {"picture of 1500 x 900 twips",
+         [&](int32_t& id) {
+             win::HGLOBAL block = win::testing::GlobalBlockWith(records);
+             const win::HPICTURE picture = MetafilePicture(win::PictureType::Metafile, block, 1500, 900);
+             const MorvalenStatus status = LoadImageFromPicture(id, picture);
+             win::PictureRelease(picture);
+             win::GlobalFree(block);
+             return status;
+         },
+         100, 60, 0xFFFFFFFFu},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t id = 0;
+        ASSERT_EQ(c.load(id), OK);
+        ASSERT_EQ(SizeOf(id), std::make_pair(c.width, c.height));
+        const std::vector<uint32_t> pixels = PixelsOf(id);
+        int red = 0, background = 0;
+        for (int32_t y = 0; y < c.height; ++y)
+            for (int32_t x = 0; x < c.width; ++x) {
+                const uint32_t colour = pixels[static_cast<size_t>(y) * c.width + x];
+                if (x >= c.width / 2 && colour == 0xFFFF0000u) ++red;
+                if (x < c.width / 2 && colour == c.background) ++background;
+            }
+        // Whole but for a pixel's seam at the edges.
+        EXPECT_GE(red, (c.width / 2 - 2) * (c.height - 2)) << "the right half red";
+        EXPECT_GE(background, (c.width / 2 - 2) * (c.height - 2)) << "the left half the background";
+        ReleaseImage(id);
+    }
 }
 
 // An enhanced metafile picture's handle is a global block of the EMF's bytes.

@@ -172,6 +172,29 @@ TEST_F(ViewerKeys, QualityItemsAreDisabledWhileTheQualityIsAutomatic) {
     }
 }
 
+// With automatic quality at half size the first drawing is fast ("Quality
+// Low") and the timer's second pass is high-quality bicubic: the menu's
+// checks follow that pass at once, not at the next layout.
+TEST_F(ViewerKeys, AutomaticQualityChecksThePassInForceAfterTheTimer) {
+    put("ViewerQualityAuto", MakeBool(true));
+    put("ZOOM", MakeR8(0.5));
+    const auto checkedQualities = [this] {
+        std::vector<int32_t> checked;
+        for (int32_t item = 33; item <= 38; ++item)
+            if (control().menuItem(item).checked) checked.push_back(item);
+        return checked;
+    };
+    EXPECT_EQ(checkedQualities(), (std::vector<int32_t>{33, 34})) << "Automatic, and Low for the fast drawing";
+    ASSERT_EQ(site.pump(*surface), 1);  // the quality timer
+    EXPECT_EQ(get("ViewerQuality").lVal, 4);
+    EXPECT_EQ(checkedQualities(), (std::vector<int32_t>{33, 38})) << "Automatic, and Bicubic HQ for the second pass";
+    // The menu the user opens next shows the same (behind the separator, each item at its own index).
+    choose(0);
+    ASSERT_EQ(site.menuShown.size(), 39u);
+    EXPECT_EQ(site.menuShown.at(34).flags & kControlMenuChecked, 0u);
+    EXPECT_EQ(site.menuShown.at(38).flags & kControlMenuChecked, kControlMenuChecked);
+}
+
 // While the view is laid out (here: inside the host's BeforeZoomChange) a
 // wheel notch is not turned into another zoom step.
 TEST_F(ViewerKeys, TheWheelIsIgnoredWhileTheViewIsLaidOut) {

@@ -28,6 +28,7 @@
 
 #include "petty/app/program_start.h"
 #include "petty/app/run_windows.h"
+#include "petty/app/run_windows_test_support.h"
 #include "petty/register/entry_box_index.h"
 #include "petty/register/frm_pettycash.h"
 #include "petty/scanning/formscan.h"
@@ -50,14 +51,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-template <class Window>
-Window* loadedWindow() {
-    for (forms::Form* form : forms::app().loadedForms())
-        if (auto* window = dynamic_cast<Window*>(form)) return window;
-    return nullptr;
-}
-
-forms_qt::QtHost& qtHost() { return dynamic_cast<forms_qt::QtHost&>(*forms::app().host()); }
+using testing::loadedWindow;
+using testing::qtHost;
 
 void realClick(const forms::Control& control) {
     QTest::mouseClick(qtHost().widgetOf(control), Qt::LeftButton);

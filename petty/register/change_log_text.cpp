@@ -34,6 +34,14 @@ std::string changeLogText(const VoucherSnapshot& before, const VoucherEntryTexts
     return text;
 }
 
+std::string replacedBillLogText(int64_t voucherId, const std::string& replaced, const std::string& billName,
+                                const std::vector<std::filesystem::path>& keptAs) {
+    std::string text = "Bill of voucher No:" + std::to_string(voucherId) + " replaced: " + replaced + " -> " + billName;
+    for (size_t i = 0; i < keptAs.size(); ++i)
+        text += (i == 0 ? ", kept as " : ", ") + (keptAs[i].parent_path().filename() / keptAs[i].filename()).string();
+    return cutToChangeLogLength(text);
+}
+
 std::string cutToChangeLogLength(const std::string& text) {
     size_t end = 0;
     for (size_t n = 0; n < kChangeLogLength && end < text.size(); ++n) end = forms::characterEnd(text, end);

@@ -2,7 +2,10 @@
 // What the change log records when a saved voucher opened for change is saved:
 // its amounts, employee and type as they were when the edit began, held
 // against what the entry fields show now.
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/vb/currency.h"
 
@@ -31,6 +34,12 @@ struct VoucherEntryTexts {
 // Only the last changed of cash in, cash out and spent from advance is
 // recorded: each replaces the one before. Empty when nothing logged changed.
 std::string changeLogText(const VoucherSnapshot& before, const VoucherEntryTexts& now);
+
+// "Bill of voucher No:57 replaced: 57_0915.pdf -> 57_1101.pdf, kept as
+// replaced/57_0915.pdf" (each file the replaced name stood for; without the
+// "kept as" part when none of them was there), cut as below.
+std::string replacedBillLogText(int64_t voucherId, const std::string& replaced, const std::string& billName,
+                                const std::vector<std::filesystem::path>& keptAs);
 
 // The change-log column holds at most this many characters; longer texts are cut.
 inline constexpr size_t kChangeLogLength = 100;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "petty/register/box_number.h"
+#include "petty/register/change_log_row.h"
+#include "petty/register/change_log_text.h"
 #include "petty/register/entry_box_index.h"
 #include "petty/register/frm_pettycash.h"
 #include "petty/register/voucher_position.h"
@@ -64,7 +66,15 @@ void frmpettycash::cmdScanDoc_Click() {
     {
         Formscan window(std::move(*made.controls));
         // Each bill the window stores is the voucher's before the user is told so.
-        window.linkBillsTo(VoucherBill(datPrimaryRS.database(), voucherId));
+        // The approval user's replaced bill goes into the change log with the new name.
+        VoucherBill::ReplacementRecord record;
+        if (app.superUserLogin)
+            record = [this, voucherId](const std::string& replaced, const std::string& billName,
+                                       const std::vector<std::filesystem::path>& keptAs) {
+                appendChangeLogRow(Datacommonwrite, replacedBillLogText(voucherId, replaced, billName, keptAs),
+                                   static_cast<int32_t>(voucherId));
+            };
+        window.linkBillsTo(VoucherBill(datPrimaryRS.database(), voucherId, std::move(record)));
         window.showModal();
     }
     const std::string file = app.scannedFilePath;

@@ -197,6 +197,17 @@ TEST_F(BillButtonsTest, AReScanAsksAndKeepsTheReplacedBill) {
     EXPECT_EQ(contentOf(documents() / "replaced" / first), "the first bill");
     EXPECT_THAT(lost(), ::testing::IsEmpty());
     EXPECT_NO_THROW(ui.verifyDone());
+    // The approval user's replacement is in the change log: who, when, the
+    // old and the new file (the clerk's first bill, and No, wrote nothing).
+    jet::Recordset log = db.openRecordset("SELECT [Date], [user], [changelog], [voucherID] FROM changelog");
+    ASSERT_FALSE(log.eof());
+    EXPECT_EQ(log.field("user").asText(), testing::kApprovalUser);
+    EXPECT_EQ(log.field("Date").asText(), jet::Value(tenFortyTwo.now()).asText());
+    EXPECT_EQ(log.field("voucherID").asLong(), voucher);
+    EXPECT_EQ(log.field("changelog").asText(), "Bill of voucher No:" + std::to_string(voucher) + " replaced: " + first +
+                                                   " -> " + second + ", kept as replaced/" + first);
+    log.moveNext();
+    EXPECT_TRUE(log.eof());
 }
 
 // A name from before, without its ending, stands for every file it has: a
@@ -259,8 +270,9 @@ TEST_F(BillButtonsTest, SeveralScansInOneWindowAskAndLoseNoBill) {
 
 // A bill a killed scan left in place before its voucher named it is given to
 // its voucher when the register opens, and the user is told once. One whose
-// voucher has a bill of its own is kept with the replaced bills; files of
-// other names and of vouchers that are not in the book stay as they are.
+// voucher has a bill of its own, or whose voucher is no longer in the book
+// (a deletion stopped before it kept the bill), is kept with the replaced
+// bills; files of other names stay as they are.
 TEST_F(BillButtonsTest, ALeftoverBillIsLinkedWhenTheRegisterOpensAndToldOnce) {
     const int64_t bare = fund("500");
     const int64_t billed = fund("200");
@@ -274,13 +286,16 @@ TEST_F(BillButtonsTest, ALeftoverBillIsLinkedWhenTheRegisterOpensAndToldOnce) {
                      ": the program had stopped before its scan was linked to the voucher.\r\nThe bill " +
                      (documents() / second).string() + " was scanned for voucher " + std::to_string(billed) +
                      ", which keeps its bill " + own + ": the scan is kept as " +
-                     (documents() / "replaced" / second).string() + ".");
+                     (documents() / "replaced" / second).string() + ".\r\nThe bill " +
+                     (documents() / "999_0915.jpg").string() +
+                     " was scanned for voucher 999, which is no longer in the book: the bill is kept as " +
+                     (documents() / "replaced" / "999_0915.jpg").string() + ".");
     frmpettycash& w = registerAt(bare);
     EXPECT_EQ(stored(bare, "document").asText(), leftover);
     EXPECT_EQ(w.Textpcash[kDocumentBox].text(), leftover) << "the register shows the voucher with its bill";
     EXPECT_EQ(stored(billed, "document").asText(), own);
     EXPECT_TRUE(std::filesystem::exists(documents() / "notes.txt"));
-    EXPECT_TRUE(std::filesystem::exists(documents() / "999_0915.jpg"));
+    EXPECT_EQ(contentOf(documents() / "replaced" / "999_0915.jpg"), "999_0915.jpg");
     EXPECT_NO_THROW(ui.verifyDone());
 
     formInstances().releaseAll();
@@ -336,9 +351,10 @@ TEST_F(BillButtonsTest, AMissingScanningLibraryIsNamedByItsRegisteredPath) {
 TEST_F(BillButtonsTest, TheViewButtonOpensTheFileTheVoucherNames) {
     const int64_t voucher = fund("500");
     setColumn(voucher, "document", "3_0915.pdf");
+    frmpettycash& w = registerAt(voucher);
+    // Written once the register is open: at its opening, files of voucher 3 (not in the book) would be kept aside.
     for (const char* name : {"3_0915.jpg", "3_0915multipage.tif", "3_0915.pdf"})
         testing::ScriptedScanner::write((documents() / name).string(), "x");
-    frmpettycash& w = registerAt(voucher);
     ASSERT_TRUE(forms::user::click(w.cmdViewBill));
     EXPECT_THAT(ui.journalLines(), ElementsAre("shell Open: " + (documents() / "3_0915.pdf").string() + " -> 42"));
 }
@@ -379,8 +395,8 @@ TEST_F(BillButtonsTest, AnOldNameWithoutExtensionOpensItsFileOrAsksWhich) {
 TEST_F(BillButtonsTest, AMissingOpenerIsToldWithTheFilesPath) {
     const int64_t voucher = fund("500");
     setColumn(voucher, "document", "7_0900.jpg");
-    testing::ScriptedScanner::write((documents() / "7_0900.jpg").string(), "x");
     frmpettycash& w = registerAt(voucher);
+    testing::ScriptedScanner::write((documents() / "7_0900.jpg").string(), "x");
     const std::string told =
         "No program on this desktop opens 7_0900.jpg; the file is " + (documents() / "7_0900.jpg").string();
     for (const bool later : {false, true}) {
@@ -403,8 +419,8 @@ TEST_F(BillButtonsTest, AMissingOpenerIsToldWithTheFilesPath) {
 // A stored name that is not a plain file name never reaches outside the folder.
 TEST_F(BillButtonsTest, ANameWithAFolderOrWildcardOpensNothing) {
     const int64_t voucher = fund("500");
-    testing::ScriptedScanner::write((documents() / "7_0900.jpg").string(), "x");
     frmpettycash& w = registerAt(voucher);
+    testing::ScriptedScanner::write((documents() / "7_0900.jpg").string(), "x");
     for (const char* stored : {"*", "../business.mdb", "..\\business.mdb", ".hidden.jpg"}) {
         std::string name = stored;
         ui.expectMessage("Document does not exist or is in the root of hard-disk!");
@@ -532,6 +548,57 @@ TEST_F(BillKillTest, AScanKilledAfterItsFileIsInPlaceLosesNoBill) {
         }
         EXPECT_GE(killAt, 2) << c.what << ": the book's writes were killed too";
     }
+}
+
+// The approval user's re-scan while the book's writes fail with an I/O error
+// at the nth write (n = 1, 2, ... until it runs through) and the program goes
+// on: after each failure the voucher still names its bill, that bill is back
+// where the voucher names it, the new scan is kept with the replaced bills
+// and the change log holds no row of it.
+class BillFaultTest : private jet::testing::FailingWritesFirst, public BillButtonsTest {
+protected:
+    void TearDown() override {
+        jet::testing::failingWrites().disarm();
+        BillButtonsTest::TearDown();
+    }
+};
+
+TEST_F(BillFaultTest, AReplacementThatFailsPutsTheReplacedBillBackWhereTheVoucherNamesIt) {
+    const int64_t voucher = fund("500");
+    appState().superUserLogin = true;
+    appState().currentUserName = testing::kApprovalUser;
+    const std::string earlier = std::to_string(voucher) + "_0900.pdf";
+    const std::string scanned = std::to_string(voucher) + "_1042.jpg";
+    int n = 1;
+    for (;; ++n) {
+        SCOPED_TRACE("write " + std::to_string(n) + " fails");
+        formInstances().releaseAll();
+        std::filesystem::remove_all(documents());
+        std::filesystem::create_directory(documents());
+        db.execute("DELETE FROM changelog");
+        setColumn(voucher, "document", earlier);
+        testing::ScriptedScanner::write((documents() / earlier).string(), "the earlier bill");
+        forms::AgreeingUi agreeing;  // the replacement asked is answered Yes
+        forms::ScopedUi useAgreeing(agreeing);
+        frmpettycash& w = registerAt(voucher);
+        userScans({Formscan::ScanToJpeg, Formscan::Close});
+        jet::testing::failingWrites().failWrite(n, jet::testing::FailingWrites::Fault::IoError);
+        ASSERT_TRUE(forms::user::click(w.cmdScanDoc));
+        const bool failed = jet::testing::failingWrites().failed();
+        jet::testing::failingWrites().disarm();
+        if (!failed) break;
+        EXPECT_EQ(stored(voucher, "document").asText(), earlier);
+        EXPECT_EQ(contentOf(documents() / earlier), "the earlier bill");
+        EXPECT_FALSE(std::filesystem::exists(documents() / "replaced" / earlier));
+        EXPECT_TRUE(std::filesystem::exists(documents() / "replaced" / scanned)) << "the scan the book did not take";
+        EXPECT_EQ(count("SELECT count(*) FROM changelog"), 0);
+        EXPECT_THAT(lost(), ::testing::IsEmpty());
+        ASSERT_LT(n, 200) << "the re-scan never ran through";
+    }
+    EXPECT_GE(n, 3) << "the link's writes failed";
+    EXPECT_EQ(stored(voucher, "document").asText(), scanned);
+    EXPECT_EQ(contentOf(documents() / "replaced" / earlier), "the earlier bill");
+    EXPECT_EQ(count("SELECT count(*) FROM changelog"), 1);
 }
 
 }  // namespace

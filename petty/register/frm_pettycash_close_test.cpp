@@ -94,6 +94,34 @@ TEST_F(CloseTest, BothConfirmationsCloseThePeriodAndOpenTheNextWithItsCarryoverR
     EXPECT_EQ(ui.mousePointer(), forms::vbCustom);
 }
 
+// The carry-over row opens its period: the first save after the close gives
+// it the opening balance 0, also when that save is dated later (its pass then
+// starts after the carry-over row's date).
+TEST_F(CloseTest, TheNextSaveAfterACloseGivesTheCarryoverRowItsOpeningBalance) {
+    for (const int daysLater : {0, 2}) {
+        SCOPED_TRACE(daysLater);
+        formInstances().releaseAll();
+        db.execute("DELETE FROM pettycash");
+        aPeriodWithBalance250();
+        frmpettycash& w = shownRegister();
+        clock.set(*vb::DateTime::fromParts(2022, 1, 1, 0, 0, 5));
+        closeInto(w, "2201010000");
+        const int64_t carry = lastVoucherId();
+        ASSERT_TRUE(stored(carry, "openingbalance").isNull());
+
+        clock.set(*vb::DateTime::fromParts(2022, 1, 1 + daysLater, 9, 30, 0));
+        ASSERT_TRUE(user::selectTab(w.SSTab2, 1));  // the voucher tab, with Add
+        enter(w, Entry().cashOut("100"));
+        ASSERT_TRUE(user::click(w.cmdupdate));
+        const int64_t saved = lastVoucherId();
+        ASSERT_NE(saved, carry);
+        EXPECT_EQ(stored(carry, "openingbalance").asCurrency(), vb::Currency());
+        EXPECT_EQ(stored(carry, "runningbalance").asCurrency(), vb::Currency::fromWhole(250));
+        EXPECT_EQ(stored(saved, "openingbalance").asCurrency(), vb::Currency::fromWhole(250));
+        EXPECT_EQ(stored(saved, "runningbalance").asCurrency(), vb::Currency::fromWhole(150));
+    }
+}
+
 TEST_F(CloseTest, APeriodClosedInTheMinuteItWasOpenedGetsTheNextId) {
     aPeriodWithBalance250();
     frmpettycash& w = shownRegister();

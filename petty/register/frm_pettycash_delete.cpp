@@ -2,6 +2,7 @@
 // deletes the saved voucher shown when nothing of the fund depends on it,
 // leaving a row in the change log.
 #include <string>
+#include <vector>
 
 #include "petty/register/box_number.h"
 #include "petty/register/change_log_row.h"
@@ -10,8 +11,12 @@
 #include "petty/register/running_balance.h"
 #include "petty/register/status_line.h"
 #include "petty/register/voucher_deletion.h"
+#include "petty/scanning/bill_files.h"
+#include "petty/scanning/kept_bills.h"
+#include "petty/scanning/voucher_bill.h"
 #include "petty/shell/app_state.h"
 #include "petty/shell/error_report.h"
+#include "petty/shell/program_paths.h"
 #include "petty/shell/skip_on_failure.h"
 #include "platform/vb/clock.h"
 
@@ -58,6 +63,24 @@ void showVoucherAgain(forms::DataRecordset& rows, int32_t voucherId) {
     for (rows.moveFirst(); !rows.eof(); rows.moveNext())
         if (rows.field("VoucherID").asLong() == voucherId) return;
     rows.moveLast();
+}
+
+// The files of a deleted voucher's bill moved to the kept bills; what was
+// done, for the user ("" when none of them is there).
+std::string keepBillOfDeletedVoucher(int64_t voucherId, const std::string& bill) {
+    const std::vector<std::string> files = billFilesOf(appState().documentsFolder, bill);
+    if (files.empty()) return {};
+    const std::string voucher = "the deleted voucher " + std::to_string(voucherId);
+    try {
+        std::string told;
+        for (const SetAsideBill& kept : setBillsAside(voucherId, files))
+            told += (told.empty() ? "" : " ") + std::string("The bill ") + kept.from.string() + " of " + voucher +
+                    " is kept as " + kept.to.string() + ".";
+        return told;
+    } catch (const std::exception& error) {
+        return "The bill " + bill + " of " + voucher + " stays in the documents folder: it could not be moved to " +
+               shownPath(replacedBillsFolder()) + " (" + error.what() + ").";
+    }
 }
 
 }  // namespace
@@ -113,10 +136,12 @@ void frmpettycash::deleteShownVoucher() {
     changeLogText = deletedVoucherLogText(voucher);
     forms::DataRecordset& rows = datPrimaryRS.recordset();
     bool deleted = false;
+    std::string bill;  // the bill the voucher named, which no voucher names once it is gone
     // The deletion, its change-log row and the running balances after it are
     // stored together or not at all.
     const bool stored = reportOnFailure([&] {
         jet::Transaction transaction(datPrimaryRS.database());
+        bill = VoucherBill(datPrimaryRS.database(), voucherId).storedName();
         const int64_t before = rows.recordCount();
         rows.deleteRecord();
         deleted = rows.recordCount() < before;  // the row's validation may keep it
@@ -128,6 +153,11 @@ void frmpettycash::deleteShownVoucher() {
     if (!stored && deleted) skipOnFailure([&] { showVoucherAgain(rows, voucherId); });
     changeLogText.clear();
     if (!stored || !deleted) return;
+    // Only now that the deletion is stored: a program stopped before this
+    // leaves the bill in the documents folder, and the next start keeps it.
+    if (!bill.empty()) {
+        if (const std::string kept = keepBillOfDeletedVoucher(voucherId, bill); !kept.empty()) forms::ui().msgBox(kept);
+    }
 
     editedVoucherId = 0;
     skipOnFailure([&] { moveAfterDeletedRow(rows); });

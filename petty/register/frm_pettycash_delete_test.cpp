@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "petty/register/entry_box_index.h"
 #include "petty/register/frm_pettycash.h"
 #include "petty/register/voucher_entry_test_support.h"
+#include "petty/shell/app_state.h"
 #include "platform/forms/forms.h"
 #include "platform/vb/clock.h"
 
@@ -306,6 +310,42 @@ TEST_F(DeleteTest, WhenTheChangeLogCannotBeWrittenTheVoucherStays) {
     EXPECT_TRUE(stored(id));
     EXPECT_EQ(current(w), id);
     EXPECT_EQ(w.Textpcash[kVoucherIdBox].text(), std::to_string(id));
+}
+
+// A deleted voucher's bill is no voucher's any more: once the deletion is
+// stored it is kept with the replaced bills, under a name that starts with the
+// voucher's number, and the user is told where. A deletion that fails leaves
+// the bill where its voucher names it.
+TEST_F(DeleteTest, ADeletedVouchersBillIsKeptWithTheReplacedBillsAndToldOnlyOnceStored) {
+    appState().documentsFolder = appState().programFolder + "\\documents\\";
+    const std::filesystem::path documents = folder.path() / "documents";
+    std::filesystem::create_directory(documents);
+    for (const bool logWritable : {false, true}) {
+        SCOPED_TRACE(logWritable ? "stored" : "the change log cannot be written");
+        formInstances().releaseAll();
+        const int64_t id = insert({});
+        const std::string bill = std::to_string(id) + "_0915.pdf";
+        setColumn(id, "document", bill);
+        std::ofstream(documents / bill) << "the bill";
+        frmpettycash& w = shownRegister();
+        showVoucher(w, id);
+        if (!logWritable) db.execute("ALTER TABLE changelog RENAME TO changelog_away");
+        ui.clearJournal();
+        ui.expectMessage(kZeroAmounts);
+        ui.expectMessage(kSure, forms::MsgResult::Yes);
+        const std::filesystem::path kept = documents / "replaced" / bill;
+        ui.expectMessage(logWritable ? "The bill " + (documents / bill).string() + " of the deleted voucher " +
+                                           std::to_string(id) + " is kept as " + kept.string() + "."
+                                     : "Error 3078 - The database engine cannot find the input table or query "
+                                       "'changelog'. Make sure it exists and that its name is spelled correctly.");
+        ASSERT_TRUE(user::click(w.cmddelete));
+        EXPECT_NO_THROW(ui.verifyDone());
+        EXPECT_EQ(stored(id), !logWritable);
+        EXPECT_EQ(std::filesystem::exists(documents / bill), !logWritable);
+        std::ifstream in(logWritable ? kept : documents / bill);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the bill");
+        if (!logWritable) db.execute("ALTER TABLE changelog_away RENAME TO changelog");
+    }
 }
 
 }  // namespace

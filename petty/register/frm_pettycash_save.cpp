@@ -340,12 +340,22 @@ void storeVoucher(frmpettycash& w) {
     w.TDBGrid1.setEnabled(true);
 
     jet::Database& book = w.datPrimaryRS.database();
-    skipOnFailure([&] {
-        forms::DataRecordset& rows = w.datPrimaryRS.recordset();
-        rows.setBookmark(rows.lastModified());
-    });
-    if (stored.retally) w.TellAdvanceRetally(*stored.retally);
-    reportOnFailure([&] { showSavedRowInRunningOrder(book, w.datPrimaryRS, stored.voucherId, versionBeforeSave); });
+    const auto showSavedRowAsStored = [&] {
+        skipOnFailure([&] {
+            forms::DataRecordset& rows = w.datPrimaryRS.recordset();
+            rows.setBookmark(rows.lastModified());
+        });
+    };
+    // The saved row is shown while the re-tally is told; the register in
+    // running order, on the saved row, comes after (the saved row as stored
+    // when that cannot be shown).
+    if (stored.retally) {
+        showSavedRowAsStored();
+        w.TellAdvanceRetally(*stored.retally);
+    }
+    if (!reportOnFailure(
+            [&] { showSavedRowInRunningOrder(book, w.datPrimaryRS, stored.voucherId, versionBeforeSave); }))
+        showSavedRowAsStored();
     showBalanceStatus(w.Label2, book, appState().noAdvanceMode);
     if (w.noPeriodAtLoad)
         reportOnFailure([&] {

@@ -363,6 +363,42 @@ TEST_F(FailedSaveTest, AnEntryKeptAfterAFailedSaveIsSavedByPressingSaveAgain) {
     }
 }
 
+// A voucher dated early in a long period changes the balances of every row
+// after it. Those writes are part of the save's one transaction and nothing
+// else: no savepoint inside it, whose statement journal (every page the pass
+// changes, a temporary file of some hundred KiB here) would be written for a
+// rollback the save never makes. A failure still undoes the whole save (the
+// failed-save tests above and the register's fault sweep).
+TEST_F(FailedSaveTest, ABackDatedVoucherRewritesTheBalancesAfterItWithoutATemporaryJournal) {
+    testing::Voucher fundFirst;
+    fundFirst.date = "2024-05-01";
+    fundFirst.transType = "Cash transfer to PC";
+    fundFirst.debit = money("100000");
+    insert(fundFirst);
+    constexpr int kRowsAfter = 1500;
+    {
+        jet::Transaction rows(db);
+        for (int i = 0; i < kRowsAfter; ++i) {
+            testing::Voucher v;
+            v.date = "2024-05-1" + std::to_string(i % 5);
+            v.credit = money("1");
+            insert(v);
+        }
+        rows.commit();
+    }
+    rewriteRunningBalances(db);
+    frmpettycash& w = shownRegister();
+    enter(w, Entry().cashOut("10"));
+    ASSERT_TRUE(user::editText(w.Textpcash[kDateBox], "09/05/2024"));
+
+    jet::testing::failingWrites().disarm();
+    ASSERT_TRUE(user::click(w.cmdupdate));
+    ASSERT_FALSE(w.datPrimaryRS.addingRow()) << "the voucher was saved";
+    EXPECT_EQ(jet::testing::failingWrites().statementJournalFiles(), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM pettycash WHERE closed = 'No' AND runningbalance IS NULL"), 0);
+    EXPECT_EQ(count("SELECT min(runningbalance) FROM pettycash WHERE closed = 'No'"), 100000 - 10 - kRowsAfter);
+}
+
 // The approval user's edit kept after a failed save is stored, with its
 // change-log row, by pressing Save again.
 TEST_F(FailedSaveTest, AnEditKeptAfterAFailedSaveIsSavedByPressingSaveAgain) {

@@ -1,6 +1,7 @@
 #include "petty/register/running_balance.h"
 #include "petty/register/voucher_position.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,20 @@ constexpr std::string_view kOpenBalancesFromDate =
 // The last open row before a date in running order (rows without a date come
 // first of all).
 constexpr std::string_view kLastBalanceBeforeDate =
-    "select top 1 runningbalance from pettycash where closed='No' and (date < ? or date is null) "
+    "select top 1 runningbalance, openingbalance from pettycash where closed='No' and (date < ? or date is null) "
     "order by date desc, time desc, voucherid desc";
+
+// The first row a query of one row at most gives; none without one. Read
+// straight off the engine (no record set): the save asks these after every
+// voucher, and a set's bookkeeping cost more than the query itself.
+std::optional<std::vector<jet::Value>> onlyRow(jet::Database& db, std::string_view sql,
+                                               const std::vector<jet::Value>& params) {
+    std::optional<std::vector<jet::Value>> found;
+    db.forEachRow(sql, params, [&](const std::vector<jet::Value>& row) {
+        if (!found) found = row;
+    });
+    return found;
+}
 
 // Balances the rows of `sql` (voucherid, debit, credit, openingbalance,
 // runningbalance in running order) on from `total`: all of them are read
@@ -60,11 +73,17 @@ BalancePass passOver(jet::Database& db, std::string_view sql, const std::vector<
     });
     if (changes.empty()) return pass;
 
-    jet::Transaction transaction(db);
+    // Inside a caller's transaction (the save's, the delete's, the close's)
+    // the writes join it: a failure ends the caller's whole transaction, so a
+    // savepoint of the pass's own would undo nothing more, yet would make the
+    // engine copy every page the pass changes into a statement journal, a
+    // temporary file as large as the rows written.
+    std::optional<jet::Transaction> own;
+    if (!db.inTransaction()) own.emplace(db);
     jet::Command write =
         db.prepare("UPDATE pettycash SET openingbalance = ?, runningbalance = ? WHERE voucherid = ?");
     for (const Change& c : changes) pass.written += write.execute({c.opening, c.running, c.voucherId});
-    transaction.commit();
+    if (own) own->commit();
     return pass;
 }
 
@@ -76,10 +95,11 @@ BalancePass updateRunningBalances(jet::Database& db) {
 
 BalancePass updateRunningBalancesFrom(jet::Database& db, const vb::DateTime& from) {
     vb::Currency opening;
-    jet::Recordset before = db.openRecordset(kLastBalanceBeforeDate, {jet::Value(from)}, jet::RecordsetType::Snapshot);
-    if (!before.eof()) {
-        const jet::Value stored = before.field(size_t{0});
-        if (stored.isNull()) return updateRunningBalances(db);
+    if (const std::optional<std::vector<jet::Value>> before = onlyRow(db, kLastBalanceBeforeDate, {jet::Value(from)})) {
+        const jet::Value& stored = before->at(0);
+        // A row no pass has balanced yet (the carry-over row a period close
+        // writes has no opening balance): the whole period is passed over.
+        if (stored.isNull() || before->at(1).isNull()) return updateRunningBalances(db);
         opening = stored.asCurrency();
     }
     return passOver(db, kOpenBalancesFromDate, {jet::Value(from)}, opening);
@@ -95,10 +115,10 @@ BalancePass updateRunningBalancesAfter(jet::Database& db, std::initializer_list<
 }
 
 std::optional<vb::DateTime> storedVoucherDate(jet::Database& db, int64_t voucherId) {
-    jet::Recordset row =
-        db.openRecordset("select date from pettycash where voucherid = ?", {jet::Value(voucherId)}, jet::RecordsetType::Snapshot);
-    if (row.eof() || row.field(size_t{0}).isNull()) return std::nullopt;
-    return row.field(size_t{0}).asDate();
+    const std::optional<std::vector<jet::Value>> row =
+        onlyRow(db, "select date from pettycash where voucherid = ?", {jet::Value(voucherId)});
+    if (!row || row->at(0).isNull()) return std::nullopt;
+    return row->at(0).asDate();
 }
 
 int64_t rewriteRunningBalances(jet::Database& db) { return updateRunningBalances(db).openRows; }
@@ -124,14 +144,15 @@ namespace {
 // closed, date, time and voucher finds it without passing the rows before);
 // nullopt at the end. False when the row cannot be placed so.
 bool followingOpenRow(jet::Database& db, int64_t savedId, std::optional<int64_t>& following) {
-    jet::Recordset saved = db.openRecordset("select date, time from pettycash where voucherid = ? and closed='No'",
-                                            {jet::Value(savedId)}, jet::RecordsetType::Snapshot);
-    if (saved.eof() || saved.field(size_t{0}).isNull() || saved.field(size_t{1}).isNull()) return false;
-    jet::Recordset next = db.openRecordset(
-        "select top 1 voucherid from pettycash where closed='No' and (date, time, voucherid) > (?, ?, ?) "
-        "order by date, time, voucherid",
-        {saved.field(size_t{0}), saved.field(size_t{1}), jet::Value(savedId)}, jet::RecordsetType::Snapshot);
-    following = next.eof() ? std::nullopt : std::optional<int64_t>(next.field(size_t{0}).asLong());
+    const std::optional<std::vector<jet::Value>> saved =
+        onlyRow(db, "select date, time from pettycash where voucherid = ? and closed='No'", {jet::Value(savedId)});
+    if (!saved || saved->at(0).isNull() || saved->at(1).isNull()) return false;
+    const std::optional<std::vector<jet::Value>> next =
+        onlyRow(db,
+                "select top 1 voucherid from pettycash where closed='No' and (date, time, voucherid) > (?, ?, ?) "
+                "order by date, time, voucherid",
+                {saved->at(0), saved->at(1), jet::Value(savedId)});
+    following = next ? std::optional<int64_t>(next->at(0).asLong()) : std::nullopt;
     return true;
 }
 
@@ -145,8 +166,9 @@ void showSavedRowInRunningOrder(jet::Database& db, forms::DataControl& display, 
         std::optional<int64_t> following;
         if (kept && kept->openRows == display.recordset().recordCount() && followingOpenRow(db, savedId, following) &&
             display.refreshMovingRow(savedId, following, versionBeforeSave)) {
-            // The saved voucher stays the one shown, wherever its date put it.
-            if (!showVoucherById(display, savedId)) display.recordset().moveLast();
+            // The saved voucher stays the one shown, wherever its date put it
+            // (the last row when none follows it: no search through the set).
+            if (!following || !showVoucherById(display, savedId)) display.recordset().moveLast();
             return;
         }
     }

@@ -28,14 +28,17 @@ struct BalancePass {
 // only the rows whose stored balances differ (a voucher saved at the end of
 // the period touches one row, an edit in the middle the rows after it), all
 // in one transaction: all of them or, when any write fails, none (the error
-// reaches the caller). Inside a caller's transaction it becomes part of it.
+// reaches the caller). Inside a caller's transaction its writes join it (no
+// savepoint of their own): a failure then reaches the caller, whose
+// transaction must end in a rollback.
 BalancePass updateRunningBalances(jet::Database& db);
 
 // The same pass over the open rows dated `from` or later only, for a write
 // that touched no row dated before it: the rows before keep their balances,
 // and the first row of the pass opens with the running balance stored by the
-// last row before it (0 without one). When that row has no stored balance,
-// the whole period is passed over as above. `openRows` counts the rows read.
+// last row before it (0 without one). When that row lacks either stored
+// balance (the carry-over row of a close has no opening balance until a pass
+// gives it 0), the whole period is passed over as above. `openRows` counts the rows read.
 BalancePass updateRunningBalancesFrom(jet::Database& db, const vb::DateTime& from);
 
 // The pass after a write that touched rows of the given dates: from the

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,21 @@ size_t occurrences(const std::string& text, const std::string& what) {
     size_t count = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
     return count;
+}
+
+// The encoding of each image that `pdfimages -list` lists (its ninth
+// column): "jpeg" for DCT, "image" for raw or Flate samples.
+std::vector<std::string> imageEncodings(const std::string& listing) {
+    std::vector<std::string> encodings;
+    std::istringstream lines(listing);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string page, num, type, width, height, colour, components, bits, encoding;
+        if (!(fields >> page >> num >> type >> width >> height >> colour >> components >> bits >> encoding)) continue;
+        if (page.find_first_not_of("0123456789") == std::string::npos) encodings.push_back(encoding);
+    }
+    return encodings;
 }
 
 // SANE sees only its test backend, whose feeder gives ten pages; the
@@ -360,6 +376,43 @@ TEST_F(SlowFeederTest, AKilledScanLeavesNoHalfBill) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the scan ended before it was killed";
     for (const std::string& name : leftovers())
         EXPECT_TRUE(name.front() == '.' && name.find(".part-") != std::string::npos) << name;
+}
+
+// A grey bill is stored as JPEG in its PDF, one page or the feeder's run, not
+// as raw samples (the test scanner's 80 by 100 mm grid at 100 dpi: 125 KB
+// raw, 14 KB as JPEG). The JPEG of a grey page comes from the image plug-in,
+// which the scanning library must bring along. The scanner's setup goes back to colour
+// at 300 dpi after, as the engine keeps it for the process.
+TEST_F(FormscanWithSaneTest, AGreyBillIsStoredAsJpegInItsPdf) {
+    const auto setUpScanner = [this](const std::string& mode, int resolution, const std::string& picture) {
+        win::ScanDialogService service;
+        service.editSetup = [&](win::ScanSetupRequest& request) {
+            for (win::ScanSetting& s : request.settings) {
+                if (s.name == "test-picture") s.text = picture;
+                if (s.name == "mode") s.text = mode;
+                if (s.name == "resolution") s.value = resolution;
+            }
+            return win::DialogAnswer::Accepted;
+        };
+        win::SetScanDialogService(service);
+        window->Command_Click(8);  // Open selected source
+        window->Command_Click(6);  // Source SETUP...
+        win::SetScanDialogService({});
+    };
+    setUpScanner("Gray", 100, "Grid");
+    for (const Formscan::Step step : {Formscan::ScanToPdf, Formscan::ScanAllToPdf}) {
+        SCOPED_TRACE(step);
+        const std::filesystem::path pdf = documents() / "153_1042.pdf";
+        std::filesystem::remove(pdf);
+        expectStored("153_1042.pdf");
+        click(step);
+        ASSERT_TRUE(std::filesystem::exists(pdf));
+        const std::string images = outputOf("/usr/bin/pdfimages -list '" + pdf.string() + "'");
+        const size_t pages = step == Formscan::ScanToPdf ? 1 : 10;
+        EXPECT_EQ(imageEncodings(images), std::vector<std::string>(pages, "jpeg")) << images;
+        EXPECT_LT(std::filesystem::file_size(pdf), pages * 20000) << images;
+    }
+    setUpScanner("Color", 300, "Solid black");
 }
 
 }  // namespace

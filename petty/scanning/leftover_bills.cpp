@@ -38,6 +38,10 @@ std::set<std::string> namedFiles(jet::Database& book) {
     return files;
 }
 
+bool voucherInBook(jet::Database& book, int64_t voucher) {
+    return !book.openRecordset("select voucherid from pettycash where voucherid = ?", {jet::Value(voucher)}).eof();
+}
+
 }  // namespace
 
 std::string linkLeftoverBills(jet::Database& book) {
@@ -60,10 +64,17 @@ std::string linkLeftoverBills(jet::Database& book) {
         if (named.count(file.lexically_normal().string())) continue;
         const std::string name = file.filename().string();
         const int64_t voucher = *voucherOfScanName(name);
+        if (!voucherInBook(book, voucher)) {
+            // Its voucher was deleted (by a program stopped before it kept the bill).
+            const std::vector<SetAsideBill> kept = setBillsAside(voucher, {file.string()});
+            tell("The bill " + file.string() + " was scanned for voucher " + std::to_string(voucher) +
+                 ", which is no longer in the book: the bill is kept as " + kept.front().to.string() + ".");
+            continue;
+        }
         const VoucherBill bill(book, voucher);
         const std::string stored = bill.storedName();
         if (stored.empty() || billFilesOf(appState().documentsFolder, stored).empty()) {
-            if (!bill.link(name).refusal.empty()) continue;  // a voucher that is gone or closed
+            if (!bill.link(name).refusal.empty()) continue;  // a closed voucher keeps what it has
             tell("The bill " + file.string() + " is now the bill of voucher " + std::to_string(voucher) +
                  ": the program had stopped before its scan was linked to the voucher.");
         } else {

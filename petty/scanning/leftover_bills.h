@@ -4,9 +4,9 @@
 // At the next start such a bill is found by its name (the voucher number,
 // "_", the time as HHMM, maybe "-2", and an ending of the scan window) and
 // given to its voucher when the voucher names no bill that is there; when
-// the voucher has a bill of its own, the leftover is kept with the replaced
-// bills. Files of other names, and those of vouchers that are gone or
-// closed, are left alone.
+// the voucher has a bill of its own, or the voucher is no longer in the book
+// (deleted), the leftover is kept with the replaced bills. Files of other
+// names, and those of closed vouchers, are left alone.
 #include <string>
 
 #include "platform/jet/database.h"

@@ -41,14 +41,15 @@ VoucherBill::Linked VoucherBill::link(const std::string& billName) const {
             if (std::find(now.begin(), now.end(), file) == now.end()) replaced.push_back(file);
     }
     const std::vector<SetAsideBill> moved = setBillsAside(voucherId_, replaced);
+    Linked linked;
+    for (const SetAsideBill& m : moved) linked.keptAs.push_back(m.to);
     try {
+        if (record_ && !before.empty() && before != billName) record_(before, billName, linked.keptAs);
         transaction.commit();
     } catch (...) {
         putBillsBack(moved);
         throw;
     }
-    Linked linked;
-    for (const SetAsideBill& m : moved) linked.keptAs.push_back(m.to);
     return linked;
 }
 

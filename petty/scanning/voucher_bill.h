@@ -5,6 +5,7 @@
 // row by its number, whatever the register shows meanwhile.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,14 @@ namespace petty {
 
 class VoucherBill {
 public:
-    VoucherBill(jet::Database& book, int64_t voucherId) : book_(&book), voucherId_(voucherId) {}
+    // What a replacement also writes into the book, in the same transaction
+    // as the new name (the change log's row of the approval user's re-scan):
+    // the name the voucher had, the new one, and where the replaced files went.
+    using ReplacementRecord = std::function<void(const std::string& replaced, const std::string& billName,
+                                                 const std::vector<std::filesystem::path>& keptAs)>;
+
+    VoucherBill(jet::Database& book, int64_t voucherId, ReplacementRecord record = {})
+        : book_(&book), voucherId_(voucherId), record_(std::move(record)) {}
 
     int64_t voucherId() const { return voucherId_; }
 
@@ -31,11 +39,13 @@ public:
     // put back when it is not), so that a program killed on the way leaves
     // the voucher naming a bill that is there, or naming none. Database and
     // file errors are raised; the book and the files are left as they were.
+    // A bill that replaces another is recorded in the same transaction.
     Linked link(const std::string& billName) const;
 
 private:
     jet::Database* book_;
     int64_t voucherId_;
+    ReplacementRecord record_;
 };
 
 }  // namespace petty

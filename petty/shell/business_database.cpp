@@ -194,8 +194,19 @@ bool isDiskFault(const jet::Error& error) {
 
 std::string diskFaultMessage(const std::filesystem::path& bookFile, const jet::Error& error) {
     const bool full = error.number() == jet::errors::diskFull().number();
-    return "The book " + bookFile.string() + " cannot be opened: " +
-           (full ? "the disk is full" : "the disk reported an error");
+    std::string message = "The book " + bookFile.string() + " cannot be opened: " +
+                          (full ? "the disk is full" : "the disk reported an error");
+    const jet::Error plain = full ? jet::errors::diskFull() : jet::errors::diskError();
+    if (error.description() != plain.description()) message += ". " + error.description();
+    return message;
+}
+
+std::string logSetAsideMessage(const std::filesystem::path& bookFile, const std::filesystem::path& setAsideAs) {
+    return "A log of saves was found beside the book " + bookFile.string() +
+           " that was not written for this book (it belongs to another copy of the book, such as the one in use "
+           "before a backup was put back, or to another file), so it was not applied. It is kept as " +
+           setAsideAs.string() + ": the saves it may hold are not in the book. Keep that file if saves you "
+           "expected are missing.";
 }
 
 std::string damagedBookMessage(const std::filesystem::path& bookFile, std::string_view found) {

@@ -44,8 +44,14 @@ std::string damagedBookMessage(const std::filesystem::path& bookFile, std::strin
 // the same book opens once the disk is mended, so it is never called damaged.
 bool isDiskFault(const jet::Error& error);
 // "The book <file> cannot be opened: the disk is full" (or "...: the disk
-// reported an error").
+// reported an error"), then what the opening said of it when it said more
+// (the log beside the book that could not be checked: which folder, what to do).
 std::string diskFaultMessage(const std::filesystem::path& bookFile, const jet::Error& error);
+
+// What the user is told of a log found beside the book that was not the
+// book's own and was set aside as `setAsideAs` by the opening: the saves in
+// it are not in the book, and the file is kept.
+std::string logSetAsideMessage(const std::filesystem::path& bookFile, const std::filesystem::path& setAsideAs);
 
 // Why a password given could never be matched at log-in, which trims what is
 // typed: one with blanks at its ends. An empty text when both can be typed.

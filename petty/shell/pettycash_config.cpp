@@ -1,13 +1,13 @@
 #include "petty/shell/pettycash_config.h"
 
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "petty/shell/app_state.h"
 #include "petty/shell/business_database.h"
 #include "petty/shell/program_cursor.h"
 #include "petty/shell/program_info.h"
+#include "petty/shell/remind_days.h"
 #include "petty/shell/settings_row.h"
 #include "petty/shell/skip_on_failure.h"
 #include "platform/vb/text_functions.h"
@@ -64,14 +64,6 @@ std::string helpText(int index) {
                    "cannot close pettycash (closing week/monthly/bi-monthly or any other interval) without settling "
                    "advances.";
     }
-}
-
-// The log-in reads the remind days into a 16-bit number and refuses every
-// log-in when it cannot: only such whole numbers of days may be stored.
-bool remindDaysReadableAtLogIn(const std::string& text) {
-    const auto days = vb::currencyFromText(text);
-    return days && days->units() % vb::Currency::kScale == 0 && *days >= vb::Currency::fromWhole(0) &&
-           *days <= vb::Currency::fromWhole(std::numeric_limits<int16_t>::max());
 }
 
 bool blank(const forms::TextBox& box) { return vb::trim(box.text()).empty(); }
@@ -303,7 +295,7 @@ bool frmpettycashconfig::logInFieldsAccepted() {
         return refuse(problem, normalPassword ? password : superUserPassword, 1);
     }
     if (!remindDaysReadableAtLogIn(txtFields[kRemindDays].text()))
-        return refuse("Remind days must be a whole number from 0 to 32767!", txtFields[kRemindDays], 1);
+        return refuse("Remind days must be a number from -32768 to 32767!", txtFields[kRemindDays], 1);
     return true;
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "petty/shell/pettycash_main.h"
 #include "petty/shell/settings_test_support.h"
+#include "petty/shell/startup_pettycash.h"
 
 namespace petty {
 namespace {
@@ -174,9 +176,8 @@ TEST_F(ConfigurationTest, SaveRefusesWhatTheLogInCannotUse) {
          3},
         {"remind days beyond what the log-in reads",
          {{5, "40000"}},
-         refusal(1, "Remind days must be a whole number from 0 to 32767!"),
+         refusal(1, "Remind days must be a number from -32768 to 32767!"),
          5},
-        {"part of a day", {{5, "2.5"}}, refusal(1, "Remind days must be a whole number from 0 to 32767!"), 5},
     };
     storeUserNames();
     const std::vector<jet::Value> before = settingsRow();
@@ -196,6 +197,52 @@ TEST_F(ConfigurationTest, SaveRefusesWhatTheLogInCannotUse) {
         EXPECT_EQ(settingsRow(), before);
         EXPECT_FALSE(appState().noAdvanceMode);
         EXPECT_FALSE(optionsStored());
+    }
+}
+
+// The remind days are refused exactly when the log-in could not read what
+// would be stored: the LONG column rounds a part of a day (half to even), and
+// the log-in holds 16 bits.
+TEST_F(ConfigurationTest, RemindDaysAreRefusedOnlyWhenTheLogInCannotReadThem) {
+    constexpr const char* kRefusal = "Remind days must be a number from -32768 to 32767!";
+    const struct {
+        const char* typed;
+        std::optional<int> readAtLogIn;  // none: refused
+    } cases[] = {
+        {"14", 14},         {"2.5", 2},         {"3.5", 4},         {"-3", -3},          {" 7 ", 7},
+        {"32767", 32767},   {"32767.4", 32767}, {"32767.5", {}},    {"32768", {}},       {"-32768", -32768},
+        {"-32768.5", -32768}, {"-32768.6", {}}, {"-32769", {}},     {"1000000000", {}},  {"99999999999999999999", {}},
+    };
+    storeUserNames();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        setSetting("reminddays", 5);
+        work([&c, this](Window& w) {
+            w.txtFields[5].setText(c.typed);  // as typed: leaving the box would not change a number
+            ui.clearJournal();
+            if (!c.readAtLogIn) ui.expectMessage(kRefusal);
+            forms::user::click(w.cmdupdate);
+            if (!c.readAtLogIn) {
+                EXPECT_EQ(ui.journalLines(), (std::vector<std::string>{"beep", std::string("msgbox: ") + kRefusal}));
+                EXPECT_TRUE(w.txtFields[5].hasFocus());
+            }
+            forms::user::click(w.cmdclose);
+        });
+        EXPECT_EQ(stored("reminddays").asLong(), c.readAtLogIn.value_or(5));
+        // What was stored, the log-in reads (the quick configuration stays shut).
+        formInstances().releaseAll();
+        {
+            jet::Database book = openBook(bookPath(folder.path()));
+            markOptionsStored(book);
+        }
+        appState().reminderDays = 0;
+        STARTUPpettycash& login = formInstances().get<STARTUPpettycash>();
+        login.show();
+        forms::user::typeText(login.Text1, testing::kNormalPassword);
+        forms::user::pressKey(login.Text1, forms::vbKeyReturn);
+        EXPECT_FALSE(login.isLoaded()) << "the log-in went through";
+        EXPECT_EQ(appState().reminderDays, c.readAtLogIn.value_or(5));
+        formInstances().releaseAll();
     }
 }
 

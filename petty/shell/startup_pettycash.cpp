@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <filesystem>
-#include <limits>
 #include <string>
 
 #include "petty/shell/app_state.h"
@@ -15,6 +14,7 @@
 #include "petty/shell/program_info.h"
 #include "petty/shell/program_look.h"
 #include "petty/shell/program_paths.h"
+#include "petty/shell/remind_days.h"
 #include "petty/shell/skip_on_failure.h"
 #include "platform/jet/error.h"
 #include "platform/vb/text_functions.h"
@@ -28,23 +28,19 @@ constexpr int kMinimumScreenHeight = 760;
 
 bool optionFlag(const jet::Value& value) { return !value.isNull() && value.asBool(); }
 
-int16_t dayCount(const jet::Value& value) {
-    if (value.isNull()) return 0;
-    const int64_t days = value.asLong();
-    if (days < std::numeric_limits<int16_t>::min() || days > std::numeric_limits<int16_t>::max())
-        throw jet::errors::overflow();
-    return static_cast<int16_t>(days);
-}
-
 std::string nameOrUnknown(const jet::Value& value) { return value.isNull() ? "Unknown" : value.asText(); }
 
-// What makes the book unusable, or an empty text. A sound book made before
+// What makes the book unusable, or an empty text; a log found beside the
+// book that was not its own and was set aside (at this opening, or at an
+// earlier one of this run) is told first. A sound book made before
 // it kept its status figures is given them here; one that cannot take them
 // (read-only) has them summed instead. A fault of the disk, or another
 // program's hold on the book, is raised.
 std::string damageOfBook(const std::filesystem::path& book) {
     try {
         jet::Database db = openBook(book);
+        for (const std::filesystem::path& setAside : db.takeLogsSetAside())
+            forms::ui().msgBox(logSetAsideMessage(book, setAside));
         std::string damage = bookDamage(db);
         if (damage.empty()) {
             try {
@@ -175,7 +171,7 @@ bool STARTUPpettycash::CheckLogin() {
     Data1.refresh();
     forms::DataRecordset& settings = Data1.recordset();
     state.noAdvanceMode = optionFlag(settings.field("NOADVANCE"));
-    state.reminderDays = dayCount(settings.field("reminddays"));
+    state.reminderDays = remindDaysAtLogIn(settings.field("reminddays"));
     state.costCentreEnabled = optionFlag(settings.field("enablecostcentre"));
 
     // The typed password is a parameter: a quote in it is an ordinary character.

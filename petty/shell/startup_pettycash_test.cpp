@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
 #include "petty/shell/pettycash_main.h"
 #include "petty/shell/shell_test_support.h"
+#include "petty/shell/stored_options_mark.h"
+#include "platform/forms/agreeing_ui.h"
 #include "platform/forms/test_support.h"
+#include "platform/jet/testing/crashed_book.h"
+#include "platform/jet/testing/failing_system_calls.h"
 #include "platform/jet/testing/other_program.h"
 #include "platform/vb/text_functions.h"
 
@@ -319,6 +324,83 @@ TEST_F(LogInTest, ABookHeldByAnotherProgramIsNamedInUseNotDamaged) {
     }
     formInstances().releaseAll();
     EXPECT_TRUE(logIn(kNormalPassword));  // once the other program has let go
+}
+
+// The book left by a crash with saves in its log.
+void crashWithSaves(const std::filesystem::path& book, int saves) {
+    jet::testing::crashAfter(book, std::string(kBookConnect.substr(std::string_view(";pwd=").size())),
+                             [saves](jet::Database& db) {
+                                 for (int i = 0; i < saves; ++i)
+                                     db.execute("INSERT INTO changelog ([user], [changelog]) VALUES ('x', 'a save')");
+                             });
+}
+
+int64_t savesIn(const std::filesystem::path& book) {
+    jet::Database db = openBook(book);
+    return db.openRecordset("SELECT count(*) AS n FROM changelog WHERE [changelog] = 'a save'").field("n").asLong();
+}
+
+// A log beside the book that is not its own (a backup put back after the
+// book's program crashed) is set aside at the program's start, and the
+// log-in says so, naming the file that keeps it, once.
+TEST_F(LogInTest, ALogSetAsideAtStartIsToldNamingTheFileThatKeepsIt) {
+    const std::filesystem::path book = bookPath(folder.path());
+    std::filesystem::copy_file(book, folder / "backup.mdb");
+    crashWithSaves(book, 20);
+    std::filesystem::copy_file(folder / "backup.mdb", book, std::filesystem::copy_options::overwrite_existing);
+    const std::vector<std::filesystem::path> stale{folder / "business.mdb-wal.stale"};
+    for (int start = 0; start < 2; ++start) {
+        formInstances().releaseAll();
+        forms::AgreeingUi agreeing;
+        forms::ScopedUi use(agreeing);
+        firstRunOf(book);  // the program's start opens the book before the log-in
+        EXPECT_TRUE(logIn(kNormalPassword));
+        std::vector<std::string> told;
+        for (const std::string& m : agreeing.messages)
+            if (m.find("not applied") != std::string::npos) told.push_back(m);
+        if (start == 0) {
+            ASSERT_EQ(told.size(), 1u) << "the log set aside is not told once";
+            EXPECT_NE(told.front().find(stale.front().string() + ":"), std::string::npos) << told.front();
+        } else {
+            EXPECT_EQ(told, std::vector<std::string>()) << "told again at the next start";
+        }
+    }
+    EXPECT_EQ(jet::testing::logsSetAsideBeside(book), stale);
+    EXPECT_EQ(savesIn(book), 0);
+}
+
+// The disk full while the log of a crashed book is checked: the log-in says
+// the log could not be checked and what to do, never that the book is
+// damaged; the book and its log are as they were, and once there is room the
+// log-in opens the book with every save of the log.
+TEST_F(LogInTest, ALogThatCouldNotBeCheckedIsToldAndKeptForTheNextStart) {
+    const std::filesystem::path book = bookPath(folder.path());
+    crashWithSaves(book, 20);
+    const std::filesystem::path log = book.string() + "-wal";
+    const std::string bookBytes = jet::testing::fileBytes(book), logBytes = jet::testing::fileBytes(log);
+    {
+        jet::testing::FailingSystemCalls calls;
+        calls.failNth(jet::testing::FailingSystemCalls::Call::Write, 1, ENOSPC, true);
+        formInstances().releaseAll();
+        forms::AgreeingUi agreeing;
+        forms::ScopedUi use(agreeing);
+        firstRunOf(book);
+        EXPECT_FALSE(logIn(kNormalPassword));
+        calls.disarm();
+        ASSERT_EQ(agreeing.messages.size(), 1u);
+        const std::string& told = agreeing.messages.front();
+        EXPECT_EQ(told.find("The book " + book.string() + " cannot be opened: the disk is full. "), 0u) << told;
+        EXPECT_NE(told.find("could not be checked"), std::string::npos) << told;
+        EXPECT_NE(told.find("Make room in the folder '" + folder.path().string() + "'"), std::string::npos) << told;
+        EXPECT_EQ(told.find("damaged"), std::string::npos) << told;
+    }
+    EXPECT_TRUE(jet::testing::fileBytes(book) == bookBytes) << "the book was written";
+    EXPECT_TRUE(jet::testing::fileBytes(log) == logBytes) << "the log was written";
+    EXPECT_EQ(jet::testing::logsSetAsideBeside(book), std::vector<std::filesystem::path>());
+    formInstances().releaseAll();
+    EXPECT_TRUE(logIn(kNormalPassword));
+    formInstances().releaseAll();
+    EXPECT_EQ(savesIn(book), 20);
 }
 
 TEST_F(LogInTest, ReadsTheOptionsBeforeJudgingThePassword) {

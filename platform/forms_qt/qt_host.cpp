@@ -113,7 +113,14 @@ void QtHost::runModal(forms::Form& form) {
 }
 
 void QtHost::lastFormUnloaded() {
-    if (running_) QCoreApplication::exit(0);
+    if (!running_) return;
+    // Not at once: a quitting application opens no more message boxes, and the
+    // handler that unloaded the last window may still have something to say
+    // (the exit tells why the book is not yet one file). The program ends once
+    // that handler returned, unless it showed a window again.
+    afterActions([this] {
+        if (running_ && forms::app().loadedForms().empty()) QCoreApplication::exit(0);
+    });
 }
 
 }  // namespace forms_qt

@@ -18,6 +18,8 @@
 
 #include "platform/forms_qt/qt_test_support.h"
 #include "platform/forms_qt/qt_ui.h"
+#include "platform/forms_qt/testing/message_box_answerer.h"
+#include "platform/forms_qt/twips.h"
 
 namespace forms_qt {
 namespace {
@@ -299,6 +301,60 @@ TEST_F(QtHostTest, TheEventLoopEndsWhenTheLastFormUnloads) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(form.isLoaded());
+}
+
+// The code of the handler that unloaded the last form goes on until it
+// returns, and what it says is shown: the program ends only then, unless it
+// showed a form again.
+TEST_F(QtHostTest, TheProgramEndsOnceTheHandlerThatUnloadedTheLastFormHasReturned) {
+    QtUi qtUi("Ostrelle");
+    forms::ScopedUi useQtUi(qtUi);
+    testing::MessageBoxAnswerer answerer;
+    Dialog form;
+    Dialog next("frmnext");
+    bool showNext = true;
+    form.ok.onClick = [&] {
+        form.unload();
+        if (showNext) return next.show();
+        forms::ui().msgBox("The book is not yet one file.");
+    };
+    next.ok.onClick = [&] {
+        next.unload();
+        showNext = false;
+        form.show();
+    };
+    QObject steps;  // the user's steps not taken when the program ended early go with it
+    const int code = host.run([&] {
+        form.show();
+        QTimer::singleShot(0, &steps, [&] {
+            QTest::mouseClick(host.widgetOf(form.ok), Qt::LeftButton);  // the program goes on in `next`
+            QTimer::singleShot(0, &steps, [&] {
+                QTest::mouseClick(host.widgetOf(next.ok), Qt::LeftButton);
+                QTimer::singleShot(0, &steps, [&] { QTest::mouseClick(host.widgetOf(form.ok), Qt::LeftButton); });
+            });
+        });
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(form.isLoaded());
+    EXPECT_FALSE(next.isLoaded());
+    EXPECT_THAT(answerer.texts, ElementsAre("The book is not yet one file."));
+}
+
+// A child maximised in a frame already at its size is sized at once, inside
+// the change of its state: the form learns that size as it does when the
+// frame grows later.
+TEST_F(QtHostTest, AChildMaximisedAtOnceKnowsItsSize) {
+    Frame frame;
+    Child child(frame, "frmpettycash");
+    child.show();
+    settle();
+    child.setWindowState(forms::WindowState::Maximized);
+    QWidget* window = host.windowOf(child);
+    ASSERT_GT(window->width(), toPixels(6000)) << "maximised in the child area";
+    EXPECT_EQ(toPixels(child.geometry()), window->geometry());
+    settle();
+    EXPECT_EQ(toPixels(child.geometry()), window->geometry());
+    frame.unload();
 }
 
 TEST_F(QtHostTest, TheUserActivatingAWindowActivatesItsForm) {

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/forms/error.h"
 #include "platform/forms/ui.h"
@@ -22,7 +23,18 @@ struct PendingClick {
 std::optional<PendingClick> pending;
 unsigned long long lastPendingId = 0;
 
-bool runGuarded(const std::function<void()>& action) {
+// How many user actions run now (a message box of one runs the event loop,
+// where another may start), and what waits for the last of them to end.
+int actionsRunning = 0;
+std::vector<std::function<void()>> whenActionsEnd;
+
+void runWhatWaitsForTheActions() {
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(whenActionsEnd);
+    for (const auto& then : waiting) then();
+}
+
+bool runGuardedAction(const std::function<void()>& action) {
     try {
         action();
         return true;
@@ -34,6 +46,16 @@ bool runGuarded(const std::function<void()>& action) {
         reportUnhandledError(0, e.what());
     }
     return false;
+}
+
+bool runGuarded(const std::function<void()>& action) {
+    struct Running {
+        Running() { ++actionsRunning; }
+        ~Running() {
+            if (--actionsRunning == 0) runWhatWaitsForTheActions();
+        }
+    } running;
+    return runGuardedAction(action);
 }
 
 void runPendingClick() {
@@ -58,6 +80,11 @@ void reportUnhandledError(int number, const std::string& description) {
 bool act(const std::function<void()>& action) {
     runPendingClick();
     return runGuarded(action);
+}
+
+void afterActions(std::function<void()> then) {
+    if (actionsRunning == 0) return then();
+    whenActionsEnd.push_back(std::move(then));
 }
 
 void actLater(QObject* context, std::function<void()> action) {

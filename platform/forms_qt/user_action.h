@@ -18,6 +18,11 @@ namespace forms_qt {
 // False when the program ended during the action.
 bool act(const std::function<void()>& action);
 
+// Runs `then` once no user action is running any more (at once when none
+// is): the code of a handler goes on after it unloaded the last window, and
+// may still tell the user something before the program ends.
+void afterActions(std::function<void()> then);
+
 // Runs the action once the current widget event is done (for actions that
 // arrive inside focus or activation events, where a message box must not open).
 void actLater(QObject* context, std::function<void()> action);

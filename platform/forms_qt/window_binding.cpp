@@ -92,8 +92,14 @@ void WindowBinding::changed(forms::Property p) {
             break;
         case forms::Property::WindowState:
             if (!applying_) {
-                Applying applying(applying_);
-                showWindowState();
+                {
+                    Applying applying(applying_);
+                    showWindowState();
+                }
+                // The new state may have sized the window at once (maximised in
+                // a frame already at its full size): the form learns its size
+                // now, as it does when the desktop resizes the window later.
+                if (presented_ && attached()) writeBackGeometry();
             }
             break;
         default: break;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/jet/error.h"
@@ -50,11 +51,17 @@ std::string passwordFromConnect(std::string_view connect) {
     return {};
 }
 
-std::shared_ptr<Connection> connect(const std::string& path) {
+// What an opening found beside the book: a log set aside is told to the user.
+struct Opened {
+    std::shared_ptr<Connection> connection;
+    std::optional<std::filesystem::path> logSetAside;
+};
+
+Opened connect(const std::string& path) {
     // Nothing is read or written while another program holds the book: its
     // log is its own, live, and must not be tried or moved.
     detail::waitForOtherPrograms(path, kWaitForOtherPrograms);
-    const bool foundLeftOpen = setAsideForeignLog(path);
+    const detail::LogCheck check = setAsideForeignLog(path);
     // A book that may not be written, or whose folder may not take the
     // engine's journal, opens for reading: every write is refused (3027)
     // rather than failing half-way for want of a journal.
@@ -73,8 +80,8 @@ std::shared_ptr<Connection> connect(const std::string& path) {
     // so a committed save survives a crash or a power cut.
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     auto connection = std::make_shared<Connection>(db, path);
-    connection->foundLeftOpen = foundLeftOpen;
-    return connection;
+    connection->foundLeftOpen = check.foundLeftOpen;
+    return {std::move(connection), check.setAsideAs};
 }
 
 // A commit then appends its pages to the write-ahead log and syncs that one
@@ -94,19 +101,55 @@ std::string identityInsert(std::string_view verb) {
            "', lower(hex(randomblob(16))))";
 }
 
-// A book made before books carried an identity is given one at its first
-// opening that may write (best effort: a book without one is still checked
-// by its tables when a log is found beside it).
-void giveIdentity(Connection& connection) {
-    if (sqlite3_db_readonly(connection.handle(), "main")) return;
+std::optional<std::string> storedIdentity(Connection& connection) {
     try {
-        Statement has(connection, std::string("SELECT 1 FROM ") + kPropertiesTable + " WHERE name = '" +
-                                      detail::kIdentityProperty + "'");
-        if (has.step()) return;
+        Statement read(connection, std::string("SELECT value FROM ") + kPropertiesTable + " WHERE name = '" +
+                                       detail::kIdentityProperty + "'");
+        if (read.step()) return read.column(0, FieldType::Text).asText();
     } catch (const Error&) {
-        return;
     }
-    sqlite3_exec(connection.handle(), identityInsert("INSERT OR IGNORE").c_str(), nullptr, nullptr, nullptr);
+    return std::nullopt;
+}
+
+detail::HeaderMark storedMark(Connection& connection) {
+    const auto number = [&](const char* pragma) {
+        Statement read(connection, pragma);
+        return read.step() ? static_cast<int32_t>(read.columnInt64(0)) : 0;
+    };
+    return {number("PRAGMA main.application_id"), number("PRAGMA main.user_version")};
+}
+
+std::string setMark(const detail::HeaderMark& mark) {
+    return "PRAGMA main.application_id = " + std::to_string(mark.applicationId) +
+           "; PRAGMA main.user_version = " + std::to_string(mark.userVersion) + ";";
+}
+
+// Every commit made through the connection carries the book's identity
+// (foreign_log.h). A book made before books carried an identity, or kept it
+// in the header, is given it here at its first opening that may write (best
+// effort: a book without one is still checked by its tables when a log is
+// found beside it).
+void markCommitsWithIdentity(Connection& connection) {
+    sqlite3* db = connection.handle();
+    // Once per connection; never inside a transaction another Database object
+    // on the same file has open (its work is not this opening's to commit).
+    if (connection.marksCommits() || sqlite3_db_readonly(db, "main") || !sqlite3_get_autocommit(db)) return;
+    try {
+        std::optional<std::string> identity = storedIdentity(connection);
+        if (!identity) {
+            sqlite3_exec(db, identityInsert("INSERT OR IGNORE").c_str(), nullptr, nullptr, nullptr);
+            identity = storedIdentity(connection);
+            if (!identity) return;
+        }
+        const detail::HeaderMark mark = detail::headerMarkOf(*identity);
+        if (storedMark(connection) != mark &&
+            sqlite3_exec(db, ("BEGIN IMMEDIATE; " + setMark(mark) + " COMMIT;").c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return;
+        }
+        connection.markCommitsWith(mark.userVersion);
+    } catch (const Error&) {
+    }
 }
 
 std::string storedPassword(Connection& connection) {
@@ -125,6 +168,8 @@ std::string storedPassword(Connection& connection) {
 struct Workspace {
     std::mutex mutex;
     std::map<std::string, std::weak_ptr<Connection>> open;
+    // Logs set aside by openings, by book, until asked for (takeLogsSetAside).
+    std::map<std::string, std::vector<std::filesystem::path>> logsSetAside;
 };
 
 Workspace& workspace() {
@@ -143,11 +188,13 @@ std::shared_ptr<Connection> sharedConnection(const std::filesystem::path& file) 
     if (ec) throw errors::cannotOpenFile(file.string());
     Workspace& w = workspace();
     std::lock_guard lock(w.mutex);
-    if (ownConnectionScopes() > 0) return connect(key);
-    if (auto existing = w.open[key].lock()) return existing;
-    auto connection = connect(key);
-    w.open[key] = connection;
-    return connection;
+    const bool own = ownConnectionScopes() > 0;
+    if (!own)
+        if (auto existing = w.open[key].lock()) return existing;
+    Opened opened = connect(key);
+    if (opened.logSetAside) w.logsSetAside[key].push_back(*opened.logSetAside);
+    if (!own) w.open[key] = opened.connection;
+    return opened.connection;
 }
 
 }  // namespace
@@ -163,7 +210,7 @@ Database Database::open(const std::filesystem::path& path, std::string_view conn
     auto connection = sharedConnection(*file);
     if (storedPassword(*connection) != passwordFromConnect(connectString)) throw errors::notValidPassword();
     writeAheadWhileOpen(*connection);
-    giveIdentity(*connection);
+    markCommitsWithIdentity(*connection);
     return Database(std::move(connection), *file);
 }
 
@@ -176,13 +223,17 @@ Database Database::create(const std::filesystem::path& path, std::string_view pa
     }
     ::close(fd);
     try {
-        auto connection = connect(path.string());
+        auto connection = connect(path.string()).connection;
         connection->exec("BEGIN IMMEDIATE");
         connection->exec(std::string("CREATE TABLE ") + kPropertiesTable + " (name TEXT PRIMARY KEY, value TEXT)");
         Statement insert(*connection, std::string("INSERT INTO ") + kPropertiesTable + " VALUES ('password', ?)");
         insert.bind(1, Value(password));
         insert.step();
         connection->exec(identityInsert("INSERT"));
+        if (const auto identity = storedIdentity(*connection))
+            if (sqlite3_exec(connection->handle(), setMark(detail::headerMarkOf(*identity)).c_str(), nullptr, nullptr,
+                             nullptr) != SQLITE_OK)
+                throw detail::errorFromSqlite(connection->handle(), sqlite3_extended_errcode(connection->handle()), path.string());
         connection->exec("COMMIT");
     } catch (...) {
         std::filesystem::remove(path);
@@ -268,6 +319,16 @@ std::vector<std::string> Database::checkStructure(Check depth) {
 
 bool Database::foundLeftOpen() const { return connection_->foundLeftOpen; }
 
+std::vector<std::filesystem::path> Database::takeLogsSetAside() {
+    Workspace& w = workspace();
+    std::lock_guard lock(w.mutex);
+    const auto found = w.logsSetAside.find(connection_->path());
+    if (found == w.logsSetAside.end()) return {};
+    std::vector<std::filesystem::path> logs = std::move(found->second);
+    w.logsSetAside.erase(found);
+    return logs;
+}
+
 void Database::checkpoint() {
     sqlite3* db = connection_->handle();
     int logged = 0, copied = 0;
@@ -300,12 +361,14 @@ FoldResult Database::foldIntoOneFile(std::chrono::milliseconds wait) {
 void Database::beginTrans() {
     Connection& c = *connection_;
     c.exec(c.transactionDepth == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT jet_" + std::to_string(c.transactionDepth));
+    if (c.transactionDepth == 0) c.changesAtBegin = sqlite3_total_changes64(c.handle());
     ++c.transactionDepth;
 }
 
 void Database::commitTrans() {
     Connection& c = *connection_;
     if (c.transactionDepth == 0) throw errors::noTransaction();
+    if (c.transactionDepth == 1) c.markCommit(c.changesAtBegin);
     c.exec(c.transactionDepth == 1 ? "COMMIT" : "RELEASE jet_" + std::to_string(c.transactionDepth - 1));
     --c.transactionDepth;
 }

@@ -52,7 +52,9 @@ class Database {
 public:
     // Opens an existing book; never creates one. The file name is matched
     // without regard to letter case. Errors: 3024 no such file, 3031 wrong
-    // password, 3343 not a book, 3049 damaged, 3051 not readable.
+    // password, 3343 not a book, 3049 damaged, 3051 not readable; 3045 in use
+    // by another program; 3026 or 3043 when the log beside the book could not
+    // be checked (nothing changed then: see foreign_log.h).
     static Database open(const std::filesystem::path& path, std::string_view connect = {});
     // Creates an empty book readable by its owner only (mode 0600) and opens it.
     // Refuses (3204) when the file exists already, whatever its letter case.
@@ -87,6 +89,11 @@ public:
     // check since. Such a book stays so when it closes (it is not folded into
     // rollback mode), so that every opening finds it so until the check passes.
     bool foundLeftOpen() const;
+    // Logs found beside the book that were not its own and were moved aside
+    // ("<file>-wal.stale", ".stale.2", ...) by openings of this file in this
+    // process, whichever Database object made them: the saves in them are not
+    // in the book, and the user is to be told. Each is handed out once.
+    std::vector<std::filesystem::path> takeLogsSetAside();
 
     // Writes every committed page from the write-ahead log into the file
     // itself and empties the log, so that the file alone holds the whole book

@@ -13,14 +13,19 @@
 #include <thread>
 
 #include "platform/jet/test_support.h"
+#include "platform/jet/testing/crashed_book.h"
 #include "platform/jet/testing/other_program.h"
+#include "platform/jet/testing/own_connection.h"
 #include "platform/vb/test_support.h"
 #include "platform/vb/locale.h"
 
 namespace jet {
 namespace {
 
+using testing::crashAfter;
 using testing::errorNumber;
+using testing::fileBytes;
+using testing::journalModeByte;
 using testing::TestFolder;
 
 using vb::testing::cur;
@@ -193,14 +198,6 @@ TEST_F(DatabaseTest, AfterACheckpointTheFileAloneHoldsEveryCommittedRow) {
     EXPECT_TRUE(copy.checkStructure().empty());
 }
 
-// Byte 18 of an SQLite file's header: 1 in rollback mode, 2 in log mode.
-int journalModeByte(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    char header[19] = {};
-    in.read(header, sizeof header);
-    return in ? header[18] : -1;
-}
-
 // The log speeds saves only while the book is open: a closed book is one
 // self-contained file in rollback mode, and a file that is no book is never
 // switched (the mode is written into its header).
@@ -227,25 +224,6 @@ TEST_F(DatabaseTest, OnlyAnOpenBookWritesAheadAndAClosedOneIsASingleFile) {
     EXPECT_EQ(journalModeByte(other), 1);
 }
 
-// A program that ends without closing its book (killed, a power cut) after
-// `work`: its unfinished log stays beside the book file.
-void crashAfter(const std::filesystem::path& book, const std::string& password, const std::function<void(Database&)>& work) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        try {
-            Database db = Database::open(book, ";pwd=" + password);
-            work(db);
-            ::_exit(0);  // no destructor runs: the log is neither emptied nor removed
-        } catch (...) {
-            ::_exit(1);
-        }
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_TRUE(std::filesystem::exists(book.string() + "-wal"));
-}
-
 void crashWhileSaving(const std::filesystem::path& book, const std::string& password, int rows) {
     crashAfter(book, password, [rows](Database& db) {
         db.execute("UPDATE amounts SET amount = amount + 100");
@@ -257,11 +235,6 @@ void crashWhileSaving(const std::filesystem::path& book, const std::string& pass
 // Puts a copy back over the book the way cp does: the same file, rewritten.
 void putBack(const std::filesystem::path& copy, const std::filesystem::path& book) {
     std::filesystem::copy_file(copy, book, std::filesystem::copy_options::overwrite_existing);
-}
-
-std::string fileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A backup put back after a crash, a copy of the book made while it was open
@@ -491,6 +464,26 @@ TEST_F(DatabaseTest, FoldingWaitsForAReaderAndSaysWhenItCannot) {
                   .field("amount")
                   .asCurrency(),
               cur("5"));
+}
+
+// A fold held up only by another connection of this very program (a second
+// view of the book still reading): not folded, and no other program is named
+// as the holder, since there is none.
+TEST_F(DatabaseTest, AFoldHeldUpByThisProgramsOwnReaderNamesNoProgram) {
+    Database db = openBook();
+    db.execute("INSERT INTO amounts (name, amount) VALUES ('saved', 5)");
+    std::optional<FoldResult> result;
+    {
+        testing::OwnConnection own;
+        Database reader = openBook();
+        reader.forEachRow("select name from amounts", {}, [&](const std::vector<Value>&) {
+            if (!result) result = db.foldIntoOneFile(std::chrono::milliseconds(100));
+        });
+    }
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->folded);
+    EXPECT_EQ(result->holder, "");
+    EXPECT_TRUE(db.foldIntoOneFile(std::chrono::milliseconds(100)).folded);
 }
 
 TEST_F(DatabaseTest, BoundTextIsOrdinaryCharacters) {

@@ -80,5 +80,15 @@ Error diskError() { return {3043, "Disk or network error."}; }
 Error diskFull() { return {3026, "Not enough space on disk."}; }
 Error engine(std::string_view detail) { return {3000, "Reserved error (" + std::string(detail) + ")."}; }
 
+Error logNotChecked(std::string_view log, std::string_view folder, std::string_view cause, bool full) {
+    const std::string remedy = full ? "Make room in the folder " + quoted(folder) + ", then open the book again."
+                                    : "Check the disk that holds the folder " + quoted(folder) +
+                                          ", then open the book again.";
+    return {full ? 3026 : 3043, "The saves left in the log " + quoted(log) +
+                                    " by the last run could not be checked before they are applied: " +
+                                    std::string(cause) + ". Nothing was changed: the book and its log are kept as "
+                                    "they are. " + remedy};
+}
+
 }  // namespace errors
 }  // namespace jet

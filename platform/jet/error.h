@@ -66,6 +66,11 @@ Error changedByAnotherUser();                          // 3197
 Error diskError();                                     // 3043
 Error diskFull();                                      // 3026
 Error engine(std::string_view detail);                 // 3000
+// The log beside a book could not be tried before it is applied, for
+// `cause` (which file, what failed) in `folder`; `full`: for want of room.
+// Says that nothing was changed and what to do; the number is that of a full
+// disk (3026) or of a disk error (3043).
+Error logNotChecked(std::string_view log, std::string_view folder, std::string_view cause, bool full);
 }  // namespace errors
 
 }  // namespace jet

@@ -1,16 +1,21 @@
 #include "platform/jet/foreign_log.h"
 
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/jet/error.h"
+#include "platform/jet/trial_file_layer.h"
 
 namespace jet::detail {
 
@@ -37,81 +42,159 @@ Mode headerMode(const std::filesystem::path& book) {
     return header[kWriteVersionOffset] == kWriteAheadMode ? Mode::WriteAhead : Mode::Unknown;
 }
 
-// A private folder, removed with what it holds.
-class PrivateFolder {
+// Why a trial could not run, as the user is to be told: the failed call the
+// file layer saw, else what the engine said.
+[[noreturn]] void cannotCheck(const std::optional<FileFault>& seen, sqlite3* db, int rc,
+                              const std::filesystem::path& book) {
+    FileFault fault = seen.value_or(FileFault{book.string(), false, rc, db ? sqlite3_system_errno(db) : 0});
+    const bool full = (fault.result & 0xff) == SQLITE_FULL || fault.systemError == ENOSPC || fault.systemError == EDQUOT;
+    const std::string log = book.string() + "-wal";
+    const std::string index = book.string() + "-shm";
+    std::string cause;
+    if (fault.index || full)
+        cause = full ? "there is no room for the log's index '" + index + "'"
+                     : "making the log's index '" + index + "' failed";
+    else if (fault.file == log)
+        cause = "reading the log '" + log + "' failed";
+    else
+        cause = "reading the book '" + book.string() + "' failed";
+    const std::string reason = fault.systemError != 0 ? std::strerror(fault.systemError) : sqlite3_errstr(fault.result);
+    throw errors::logNotChecked(log, book.parent_path().string(), cause + " (" + reason + ")", full);
+}
+
+// A view of the book through the engine that never writes the book or its
+// log: with the log read-only (the engine reads the log's pages over the
+// file's, and neither copies them in nor removes the log when it closes), or
+// of the file alone ("immutable": no lock, no log, no index).
+class View {
 public:
-    PrivateFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "jet-log-check-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw errors::diskError();
-        path_ = pattern;
+    View(const std::filesystem::path& book, bool withLog, const FileFaultWatch& watch) : book_(book), watch_(watch) {
+        const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        const std::string name = withLog ? book.string() : "file:" + uriPath(book) + "?immutable=1";
+        const int rc = sqlite3_open_v2(name.c_str(), &db_, flags, trialFileLayer());
+        if (rc != SQLITE_OK) {
+            try {
+                fail(rc);
+            } catch (...) {
+                sqlite3_close_v2(db_);
+                throw;
+            }
+        }
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     }
-    ~PrivateFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
+    ~View() { sqlite3_close_v2(db_); }
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    // The first column of every row of `sql`; nullopt when what it reads is
+    // damaged or no such file or table (a finding of the trial). Any other
+    // failure means the trial could not run: an error.
+    std::optional<std::vector<std::string>> column(const std::string& sql) {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
+        std::vector<std::string> rows;
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+                rows.emplace_back(text ? text : "");
+            }
+            sqlite3_finalize(stmt);
+            // A call of the file layer failed on the way: whatever the
+            // engine made of it, the view is not to be trusted.
+            if (watch_.fault()) fail(rc);
+            if (rc == SQLITE_DONE) return rows;
+        }
+        if (watch_.fault()) fail(rc);
+        // No such table: the book as it stands has none by that name.
+        if ((rc & 0xff) == SQLITE_ERROR || (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB)
+            return std::nullopt;
+        fail(rc);
     }
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
 
 private:
-    std::filesystem::path path_;
+    [[noreturn]] void fail(int rc) { cannotCheck(watch_.fault(), db_, rc, book_); }
+
+    // The path in a "file:" name: the characters the name gives a meaning escaped.
+    static std::string uriPath(const std::filesystem::path& book) {
+        std::string out;
+        for (const char c : std::filesystem::absolute(book).string()) {
+            if (c == '%' || c == '?' || c == '#') {
+                char escaped[4];
+                std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+                out += escaped;
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    }
+
+    std::filesystem::path book_;
+    const FileFaultWatch& watch_;
+    sqlite3* db_ = nullptr;
 };
 
-// What a copy of the book holds, as far as the checks need.
-struct Inspection {
-    bool sound = false;             // the engine's full check passed
-    std::set<std::string> tables;   // by name, as stored
-    std::optional<std::string> identity;
+// What a view of the book shows, as far as the trial needs; each part read
+// only when asked, the full check (the costly part) above all.
+class Inspection {
+public:
+    Inspection(const std::filesystem::path& book, bool withLog, const FileFaultWatch& watch)
+        : view_(book, withLog, watch) {}
+
+    bool sound() {
+        if (!sound_) {
+            const auto found = view_.column("PRAGMA integrity_check(1)");
+            sound_ = found && found->size() == 1 && found->front() == "ok";
+        }
+        return *sound_;
+    }
+    // Nullopt when the schema cannot be read.
+    std::optional<std::set<std::string>> tables() {
+        const auto names = view_.column("SELECT name FROM sqlite_master WHERE type = 'table'");
+        if (!names) return std::nullopt;
+        return std::set<std::string>(names->begin(), names->end());
+    }
+    std::optional<std::string> identity() {
+        const auto found =
+            view_.column(std::string("SELECT value FROM _jet_book WHERE name = '") + kIdentityProperty + "'");
+        if (!found || found->empty()) return std::nullopt;
+        return found->front();
+    }
+    HeaderMark mark() {
+        const auto number = [this](const char* pragma) -> int32_t {
+            const auto found = view_.column(pragma);
+            return found && !found->empty() ? static_cast<int32_t>(std::strtol(found->front().c_str(), nullptr, 10)) : 0;
+        };
+        return {number("PRAGMA application_id"), number("PRAGMA user_version")};
+    }
+
+private:
+    View view_;
+    std::optional<bool> sound_;
 };
-
-std::optional<std::string> firstText(sqlite3* db, const char* sql) {
-    sqlite3_stmt* stmt = nullptr;
-    std::optional<std::string> text;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
-        const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        if (value) text = value;
-    }
-    sqlite3_finalize(stmt);
-    return text;
-}
-
-// Opens the copy (which applies a log beside it) and checks it.
-Inspection inspect(const std::filesystem::path& copy) {
-    Inspection found;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        return found;
-    }
-    found.sound = firstText(db, "PRAGMA integrity_check(1)") == "ok";
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &stmt, nullptr) == SQLITE_OK)
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            if (const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) found.tables.insert(name);
-    sqlite3_finalize(stmt);
-    found.identity = firstText(db, (std::string("SELECT value FROM _jet_book WHERE name = '") + kIdentityProperty + "'").c_str());
-    sqlite3_close_v2(db);
-    return found;
-}
 
 enum class Verdict { Belongs, Foreign, BookDamaged };
 
-// The book and the log tried on private copies: the book as it stands, and
-// the book with the log applied.
-Verdict tryLogOnCopy(const std::filesystem::path& book, const std::filesystem::path& log) {
-    PrivateFolder folder;
-    const std::filesystem::path alone = folder.path() / "alone";
-    const std::filesystem::path applied = folder.path() / "applied";
-    std::filesystem::copy_file(book, alone);
-    std::filesystem::copy_file(book, applied);
-    std::filesystem::copy_file(log, applied.string() + "-wal");
-    const Inspection before = inspect(alone);
-    const Inspection after = inspect(applied);
-    if (!after.sound) return before.sound ? Verdict::Foreign : Verdict::BookDamaged;
+// The book with the log applied against the book as it stands. The first is
+// checked in full; the second only when that is needed to tell a foreign log
+// from a damaged book.
+Verdict tryLog(const std::filesystem::path& book) {
+    const FileFaultWatch watch;
+    Inspection applied(book, true, watch);
+    Inspection alone(book, false, watch);
+    if (!applied.sound()) return alone.sound() ? Verdict::Foreign : Verdict::BookDamaged;
     // A log of another book, or of another kind of file, makes a sound file
-    // that is not this book.
-    if (before.identity && after.identity != before.identity) return Verdict::Foreign;
-    if (before.sound && !std::includes(after.tables.begin(), after.tables.end(), before.tables.begin(), before.tables.end()))
+    // that is not this book. The identity in the header is in every log this
+    // layer writes; the row only where a save touched its page.
+    const HeaderMark mark = alone.mark();
+    if (mark.present() && applied.mark() != mark) return Verdict::Foreign;
+    const std::optional<std::string> identity = alone.identity();
+    if (identity && applied.identity() != identity) return Verdict::Foreign;
+    const auto before = alone.tables();
+    const auto after = applied.tables();
+    if (before && (!after || !std::includes(after->begin(), after->end(), before->begin(), before->end())) &&
+        alone.sound())
         return Verdict::Foreign;
     return Verdict::Belongs;
 }
@@ -126,40 +209,52 @@ std::filesystem::path staleName(const std::filesystem::path& book) {
     return name;
 }
 
-void setAside(const std::filesystem::path& book, const std::filesystem::path& log) {
+std::filesystem::path setAside(const std::filesystem::path& book, const std::filesystem::path& log) {
     std::error_code ec;
-    std::filesystem::rename(log, staleName(book), ec);
+    const std::filesystem::path stale = staleName(book);
+    std::filesystem::rename(log, stale, ec);
     if (ec)
         throw Error(3051, "The log file '" + log.string() + "' does not belong to the book '" + book.string() +
                               "' and cannot be moved aside (" + ec.message() + "). Remove it, then open the book again.");
     // The index of the log's pages: of no use without the log.
     std::filesystem::remove(book.string() + "-shm", ec);
+    return stale;
 }
 
 }  // namespace
 
-bool setAsideForeignLog(const std::filesystem::path& book) {
+LogCheck setAsideForeignLog(const std::filesystem::path& book) {
     const std::filesystem::path log = book.string() + "-wal";
     const Mode mode = headerMode(book);
+    LogCheck check;
+    check.foundLeftOpen = mode == Mode::WriteAhead;
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(log, ec))) return mode == Mode::WriteAhead;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(log, ec))) return check;
     switch (mode) {
-        case Mode::Rollback: setAside(book, log); return false;
-        case Mode::Unknown: return false;
+        case Mode::Rollback: check.setAsideAs = setAside(book, log); return check;
+        case Mode::Unknown: return check;
         case Mode::WriteAhead: break;
     }
     const uintmax_t size = std::filesystem::file_size(log, ec);
-    if (ec || size <= kLogHeaderSize) return true;
-    Verdict verdict = Verdict::Belongs;
-    try {
-        verdict = tryLogOnCopy(book, log);
-    } catch (const std::filesystem::filesystem_error& e) {
-        // No room for the copies: nothing is applied unchecked.
-        throw e.code() == std::errc::no_space_on_device ? errors::diskFull() : errors::diskError();
+    if (ec || size <= kLogHeaderSize) return check;
+    switch (tryLog(book)) {
+        case Verdict::Foreign: check.setAsideAs = setAside(book, log); break;
+        case Verdict::BookDamaged: throw errors::corrupt(book.string());
+        case Verdict::Belongs: break;
     }
-    if (verdict == Verdict::Foreign) setAside(book, log);
-    if (verdict == Verdict::BookDamaged) throw errors::corrupt(book.string());
-    return true;
+    return check;
+}
+
+HeaderMark headerMarkOf(std::string_view identity) {
+    // FNV-1a: the same mark for the same identity on every build and machine.
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : identity) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    HeaderMark mark{static_cast<int32_t>(static_cast<uint32_t>(hash >> 32)), static_cast<int32_t>(static_cast<uint32_t>(hash))};
+    if (!mark.present()) mark.userVersion = 1;
+    return mark;
 }
 
 }  // namespace jet::detail

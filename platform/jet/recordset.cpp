@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/jet/error.h"
 #include "platform/jet/recordset_state.h"
@@ -332,23 +335,32 @@ bool Recordset::requeryMovingRow(int64_t rowid, std::optional<int64_t> beforeRow
     detail::RecordsetState& s = *s_;
     if (!s.updatable || s.loadedAt != changedFrom) return false;
     using Row = detail::RecordsetState::Row;
-    const auto moving = std::find_if(s.rows.begin(), s.rows.end(), [&](const Row& r) { return r.rowid == rowid; });
-    if (moving == s.rows.end()) return false;
-    if (beforeRowid && (*beforeRowid == rowid || std::none_of(s.rows.begin(), s.rows.end(), [&](const Row& r) {
-                            return r.rowid == *beforeRowid;
-                        })))
-        return false;
-    Row row = std::move(*moving);
-    s.rows.erase(moving);
-    const auto place = beforeRowid ? std::find_if(s.rows.begin(), s.rows.end(),
-                                                  [&](const Row& r) { return r.rowid == *beforeRowid; })
-                                   : s.rows.end();
-    s.rows.insert(place, std::move(row));
-    // A new set, as load() makes one: its bookmarks numbered afresh in its order.
-    uint64_t serial = 0;
-    for (Row& r : s.rows) r.serial = serial++;
+    // Sought from the end: a row just added stands last, and a save's row
+    // mostly moves near the end, so a large set is not passed over in full.
+    const auto rowIs = [](int64_t id) { return [id](const Row& r) { return r.rowid == id; }; };
+    const auto movingAt = std::find_if(s.rows.rbegin(), s.rows.rend(), rowIs(rowid));
+    if (movingAt == s.rows.rend()) return false;
+    const auto moving = std::prev(movingAt.base());
+    auto place = s.rows.end();
+    if (beforeRowid) {
+        const auto placeAt = std::find_if(s.rows.rbegin(), s.rows.rend(), rowIs(*beforeRowid));
+        if (*beforeRowid == rowid || placeAt == s.rows.rend()) return false;
+        place = std::prev(placeAt.base());
+    }
+    // Only the rows between the old place and the new one change places: the
+    // row is rotated into place among them, and they keep the serials that
+    // stretch held, in their new order (every serial stays unique and the
+    // set's rows stay in serial order).
+    const auto [first, last] = moving < place ? std::pair{moving, place} : std::pair{place, std::next(moving)};
+    std::vector<uint64_t> serials;
+    for (auto r = first; r != last; ++r) serials.push_back(r->serial);
+    if (moving < place)
+        std::rotate(moving, std::next(moving), place);
+    else
+        std::rotate(place, moving, std::next(moving));
+    for (auto r = first; r != last; ++r) r->serial = serials[static_cast<size_t>(r - first)];
+    // A new set, as load() makes one: the old set's bookmarks are no longer valid.
     s.setId = detail::newSetId();
-    s.nextSerial = serial;
     s.loadedAt = s.connection->version();
     s.endEdit();
     s.lastModified.reset();

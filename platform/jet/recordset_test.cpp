@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/jet/database.h"
 #include "platform/jet/test_support.h"
 #include "platform/jet/testing/own_connection.h"
@@ -294,6 +296,30 @@ TEST_F(RecordsetTest, FindFirstFindsARowByANumberWithoutMoving) {
     db.execute("DELETE FROM people WHERE name = 'Dora'");
     EXPECT_TRUE(rs.findFirst("id", cal));
     EXPECT_EQ(errorNumber([&] { rs.findFirst("age", 30 + cal); }), 3167);
+}
+
+// A row deleted through the set leaves it: what findFirst finds afterwards,
+// by the counter or by another column, is the row asked for, for rows read
+// before the delete and rows read after it alike.
+TEST_F(RecordsetTest, FindFirstAfterADeleteThroughTheSetFindsTheRowAskedFor) {
+    db.execute("INSERT INTO people (Name) VALUES ('Eli')");
+    db.execute("UPDATE people SET age = 30 + id");
+    std::map<std::string, int64_t> ids;
+    for (Recordset all = db.openRecordset("people"); !all.eof(); all.moveNext())
+        ids[all.field("name").asText()] = all.field("id").asLong();
+    Recordset rs = db.openRecordset("select id, name, age from people order by name");
+    rs.moveNext();  // Cal, read before the delete; Dora and Eli after it
+    rs.deleteRecord();
+    for (const char* name : {"Bea", "Dora", "Eli"}) {
+        for (const auto& [field, value] : {std::pair<const char*, int64_t>{"id", ids[name]}, {"age", 30 + ids[name]}}) {
+            const std::optional<Bookmark> found = rs.findFirst(field, value);
+            ASSERT_TRUE(found) << name << " by " << field;
+            rs.setBookmark(*found);
+            EXPECT_EQ(rs.field("name").asText(), name) << "by " << field;
+        }
+    }
+    EXPECT_FALSE(rs.findFirst("id", ids["Cal"]));
+    EXPECT_FALSE(rs.findFirst("age", 30 + ids["Cal"]));
 }
 
 // A set ordered by an alias of its select list cannot have its row ids read

@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cmath>
+#include <string_view>
 
 #include "platform/jet/failed_commit.h"
+#include "platform/vb/text_compare.h"
 
 namespace jet::detail {
 
@@ -43,6 +45,9 @@ Value parameterValue(ParamKind kind, const Value& value) {
     }
 }
 
+constexpr std::string_view kOutsideTransactions[] = {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT",
+                                                     "RELEASE", "PRAGMA", "VACUUM", "ATTACH", "DETACH"};
+
 }  // namespace
 
 // Enough for every text the program asks again and again; beyond it a
@@ -52,6 +57,7 @@ constexpr size_t kIdleStatementLimit = 128;
 Connection::~Connection() {
     for (auto& [sql, idle] : idle_) sqlite3_finalize(idle.stmt);
     sqlite3_finalize(schemaQuery_);
+    sqlite3_finalize(commitMark_);
     // Back to rollback mode (this checkpoints the log into the file and
     // removes it); it fails harmlessly while another connection has the file
     // open or when the file is read-only, and is a no-op in rollback mode.
@@ -92,6 +98,23 @@ void Connection::keepIdle(const std::string& sql, sqlite3_stmt* stmt, int64_t sc
 
 uint64_t Connection::version() const {
     return static_cast<uint64_t>(sqlite3_total_changes64(db_)) + rollbacks;
+}
+
+void Connection::markCommitsWith(int32_t userVersion) {
+    sqlite3_finalize(commitMark_);
+    commitMark_ = nullptr;
+    // The value the header holds already: rewriting it changes no byte, yet
+    // the engine writes the header page into the commit all the same.
+    const std::string sql = "PRAGMA main.user_version = " + std::to_string(userVersion);
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &commitMark_, nullptr) != SQLITE_OK)
+        throw errorFromSqlite(db_, sqlite3_extended_errcode(db_), path_);
+}
+
+void Connection::markCommit(int64_t changesAtBegin) {
+    if (!commitMark_ || sqlite3_total_changes64(db_) == changesAtBegin) return;
+    const int rc = sqlite3_step(commitMark_);
+    sqlite3_reset(commitMark_);
+    if (rc != SQLITE_DONE) throw errorFromSqlite(db_, rc, path_);
 }
 
 void Connection::exec(const std::string& sql) {
@@ -150,16 +173,55 @@ Statement::Statement(Connection& connection, const std::string& sql)
 Statement::~Statement() { connection_.keepIdle(sql_, stmt_, schema_); }
 
 bool Statement::step() {
+    if (commitsOnItsOwn()) return stepInItsOwnTransaction();
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    const int extended = sqlite3_extended_errcode(connection_.handle());
+    fail(sqlite3_extended_errcode(connection_.handle()));
+}
+
+void Statement::fail(int extended) {
     Error error = errorFromSqlite(connection_.handle(), extended, connection_.path());
     sqlite3_reset(stmt_);
     // A commit (COMMIT, or a write outside a transaction) reported as failed
     // must not turn up at the next start.
     if ((extended & 0xff) == SQLITE_IOERR || (extended & 0xff) == SQLITE_FULL) forgetFailedCommit(connection_);
     throw error;
+}
+
+bool Statement::commitsOnItsOwn() const {
+    sqlite3* db = connection_.handle();
+    if (!connection_.commitMark_ || !sqlite3_get_autocommit(db) || sqlite3_stmt_busy(stmt_) ||
+        sqlite3_stmt_readonly(stmt_) || sqlite3_column_count(stmt_) != 0)
+        return false;
+    // Statements that begin or end transactions, and those the engine runs
+    // only outside one, are left as they are.
+    const size_t start = sql_.find_first_not_of(" \t\r\n");
+    const std::string_view text = start == std::string::npos ? std::string_view() : std::string_view(sql_).substr(start);
+    for (const std::string_view word : kOutsideTransactions)
+        if (text.size() >= word.size() && vb::equalIgnoringCase(text.substr(0, word.size()), word)) return false;
+    return true;
+}
+
+bool Statement::stepInItsOwnTransaction() {
+    sqlite3* db = connection_.handle();
+    connection_.exec("BEGIN IMMEDIATE");
+    const int64_t changesAtBegin = sqlite3_total_changes64(db);
+    try {
+        const int rc = sqlite3_step(stmt_);
+        if (rc != SQLITE_DONE) fail(sqlite3_extended_errcode(db));
+        connection_.markCommit(changesAtBegin);
+        connection_.exec("COMMIT");
+    } catch (const Error& e) {
+        if (!sqlite3_get_autocommit(db)) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            // What a failed commit may have left in the log goes with it.
+            if (e.number() == errors::diskFull().number() || e.number() == errors::diskError().number())
+                forgetFailedCommit(connection_);
+        }
+        throw;
+    }
+    return false;
 }
 
 void Statement::reset() {

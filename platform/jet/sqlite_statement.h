@@ -3,6 +3,7 @@
 // share: an open connection, a prepared statement, value binding and reading,
 // and the translation of SQLite's result codes into the engine's errors.
 // Internal to platform/jet.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,20 @@ public:
     // that the next opening finds it the same way and checks it in full.
     bool foundLeftOpen = false;
 
+    // Every commit of this connection rewrites the file's header page with
+    // the book's identity (foreign_log.h), so that every log it writes says
+    // which book it was written for. Set once the identity is known and the
+    // book may be written; until then commits are not marked.
+    void markCommitsWith(int32_t userVersion);
+    bool marksCommits() const { return commitMark_ != nullptr; }
+    // Marks the commit about to be made (inside its transaction) when it
+    // changed a row since `changesAtBegin` (sqlite3_total_changes64 then): a
+    // commit that changed nothing writes nothing, and must not start to write
+    // now. One that changed the schema alone writes the header page anyway.
+    void markCommit(int64_t changesAtBegin);
+    // The count of rows changed when the outermost transaction began.
+    int64_t changesAtBegin = 0;
+
 private:
     friend class Statement;
     // Prepared statements whose Statement has ended, kept by their text: the
@@ -63,6 +78,7 @@ private:
     std::string path_;
     std::unordered_multimap<std::string, Idle> idle_;
     sqlite3_stmt* schemaQuery_ = nullptr;
+    sqlite3_stmt* commitMark_ = nullptr;
 };
 
 Error errorFromSqlite(sqlite3* db, int rc, std::string_view path);
@@ -90,6 +106,12 @@ public:
     int64_t columnInt64(int column) const;
 
 private:
+    // A write outside any transaction commits on its own: it is run in a
+    // transaction of its own so that its commit is marked too.
+    bool commitsOnItsOwn() const;
+    bool stepInItsOwnTransaction();
+    [[noreturn]] void fail(int rc);
+
     Connection& connection_;
     std::string sql_;
     int64_t schema_ = -1;

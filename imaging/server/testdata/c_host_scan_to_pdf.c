@@ -1,6 +1,8 @@
 /* A plain C host of a scan-to-PDF session from the feeder of SANE's test
- * backend, by dispatch ID only: three pages acquired one after another go
- * into one document, which qpdf finds sound and pdfinfo counts as three pages.
+ * backend, by dispatch ID only: three grey pages acquired one after another go
+ * into one document, which qpdf finds sound and pdfinfo counts as three pages,
+ * each page a JPEG (the library's image plug-in, found beside it, encodes
+ * grey pages; without it they would be stored raw).
  * Usage: c_host_scan_to_pdf LIBRARY REGISTRY-FILE. */
 #include "c_host_sane.h"
 
@@ -8,8 +10,11 @@ enum {
     kCloseImage = 0x60030051,
     kTwainSetAutoFeed = 0x600300d8,
     kTwainSetAutoScan = 0x600300eb,
+    kTwainSetCurrentPixelType = 0x600300ef,
     kTwainSetCurrentResolution = 0x600300f0,
 };
+
+enum { kPixelTypeGrey = 1 };
 
 static void scanThreePagesIntoOnePdf(void) {
     VARIANT hide[1] = {argFlag(1)};
@@ -17,6 +22,8 @@ static void scanThreePagesIntoOnePdf(void) {
     CHECK(openDefault());
     VARIANT dpi[1] = {argLong(100)};
     CHECK(callBool(kTwainSetCurrentResolution, dpi, 1));
+    VARIANT grey[1] = {argLong(kPixelTypeGrey)};
+    CHECK(callBool(kTwainSetCurrentPixelType, grey, 1));
     VARIANT on[1] = {argFlag(1)};
     CHECK(callBool(kTwainSetAutoFeed, on, 1));
     VARIANT scanOn[1] = {argFlag(1)};
@@ -46,7 +53,11 @@ static void scanThreePagesIntoOnePdf(void) {
     const char* pages = strstr(out, "Pages:");
     int count = 0;
     CHECK(pages && sscanf(pages, "Pages: %d", &count) == 1 && count == 3);
-    printf("scan-to-PDF: %d pages\n", count);
+    /* The encoding column of every image pdfimages lists. */
+    snprintf(command, sizeof command, "/usr/bin/pdfimages -list '%s' 2>&1 | awk 'NR > 2 { print $6, $9 }'", pdf);
+    CHECK(run(command, out, sizeof out));
+    CHECK(strcmp(out, "index jpeg\nindex jpeg\nindex jpeg\n") == 0);
+    printf("scan-to-PDF: %d pages, images %s", count, out);
 }
 
 int main(int argc, char** argv) {

@@ -13,7 +13,9 @@
 
 namespace scanvelt::testing {
 
-class TestSite final : public com::IControlSite {
+// Not final: a test may give it another lifetime (a site on the heap that goes
+// with its last reference).
+class TestSite : public com::IControlSite {
 public:
     com::HRESULT QueryInterface(com::REFIID iid, void** object) override {
         if (!object) return com::E_POINTER;

@@ -2,6 +2,9 @@
 // both backgrounds as they are, and once more with a sound header written
 // over their start (type, signature and a byte count that fits), so that the
 // record walk and the libraries behind it see more than refused headers.
+// The engine draws in the renderer program, where a fault of the libraries
+// costs only the file; here they run in the fuzzer's own process, behind the
+// same reading and trimming, so that a fault that gets past our checks is found.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +14,7 @@
 #include "platform/gdiplus/bitmap.h"
 #include "platform/gdiplus/codecs/codec_support.h"
 #include "platform/gdiplus/codecs/emf_renderer.h"
+#include "platform/gdiplus/codecs/renderer/emf_drawing.h"
 #include "platform/gdiplus/codecs/testing/metafile_fuzzing.h"
 
 namespace {
@@ -23,8 +27,11 @@ void DrawEverything(const std::vector<std::uint8_t>& bytes) {
     double dpiX = 0, dpiY = 0;
     EmfPixelSize(bytes, width, height, dpiX, dpiY);
     for (MetafileBackground background : {MetafileBackground::Transparent, MetafileBackground::OpaqueWhite}) {
-        std::unique_ptr<Bitmap> bitmap;
-        RenderEmf(bytes, 48, 32, background, bitmap);
+        metafile_render::RenderRequest request;
+        std::vector<std::uint8_t> trimmed;
+        if (!PrepareEmfRequest(bytes, 48, 32, background, request, trimmed)) continue;
+        std::vector<std::uint32_t> pixels(48 * 32);
+        metafile_render::DrawEmf(request, trimmed, pixels.data());
     }
 }
 

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "platform/gdiplus/bitmap.h"
 #include "platform/gdiplus/codecs/metafile_canvas.h"
+#include "platform/gdiplus/codecs/metafile_render_protocol.h"
 
 namespace gdiplus::codecs {
 
@@ -23,8 +25,19 @@ bool EmfPixelSize(std::span<const std::uint8_t> emf, std::int32_t& width, std::i
 // The metafile's frame scaled into a new 32bppARGB bitmap of width x height,
 // over the background. InvalidParameter for a size below 1 or beyond
 // kMaxMetafilePixels, UnknownImageFormat for bytes that are no sound EMF or
-// that the libraries cannot draw, OutOfMemory when the bitmap cannot be had.
+// that the libraries cannot draw (in the renderer program, metafile_process.h:
+// also when it crashed or ran out of a limit), OutOfMemory when the bitmap
+// cannot be had, GenericError when the program cannot be started.
 Status RenderEmf(std::span<const std::uint8_t> emf, std::int32_t width, std::int32_t height,
                  MetafileBackground background, std::unique_ptr<Bitmap>& bitmap);
+
+// What RenderEmf hands the renderer program: the request for a drawing of
+// width x height over the background, and the bytes our own reading found
+// sound, trimmed of what libemf2svg cannot read safely (emf_records.h).
+// False for bytes that are no sound EMF. Also for the fuzz target and the
+// benchmark, which draw in their own process.
+bool PrepareEmfRequest(std::span<const std::uint8_t> emf, std::int32_t width, std::int32_t height,
+                       MetafileBackground background, metafile_render::RenderRequest& request,
+                       std::vector<std::uint8_t>& bytes);
 
 }  // namespace gdiplus::codecs

@@ -1,4 +1,4 @@
-#include "platform/gdiplus/codecs/svg_references.h"
+#include "platform/gdiplus/codecs/renderer/svg_references.h"
 
 #include <gtest/gtest.h>
 

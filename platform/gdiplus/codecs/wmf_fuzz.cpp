@@ -2,15 +2,16 @@
 // drawn over both backgrounds as they are, and once more with a sound
 // metafile header written over their start (after a placeable header, when
 // they begin with one), so that the record checks and libwmf behind them see
-// more than refused headers.
+// more than refused headers. The engine draws in the renderer program, where
+// a fault of libwmf costs only the file; here it runs in the fuzzer's own
+// process, behind the same checks, so that a fault that gets past them is found.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-#include "platform/gdiplus/bitmap.h"
 #include "platform/gdiplus/codecs/codec_support.h"
-#include "platform/gdiplus/codecs/wmf_renderer.h"
+#include "platform/gdiplus/codecs/renderer/wmf_drawing.h"
+#include "platform/gdiplus/codecs/wmf_records.h"
 #include "platform/gdiplus/codecs/testing/metafile_fuzzing.h"
 
 namespace {
@@ -19,11 +20,22 @@ using namespace gdiplus;
 using namespace gdiplus::codecs;
 
 void DrawEverything(const std::vector<std::uint8_t>& bytes) {
+    if (!ReadWmf(bytes)) return;
+    std::vector<std::uint8_t> safe = bytes;
+    MakeWmfSafeForLibwmf(safe);
+    metafile_render::RenderRequest request;
+    request.kind = metafile_render::Kind::Wmf;
+    request.operation = metafile_render::Operation::Measure;
+    request.dpi = 96;
     std::int32_t width = 0, height = 0;
-    WmfPixelSize(bytes, 96, width, height);
-    for (MetafileBackground background : {MetafileBackground::Transparent, MetafileBackground::OpaqueWhite}) {
-        std::unique_ptr<Bitmap> bitmap;
-        RenderWmf(bytes, 48, 32, background, bitmap);
+    metafile_render::MeasureWmf(request, safe, width, height);
+    request.operation = metafile_render::Operation::Draw;
+    request.width = 48;
+    request.height = 32;
+    for (std::uint32_t transparent : {1u, 0u}) {
+        request.transparent = transparent;
+        std::vector<std::uint32_t> pixels(48 * 32);
+        metafile_render::DrawWmf(request, safe, pixels.data());
     }
 }
 

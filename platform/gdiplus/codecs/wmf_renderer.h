@@ -1,7 +1,7 @@
 #pragma once
-// Windows metafiles (WMF, placeable or not) drawn by libwmf into a 32-bit ARGB
-// bitmap of a size the caller chooses. Enhanced metafiles (EMF) are read by
-// emf_renderer.h.
+// Windows metafiles (WMF, placeable or not) drawn by libwmf, in the renderer
+// program (metafile_process.h), into a 32-bit ARGB bitmap of a size the
+// caller chooses. Enhanced metafiles (EMF) are read by emf_renderer.h.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -17,14 +17,16 @@ namespace gdiplus::codecs {
 bool LooksLikeWmf(std::span<const std::uint8_t> bytes);
 
 // The metafile's own size in pixels at `dpi` (its frame, rounded up); false
-// for bytes libwmf cannot read as a WMF.
+// for bytes libwmf cannot read as a WMF, or when the renderer program fails.
 bool WmfPixelSize(std::span<const std::uint8_t> wmf, double dpi, std::int32_t& width, std::int32_t& height);
 
-// The metafile's frame (a placeable header's, else the extent of what it
-// draws) scaled into a new 32bppARGB bitmap of width x height, over the
-// background. InvalidParameter for a size below 1 or beyond kMaxMetafilePixels,
-// UnknownImageFormat for bytes that are no WMF, OutOfMemory when the bitmap
-// cannot be had.
+// The metafile's picture scaled into a new 32bppARGB bitmap of width x
+// height, over the background: a placeable one's window (as its records set
+// it, else its frame) over the whole bitmap, another's the extent of what it
+// draws. InvalidParameter for a size below 1 or beyond kMaxMetafilePixels,
+// UnknownImageFormat for bytes that are no WMF or that the renderer program
+// could not draw (crashed, ran out of a limit), OutOfMemory when the bitmap
+// cannot be had, GenericError when the program cannot be started.
 Status RenderWmf(std::span<const std::uint8_t> wmf, std::int32_t width, std::int32_t height,
                  MetafileBackground background, std::unique_ptr<Bitmap>& bitmap);
 

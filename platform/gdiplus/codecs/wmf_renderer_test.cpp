@@ -68,6 +68,49 @@ TEST_F(WmfRenderer, TheFrameIsScaledIntoTheAskedSizeOverTheBackground) {
     }
 }
 
+// Placeable files are mostly written with a frame in other units than the
+// window their records set (MM_ANISOTROPIC, SETWINDOWORG/EXT): the window
+// fills the frame, whatever the units of either. A window of 100 x 60 whose
+// right half (50..100) is red.
+TEST_F(WmfRenderer, TheRecordsWindowFillsAFrameInOtherUnits) {
+    constexpr std::uint16_t kNoMapMode = 0, kAnisotropic = 8;
+    const wmf_testing::WmfRectangle rightHalf{50, 0, 100, 60, 0x000000FF};
+    const struct {
+        const char* name;
+        std::string wmf;
+        std::int32_t width, height;  // at 96 dpi
+    } cases[] = {
+        {"twips, no map mode", wmf_testing::placeableWmfOverWindow(1500, 900, 1440, 100, 60, rightHalf, kNoMapMode),
+         100, 60},
+        {"twips, anisotropic", wmf_testing::placeableWmfOverWindow(1500, 900, 1440, 100, 60, rightHalf, kAnisotropic),
+         100, 60},
+        {"96 per inch, anisotropic",
+         wmf_testing::placeableWmfOverWindow(300, 180, 96, 100, 60, rightHalf, kAnisotropic), 300, 180},
+        {"window in the frame's units",
+         wmf_testing::placeableWmfOverWindow(100, 60, 96, 100, 60, rightHalf, kAnisotropic), 100, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::int32_t width = 0, height = 0;
+        ASSERT_TRUE(WmfPixelSize(bytesOf(c.wmf), 96, width, height));
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        std::unique_ptr<Bitmap> bitmap;
+        ASSERT_EQ(RenderWmf(bytesOf(c.wmf), width, height, MetafileBackground::Transparent, bitmap), Ok);
+        int red = 0, clear = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const ARGB colour = pixel(*bitmap, x, y);
+                const bool rightPart = x >= width / 2;
+                if (rightPart && colour == 0xFFFF0000u) ++red;
+                if (!rightPart && colour == 0) ++clear;
+            }
+        // Whole but for a pixel's seam at the edges.
+        EXPECT_GE(red, (width / 2 - 2) * (height - 2)) << "the right half red";
+        EXPECT_GE(clear, (width / 2 - 2) * (height - 2)) << "the left half empty";
+    }
+}
+
 TEST_F(WmfRenderer, BytesThatAreNoMetafileAndSizesOutOfBoundsAreRefused) {
     std::unique_ptr<Bitmap> bitmap;
     const std::string emf = std::string("\x01\0\0\0", 4) + std::string(36, '\0') + " EMF" + std::string(60, '\0');

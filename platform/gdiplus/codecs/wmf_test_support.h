@@ -65,10 +65,14 @@ inline std::string wmfOfRecords(const std::vector<WmfRecord>& records, std::uint
     return bytes;
 }
 
-// The records that draw the rectangle: window origin 0 and extent width x
-// height, no pen, a solid brush of the rectangle's colour (objects 0 and 1).
-inline std::vector<WmfRecord> wmfRectangleRecords(std::int16_t width, std::int16_t height, const WmfRectangle& r) {
-    return {
+// The records that draw the rectangle: the map mode when one is given
+// (MM_ANISOTROPIC is 8), window origin 0 and extent width x height, no pen,
+// a solid brush of the rectangle's colour (objects 0 and 1).
+inline std::vector<WmfRecord> wmfRectangleRecords(std::int16_t width, std::int16_t height, const WmfRectangle& r,
+                                                  std::uint16_t mapMode = 0) {
+    std::vector<WmfRecord> records;
+    if (mapMode != 0) records.push_back({0x0103, {mapMode}});  // SETMAPMODE
+    std::vector<WmfRecord> drawing = {
         {0x020B, {0, 0}},                                                                            // SETWINDOWORG
         {0x020C, {static_cast<std::uint16_t>(height), static_cast<std::uint16_t>(width)}},           // SETWINDOWEXT
         {0x02FC, {0, static_cast<std::uint16_t>(r.color & 0xFFFF), static_cast<std::uint16_t>(r.color >> 16), 0}},
@@ -78,11 +82,14 @@ inline std::vector<WmfRecord> wmfRectangleRecords(std::int16_t width, std::int16
         {0x041B, {static_cast<std::uint16_t>(r.bottom), static_cast<std::uint16_t>(r.right),
                   static_cast<std::uint16_t>(r.top), static_cast<std::uint16_t>(r.left)}},           // RECTANGLE
     };
+    records.insert(records.end(), drawing.begin(), drawing.end());
+    return records;
 }
 
 // The metafile's records (META_HEADER onwards) that draw the rectangle.
-inline std::string wmfRecords(std::int16_t width, std::int16_t height, const WmfRectangle& r) {
-    return wmfOfRecords(wmfRectangleRecords(width, height, r));
+inline std::string wmfRecords(std::int16_t width, std::int16_t height, const WmfRectangle& r,
+                              std::uint16_t mapMode = 0) {
+    return wmfOfRecords(wmfRectangleRecords(width, height, r, mapMode));
 }
 
 // CREATEFONTINDIRECT of a font `height` units tall (negative: the
@@ -151,6 +158,17 @@ inline std::string placeableWmf(std::int16_t width, std::int16_t height, std::ui
                                 const WmfRectangle& r) {
     const std::vector<std::uint8_t> header = WmfPlaceableHeader(0, 0, width, height, unitsPerInch);
     return std::string(header.begin(), header.end()) + wmfRecords(width, height, r);
+}
+
+// A placeable WMF framed in other units than its records' window: a frame
+// of frameWidth x frameHeight units at `unitsPerInch` over a window of
+// windowWidth x windowHeight logical units, as placeable files are written.
+inline std::string placeableWmfOverWindow(std::int16_t frameWidth, std::int16_t frameHeight,
+                                          std::uint16_t unitsPerInch, std::int16_t windowWidth,
+                                          std::int16_t windowHeight, const WmfRectangle& r,
+                                          std::uint16_t mapMode) {
+    const std::vector<std::uint8_t> header = WmfPlaceableHeader(0, 0, frameWidth, frameHeight, unitsPerInch);
+    return std::string(header.begin(), header.end()) + wmfRecords(windowWidth, windowHeight, r, mapMode);
 }
 
 }  // namespace gdiplus::codecs::wmf_testing

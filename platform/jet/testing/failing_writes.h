@@ -31,6 +31,10 @@ public:
     int64_t syncs() const;
     // Whether a write or sync was failed since the last failWrite/failSync.
     bool failed() const;
+    // Statement journals the engine opened as files (the copy of the pages a
+    // savepoint or a statement changes, kept for its rollback, once it no
+    // longer fits in memory) since the last failWrite/failSync/disarm.
+    int64_t statementJournalFiles() const;
 };
 
 // The one failing layer of a test binary.

@@ -2,7 +2,7 @@
 // text to draw, never markup): whatever the markup, a reference is spelled
 // with "href" or "url(", and what follows its opening quote or parenthesis
 // says where it leads.
-#include "platform/gdiplus/codecs/svg_references.h"
+#include "platform/gdiplus/codecs/renderer/svg_references.h"
 
 #include <cctype>
 #include <string>

@@ -1,0 +1,60 @@
+#pragma once
+// For tests that run the program's windows (runWindows) with real events:
+// the windows the program has loaded, the Qt host showing them, and a screen
+// of the smallest supported size to show them on.
+#include <QCoreApplication>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "petty/shell/startup_pettycash.h"
+#include "platform/forms/forms.h"
+#include "platform/forms_qt/qt_host.h"
+#include "platform/win/testing/scratch_folder.h"
+
+namespace petty::testing {
+
+// The loaded window of this class, or none.
+template <class Window>
+Window* loadedWindow() {
+    for (forms::Form* form : forms::app().loadedForms())
+        if (auto* window = dynamic_cast<Window*>(form)) return window;
+    return nullptr;
+}
+
+inline forms_qt::QtHost& qtHost() { return dynamic_cast<forms_qt::QtHost&>(*forms::app().host()); }
+
+// Set off before runWindows: once the event loop runs, the password is typed
+// into the log-in and Enter pressed; `then` is set off to run a moment after.
+// Without a log-in window the program is ended (the test's checks then fail).
+inline void logInOnceShown(std::string password, std::function<void()> then) {
+    QTimer::singleShot(300, [password = std::move(password), then = std::move(then)] {
+        STARTUPpettycash* login = loadedWindow<STARTUPpettycash>();
+        if (!login) return QCoreApplication::exit(1);
+        forms::user::typeText(login->Text1, password);
+        QTimer::singleShot(300, then);
+        forms::user::pressKey(login->Text1, forms::vbKeyReturn);
+    });
+}
+
+// While it lives, a QApplication made starts on Qt's offscreen platform with
+// one screen of 1366 by 768 (its description written into `folder`). That
+// platform maximises a window as a desktop does, where a virtual display
+// without a window manager leaves it at its normal size.
+class SmallestScreen {
+public:
+    explicit SmallestScreen(const std::filesystem::path& folder)
+        : platform_("QT_QPA_PLATFORM", ("offscreen:configfile=" + describe(folder / "screens.json")).c_str()) {}
+
+private:
+    static std::string describe(const std::filesystem::path& file) {
+        std::ofstream(file) << R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1366, "height": 768,)"
+                               R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+        return file.string();
+    }
+    win::testing::ScopedEnvironment platform_;
+};
+
+}  // namespace petty::testing

@@ -1,0 +1,37 @@
+#pragma once
+// Whole reads and writes on a descriptor, through interruptions and short
+// transfers: the engine's side and the renderer program's (metafile_render_protocol.h).
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+
+namespace gdiplus::codecs {
+
+// False when the descriptor ends or fails before `size` bytes.
+inline bool ReadAll(int fd, void* data, std::size_t size) {
+    auto* at = static_cast<std::uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, at, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+inline bool WriteAll(int fd, const void* data, std::size_t size) {
+    const auto* at = static_cast<const std::uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, at, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace gdiplus::codecs

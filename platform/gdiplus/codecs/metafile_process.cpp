@@ -1,0 +1,344 @@
+// The renderer program is started with posix_spawn, never a bare fork: hosts
+// run many threads, and a forked copy of one of them may hold any lock. Every
+// descriptor made here is close-on-exec, so that a program another thread of
+// the host starts at the same time inherits none of them; the renderer gets
+// its three (metafile_render_protocol.h) and no other.
+#include "platform/gdiplus/codecs/metafile_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/gdiplus/codecs/codec_support.h"
+#include "platform/gdiplus/codecs/descriptor_io.h"
+#include "platform/gdiplus/codecs/metafile_canvas.h"
+#include "platform/win/file_version.h"
+
+extern char** environ;
+
+namespace gdiplus::codecs {
+namespace {
+
+using metafile_render::Operation;
+using metafile_render::RenderReply;
+using metafile_render::RenderRequest;
+
+using Clock = std::chrono::steady_clock;
+
+// Every request may take this long on the wall clock and the program this
+// much CPU time: a metafile of a page draws in well under a second.
+constexpr int kCpuSeconds = 5;
+constexpr int kWallMilliseconds = 6000;
+// What the libraries themselves need beside the pixels, which a drawing
+// holds at most three times (the drawn bitmap, the library's own image, the
+// copy over the other background).
+constexpr std::uint64_t kBaseMemoryBytes = 768ull << 20;
+
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            reset(other.fd_);
+            other.fd_ = -1;
+        }
+        return *this;
+    }
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+std::mutex& programMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string& programOverride() {
+    static std::string path;
+    return path;
+}
+
+bool isExecutable(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
+// Beside the library that holds this code (an installed engine, the build's
+// lib/ folder) as plugins are found, else where this build made it (the
+// test programs, which hold the engine themselves).
+std::string rendererProgram() {
+    {
+        std::lock_guard lock(programMutex());
+        if (!programOverride().empty()) return programOverride();
+    }
+    if (std::string found = win::FindLibraryFile(metafile_render::kProgramName); isExecutable(found)) return found;
+#ifdef METAFILE_RENDERER_BUILD_PATH
+    if (isExecutable(METAFILE_RENDERER_BUILD_PATH)) return METAFILE_RENDERER_BUILD_PATH;
+#endif
+    return {};
+}
+
+// A descriptor moved above the three the program gets, so that none of ours
+// is overwritten while the program's are put in place.
+bool moveAbove(Descriptor& fd, int lowest) {
+    if (fd.get() > lowest) return true;
+    const int moved = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, lowest + 1);
+    if (moved < 0) return false;
+    fd.reset(moved);
+    return true;
+}
+
+// The request and the metafile in a memory file sealed against change: the
+// program reads them from its start.
+Descriptor requestFile(const RenderRequest& request, std::span<const std::uint8_t> bytes) {
+    Descriptor fd(::memfd_create("metafile request", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (!fd.ok() || !WriteAll(fd.get(), &request, sizeof request) || !WriteAll(fd.get(), bytes.data(), bytes.size()) ||
+        ::lseek(fd.get(), 0, SEEK_SET) != 0 ||
+        ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
+        return {};
+    return fd;
+}
+
+// A memory file of exactly `bytes` bytes whose size the program cannot
+// change: the engine maps it once the program is done, and a file cut short
+// under a mapping would fault the host.
+Descriptor pixelsFile(std::uint64_t bytes) {
+    Descriptor fd(::memfd_create("metafile pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (!fd.ok() || ::ftruncate(fd.get(), static_cast<off_t>(bytes)) != 0 ||
+        ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0)
+        return {};
+    return fd;
+}
+
+class SpawnActions {
+public:
+    SpawnActions() { ok_ = ::posix_spawn_file_actions_init(&actions_) == 0; }
+    ~SpawnActions() {
+        if (ok_) ::posix_spawn_file_actions_destroy(&actions_);
+    }
+    SpawnActions(const SpawnActions&) = delete;
+    SpawnActions& operator=(const SpawnActions&) = delete;
+    posix_spawn_file_actions_t* get() { return ok_ ? &actions_ : nullptr; }
+
+private:
+    posix_spawn_file_actions_t actions_{};
+    bool ok_ = false;
+};
+
+class SpawnAttributes {
+public:
+    // The program starts with every signal at its default and none blocked,
+    // whatever the host set: the CPU limit's signal must end it.
+    SpawnAttributes() {
+        ok_ = ::posix_spawnattr_init(&attributes_) == 0;
+        if (!ok_) return;
+        sigset_t all, none;
+        sigfillset(&all);
+        sigemptyset(&none);
+        ok_ = ::posix_spawnattr_setsigdefault(&attributes_, &all) == 0 &&
+              ::posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
+              ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) == 0;
+    }
+    ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    const posix_spawnattr_t* get() const { return ok_ ? &attributes_ : nullptr; }
+
+private:
+    posix_spawnattr_t attributes_{};
+    bool ok_ = false;
+};
+
+int millisecondsLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+}
+
+// Reads the reply, until it is whole, the program closes the pipe (it
+// ended) or the deadline passes. True for a whole reply.
+bool readReply(int fd, RenderReply& reply, Clock::time_point deadline) {
+    std::size_t got = 0;
+    while (got < sizeof reply) {
+        pollfd polled{fd, POLLIN, 0};
+        const int ready = ::poll(&polled, 1, millisecondsLeft(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        const ssize_t n = ::read(fd, reinterpret_cast<char*>(&reply) + got, sizeof reply - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return reply.magic == metafile_render::kReplyMagic;
+}
+
+// Waits for the program to end until the deadline, then ends it. True when
+// it ended of itself with status 0.
+bool reap(pid_t pid, Clock::time_point deadline) {
+    // Its descriptor turns readable when it ends.
+    const Descriptor process(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (done < 0 && errno == EINTR) continue;
+        // A host that ignores SIGCHLD has its children reaped by the system.
+        if (done < 0) return errno == ECHILD;
+        if (Clock::now() >= deadline) break;
+        if (process.ok()) {
+            pollfd polled{process.get(), POLLIN, 0};
+            ::poll(&polled, 1, millisecondsLeft(deadline));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return false;
+}
+
+// The pixels the program drew, copied into a new 32bppARGB bitmap of the layer.
+Status bitmapOfPixels(int fd, std::int32_t width, std::int32_t height, std::unique_ptr<Bitmap>& bitmap) {
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    // The seals keep the size as made; checked all the same before mapping.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) != bytes) return UnknownImageFormat;
+    void* mapping = ::mmap(nullptr, bytes, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+    if (mapping == MAP_FAILED) return OutOfMemory;
+    const auto* pixels = static_cast<const std::uint8_t*>(mapping);
+    std::unique_ptr<Bitmap> made;
+    Status status = NewFilledBitmap(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height),
+                                    PixelFormat32bppARGB, made);
+    if (status == Ok) {
+        PixelRows rows(*made);
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+        if (rows.ok())
+            for (std::int32_t y = 0; y < height; ++y)
+                std::memcpy(rows.Row(static_cast<std::uint32_t>(y)), pixels + static_cast<std::size_t>(y) * rowBytes,
+                            rowBytes);
+        else
+            status = OutOfMemory;
+    }
+    ::munmap(mapping, bytes);
+    if (status != Ok) return status == InvalidParameter ? OutOfMemory : status;
+    bitmap = std::move(made);
+    return Ok;
+}
+
+}  // namespace
+
+MetafileRendererLimits MetafileRendererLimitsFor(const RenderRequest& request) {
+    const std::uint64_t pixelBytes = request.operation == Operation::Draw
+                                         ? static_cast<std::uint64_t>(std::max(request.width, 0)) *
+                                               static_cast<std::uint64_t>(std::max(request.height, 0)) * 4
+                                         : 0;
+    return {kCpuSeconds, kBaseMemoryBytes + 3 * pixelBytes, kWallMilliseconds};
+}
+
+void SetMetafileRendererProgram(const std::string& path) {
+    std::lock_guard lock(programMutex());
+    programOverride() = path;
+}
+
+Status RunMetafileRenderer(const RenderRequest& request, std::span<const std::uint8_t> bytes, RenderReply& reply,
+                           std::unique_ptr<Bitmap>& drawn) {
+    const bool drawing = request.operation == Operation::Draw;
+    if (bytes.size() > kMaxMetafileBytes || request.byteCount != bytes.size()) return InvalidParameter;
+    if (drawing && !(request.width >= 1 && request.height >= 1 &&
+                     static_cast<std::int64_t>(request.width) * request.height <= kMaxMetafilePixels))
+        return InvalidParameter;
+    const std::string program = rendererProgram();
+    if (program.empty()) return GenericError;
+    const MetafileRendererLimits limits = MetafileRendererLimitsFor(request);
+    const std::uint64_t pixelBytes =
+        drawing ? static_cast<std::uint64_t>(request.width) * static_cast<std::uint64_t>(request.height) * 4 : 0;
+
+    Descriptor input = requestFile(request, bytes);
+    Descriptor output = drawing ? pixelsFile(pixelBytes) : Descriptor();
+    int pipeEnds[2] = {-1, -1};
+    if (!input.ok() || (drawing && !output.ok()) || ::pipe2(pipeEnds, O_CLOEXEC) != 0) return OutOfMemory;
+    Descriptor replyRead(pipeEnds[0]), replyWrite(pipeEnds[1]);
+    if (!moveAbove(input, metafile_render::kPixelsFd) || !moveAbove(replyWrite, metafile_render::kPixelsFd) ||
+        (drawing && !moveAbove(output, metafile_render::kPixelsFd)))
+        return OutOfMemory;
+
+    SpawnActions actions;
+    SpawnAttributes attributes;
+    if (!actions.get() || !attributes.get()) return OutOfMemory;
+    bool arranged = ::posix_spawn_file_actions_adddup2(actions.get(), input.get(), metafile_render::kRequestFd) == 0 &&
+                    ::posix_spawn_file_actions_adddup2(actions.get(), replyWrite.get(), metafile_render::kReplyFd) == 0;
+    if (drawing)
+        arranged = arranged &&
+                   ::posix_spawn_file_actions_adddup2(actions.get(), output.get(), metafile_render::kPixelsFd) == 0;
+    // Whatever the host holds open without close-on-exec stays with the host.
+    arranged =
+        arranged && ::posix_spawn_file_actions_addclosefrom_np(actions.get(), metafile_render::kPixelsFd + 1) == 0;
+    if (!arranged) return OutOfMemory;
+
+    std::string cpu = std::to_string(limits.cpuSeconds), memory = std::to_string(limits.memoryBytes);
+    char* arguments[] = {const_cast<char*>(program.c_str()), cpu.data(), memory.data(), nullptr};
+    pid_t pid = 0;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limits.wallMilliseconds);
+    if (::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), arguments, environ) != 0)
+        return GenericError;
+    input.reset();
+    replyWrite.reset();
+
+    RenderReply answer;
+    if (!readReply(replyRead.get(), answer, deadline)) {
+        reap(pid, Clock::now());
+        return UnknownImageFormat;
+    }
+    // The program answers only these; anything else is no sound reply.
+    if (answer.status != Ok && answer.status != InvalidParameter && answer.status != OutOfMemory &&
+        answer.status != UnknownImageFormat)
+        answer.status = UnknownImageFormat;
+    // The pixels are copied while the program ends, and kept only if it
+    // ends of itself and well.
+    std::unique_ptr<Bitmap> made;
+    const Status copied = drawing && answer.status == Ok
+                              ? bitmapOfPixels(output.get(), request.width, request.height, made)
+                              : Ok;
+    if (!reap(pid, deadline)) return UnknownImageFormat;
+    if (copied != Ok) return copied;
+    reply = answer;
+    drawn = std::move(made);
+    return Ok;
+}
+
+Status DrawWithRenderer(const RenderRequest& request, std::span<const std::uint8_t> bytes,
+                        std::unique_ptr<Bitmap>& bitmap) {
+    RenderReply reply;
+    std::unique_ptr<Bitmap> drawn;
+    if (const Status status = RunMetafileRenderer(request, bytes, reply, drawn); status != Ok) return status;
+    if (reply.status != Ok) return static_cast<Status>(reply.status);
+    bitmap = std::move(drawn);
+    return Ok;
+}
+
+}  // namespace gdiplus::codecs

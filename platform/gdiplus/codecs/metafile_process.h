@@ -1,0 +1,45 @@
+#pragma once
+// The engine's side of the metafile renderer program (metafile_render_protocol.h):
+// finds the program, starts it for one request under limits of CPU time,
+// memory and wall time, and takes its answer. Whatever the program does
+// (crash, hang, allocate without end, answer nonsense) costs that one request.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/gdiplus/bitmap.h"
+#include "platform/gdiplus/codecs/metafile_render_protocol.h"
+
+namespace gdiplus::codecs {
+
+// The limits one request runs under. The wall time is kept by the engine
+// (the program is killed); the others by the program on itself.
+struct MetafileRendererLimits {
+    int cpuSeconds = 0;
+    std::uint64_t memoryBytes = 0;
+    int wallMilliseconds = 0;
+};
+
+// The limits for a request: a few seconds and the memory the drawing's size needs.
+MetafileRendererLimits MetafileRendererLimitsFor(const metafile_render::RenderRequest& request);
+
+// Runs the request over the metafile's bytes in a new renderer process. Ok
+// with the program's reply, and for a drawing whose reply is Ok its pixels
+// in a new 32bppARGB bitmap; UnknownImageFormat when the program crashed,
+// ran out of a limit or answered anything but a sound reply; GenericError
+// when the program cannot be found or started.
+Status RunMetafileRenderer(const metafile_render::RenderRequest& request, std::span<const std::uint8_t> bytes,
+                           metafile_render::RenderReply& reply, std::unique_ptr<Bitmap>& drawn);
+
+// A drawing request run in the renderer program: the bitmap it drew, or the
+// status of its answer or of its failure as above.
+Status DrawWithRenderer(const metafile_render::RenderRequest& request, std::span<const std::uint8_t> bytes,
+                        std::unique_ptr<Bitmap>& bitmap);
+
+// The renderer program the requests run in; empty for the one found beside
+// the library that holds this code, else the one the build made. Tests point
+// it at stand-ins that misbehave.
+void SetMetafileRendererProgram(const std::string& path);
+
+}  // namespace gdiplus::codecs

@@ -1,0 +1,52 @@
+#pragma once
+// What the engine and its metafile renderer program (renderer/) say to each
+// other. The libraries that draw metafiles (libwmf, libemf2svg, librsvg) run
+// only in that program, one process a metafile, so that a crash, a hang or a
+// runaway allocation in them costs one refused file, never the host.
+//
+// The program is started with its limits as arguments (CPU seconds, bytes of
+// memory) and three descriptors:
+//   0: a sealed memory file holding a RenderRequest and then the metafile's bytes;
+//   1: a pipe for the RenderReply, written once, when the work is done;
+//   3: for a drawing, a memory file of exactly width * height * 4 bytes, sealed
+//      against any change of size, into which the pixels are drawn (32-bit
+//      ARGB, not premultiplied, row after row without padding).
+#include <cstdint>
+
+namespace gdiplus::codecs::metafile_render {
+
+constexpr std::uint32_t kRequestMagic = 0x3146524Du;  // "MRF1"
+constexpr std::uint32_t kReplyMagic = 0x3152524Du;    // "MRR1"
+
+constexpr int kRequestFd = 0;
+constexpr int kReplyFd = 1;
+constexpr int kPixelsFd = 3;
+
+enum class Kind : std::uint32_t { Emf = 1, Wmf = 2 };
+enum class Operation : std::uint32_t { Measure = 1, Draw = 2 };
+
+struct RenderRequest {
+    std::uint32_t magic = kRequestMagic;
+    Operation operation = Operation::Draw;
+    Kind kind = Kind::Emf;
+    std::int32_t width = 0, height = 0;  // of the drawing
+    std::uint32_t transparent = 0;       // 1: over nothing, 0: over opaque white
+    double dpi = 0;                      // of a WMF's measure
+    // An EMF's geometry as the engine's own reading found it (emf_records.h):
+    // the frame and the bounds' top-left corner in the reference device's pixels.
+    double frameLeft = 0, frameTop = 0, frameWidth = 0, frameHeight = 0;
+    double boundsLeft = 0, boundsTop = 0;
+    std::uint64_t byteCount = 0;  // of the metafile that follows
+};
+
+struct RenderReply {
+    std::uint32_t magic = kReplyMagic;
+    std::int32_t status = 0;             // a gdiplus::Status
+    std::int32_t width = 0, height = 0;  // a measure's answer
+};
+
+// The program's name; it is found beside the library that holds the engine,
+// else where the build made it (metafile_process.cpp).
+constexpr const char* kProgramName = "scanvelt-metafile-renderer";
+
+}  // namespace gdiplus::codecs::metafile_render

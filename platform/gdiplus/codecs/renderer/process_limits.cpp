@@ -1,0 +1,75 @@
+#include "platform/gdiplus/codecs/renderer/process_limits.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RENDERER_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(RENDERER_UNDER_ASAN)
+#define RENDERER_UNDER_ASAN 1
+#endif
+
+namespace gdiplus::codecs::metafile_render {
+namespace {
+
+bool parse(const char* text, unsigned long long& value) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoull(text, &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+#ifdef RENDERER_UNDER_ASAN
+// The program's resident memory in bytes, from /proc/self/statm.
+std::uint64_t residentBytes() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    unsigned long long size = 0, resident = 0;
+    const bool read = std::fscanf(statm, "%llu %llu", &size, &resident) == 2;
+    std::fclose(statm);
+    return read ? resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
+void watchResidentMemory(std::uint64_t limit) {
+    std::thread([limit] {
+        for (;;) {
+            if (residentBytes() > limit) ::_exit(3);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }).detach();
+}
+#endif
+
+}  // namespace
+
+bool ApplyProcessLimits(int argc, char** argv) {
+    unsigned long long cpuSeconds = 0, memoryBytes = 0;
+    if (argc < 3 || !parse(argv[1], cpuSeconds) || !parse(argv[2], memoryBytes) || cpuSeconds < 1 ||
+        memoryBytes < 1)
+        return false;
+    // At the soft limit the system sends SIGXCPU, which ends the program; a
+    // second later SIGKILL.
+    const rlimit cpu{cpuSeconds, cpuSeconds + 1};
+    const rlimit noCore{0, 0};
+    if (::setrlimit(RLIMIT_CPU, &cpu) != 0 || ::setrlimit(RLIMIT_CORE, &noCore) != 0) return false;
+#ifdef RENDERER_UNDER_ASAN
+    watchResidentMemory(memoryBytes);
+#else
+    const rlimit memory{memoryBytes, memoryBytes};
+    if (::setrlimit(RLIMIT_AS, &memory) != 0) return false;
+#endif
+    return true;
+}
+
+}  // namespace gdiplus::codecs::metafile_render

@@ -1,0 +1,14 @@
+#pragma once
+// The limits the engine starts the renderer program with (metafile_process.h),
+// put on the program by itself before it reads anything.
+namespace gdiplus::codecs::metafile_render {
+
+// Applies argv[1] (CPU seconds) and argv[2] (bytes of memory); false when
+// they are missing or no numbers. Past the CPU time the system ends the
+// program; past the memory its allocations fail, or, in builds with
+// AddressSanitizer (which reserves terabytes of address space up front and
+// so cannot run under an address-space limit), a watch on the resident
+// memory ends it.
+bool ApplyProcessLimits(int argc, char** argv);
+
+}  // namespace gdiplus::codecs::metafile_render

@@ -1,0 +1,304 @@
+// The log beside a book at its opening: applied when it is the book's own,
+// set aside (and handed out to be told) when it is not, and left where it is,
+// with the book unchanged, when the trial could not run.
+#include "platform/jet/foreign_log.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/jet/database.h"
+#include "platform/jet/test_support.h"
+#include "platform/jet/testing/crashed_book.h"
+#include "platform/jet/testing/failing_system_calls.h"
+#include "platform/jet/testing/other_program.h"
+
+namespace jet {
+namespace {
+
+using testing::crashAfter;
+using testing::errorNumber;
+using testing::FailingSystemCalls;
+using testing::fileBytes;
+using testing::journalModeByte;
+using testing::logsSetAsideBeside;
+using testing::TestFolder;
+
+constexpr int kSaves = 20;
+
+// Makes a book with the same tables and rows each time it is called: two
+// books made so differ only in their identity.
+void makeBook(const std::filesystem::path& file) {
+    Database db = Database::create(file, "pw");
+    db.execute("CREATE TABLE saves (id INTEGER PRIMARY KEY, what TEXT, amount CURRENCY)");
+    db.execute("CREATE INDEX saves_what ON saves (what, amount)");
+    Transaction t(db);
+    for (int i = 0; i < 300; ++i)
+        db.execute("INSERT INTO saves (what, amount) VALUES (?, 1)", {"earlier " + std::to_string(i)});
+    t.commit();
+}
+
+int64_t count(Database& db, const std::string& where) {
+    return db.openRecordset("SELECT count(*) AS n FROM saves WHERE " + where).field("n").asLong();
+}
+
+class ForeignLogTest : public ::testing::Test {
+protected:
+    void SetUp() override { makeBook(book()); }
+    std::filesystem::path book() const { return folder / "business.mdb"; }
+    std::filesystem::path log() const { return folder / "business.mdb-wal"; }
+    Database open() const { return Database::open(book(), ";pwd=pw"); }
+
+    // The book after a crash with kSaves saves, each its own commit, in its log.
+    void crashWithSaves() {
+        crashAfter(book(), "pw", [](Database& db) {
+            for (int i = 0; i < kSaves; ++i) db.execute("INSERT INTO saves (what, amount) VALUES ('a save', 2)");
+        });
+    }
+
+    TestFolder folder;
+};
+
+// The check reads the real files and writes neither: the book and its own
+// log are byte for byte as they were after it, the log is left for the
+// engine to apply, and the log's index alone may have been made anew.
+TEST_F(ForeignLogTest, TheCheckOfTheBooksOwnLogWritesNeitherTheBookNorTheLog) {
+    crashWithSaves();
+    const std::string crashedBook = fileBytes(book()), crashedLog = fileBytes(log());
+    for (const bool withIndex : {true, false}) {
+        if (!withIndex) std::filesystem::remove(folder / "business.mdb-shm");
+        const detail::LogCheck check = detail::setAsideForeignLog(book());
+        EXPECT_TRUE(check.foundLeftOpen);
+        EXPECT_FALSE(check.setAsideAs);
+        EXPECT_TRUE(fileBytes(book()) == crashedBook) << "the book was written";
+        EXPECT_TRUE(fileBytes(log()) == crashedLog) << "the log was written";
+    }
+    Database db = open();
+    EXPECT_EQ(count(db, "what = 'a save'"), kSaves);
+}
+
+// A read of the book or its log failing (EIO), the log's index failing to be
+// made or grown (EIO, or ENOSPC: no room), an open refused: at every such
+// call of the opening, one at a time, the saves of the crashed book are never
+// lost and nothing is set aside. A fault in the check is told as such (a
+// disk error or a full disk, naming the folder; never a damaged book), with
+// the book and its log exactly as they were.
+TEST_F(ForeignLogTest, ACheckThatCouldNotRunChangesNothingAndLosesNoSave) {
+    crashWithSaves();
+    const std::string crashedBook = fileBytes(book()), crashedLog = fileBytes(log());
+    struct Fault {
+        const char* what;
+        FailingSystemCalls::Call call;
+        int error;
+        int number;  // the opening's error when the check could not run
+    };
+    const Fault faults[] = {
+        {"a read fails", FailingSystemCalls::Call::Read, EIO, 3043},
+        {"a write fails", FailingSystemCalls::Call::Write, EIO, 3043},
+        {"no room for a write", FailingSystemCalls::Call::Write, ENOSPC, 3026},
+        {"an open fails", FailingSystemCalls::Call::Open, EIO, 3043},
+    };
+    FailingSystemCalls calls;
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        int notChecked = 0;
+        for (int n = 1;; ++n) {
+            ASSERT_LT(n, 2000) << "the opening never ran through";
+            // The book as the crash left it, its index gone with the machine's memory.
+            std::ofstream(book(), std::ios::binary | std::ios::trunc) << crashedBook;
+            std::ofstream(log(), std::ios::binary | std::ios::trunc) << crashedLog;
+            std::filesystem::remove(folder / "business.mdb-shm");
+            calls.failNth(fault.call, n, fault.error);
+            int number = 0;
+            std::string description;
+            try {
+                Database db = open();
+                db.takeLogsSetAside();
+            } catch (const Error& e) {
+                number = e.number();
+                description = e.description();
+            }
+            const bool failed = calls.failed();
+            calls.disarm();
+            if (description.find("could not be checked") != std::string::npos) {
+                ++notChecked;
+                EXPECT_EQ(number, fault.number) << "call " << n << ": " << description;
+                EXPECT_NE(description.find("'" + folder.path().string() + "'"), std::string::npos) << description;
+                EXPECT_TRUE(fileBytes(book()) == crashedBook) << "call " << n << ": the book was written";
+                EXPECT_TRUE(fileBytes(log()) == crashedLog) << "call " << n << ": the log was written";
+            }
+            EXPECT_EQ(logsSetAsideBeside(book()), std::vector<std::filesystem::path>()) << "call " << n;
+            Database db = open();
+            ASSERT_EQ(count(db, "what = 'a save'"), kSaves) << "call " << n << " lost saves";
+            if (!failed) break;
+        }
+        EXPECT_GT(notChecked, 0) << "no fault met the check";
+    }
+}
+
+// The program killed at any read of the opening (the check reads the whole
+// book): nothing is left behind but the book, its log and the log's index,
+// in the book's folder or the temporary one, nothing is set aside, and the
+// next opening has every save of the log.
+TEST_F(ForeignLogTest, AnOpeningKilledAtAnyReadLeavesNothingAndLosesNoSave) {
+    crashWithSaves();
+    const std::string crashedBook = fileBytes(book()), crashedLog = fileBytes(log());
+    const auto inFolder = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    // The index is made again from the log by whoever opens the book next.
+    const std::vector<std::string> withIndex{"business.mdb", "business.mdb-shm", "business.mdb-wal"};
+    const std::vector<std::string> withoutIndex{"business.mdb", "business.mdb-wal"};
+    TestFolder temporary;
+    FailingSystemCalls calls;
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 2000) << "the opening never ran through";
+        std::ofstream(book(), std::ios::binary | std::ios::trunc) << crashedBook;
+        std::ofstream(log(), std::ios::binary | std::ios::trunc) << crashedLog;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv("TMPDIR", temporary.path().c_str(), 1);
+            calls.killAtNth(FailingSystemCalls::Call::Read, n);
+            try {
+                Database db = open();
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const bool killed = WIFSIGNALED(status);
+        if (killed) {
+            const std::vector<std::string> left = inFolder();
+            EXPECT_TRUE(left == withIndex || left == withoutIndex) << "killed at read " << n << ": " << left.size() << " files";
+            EXPECT_TRUE(std::filesystem::is_empty(temporary.path())) << "killed at read " << n << ": left in the temporary folder";
+        }
+        Database db = open();
+        ASSERT_EQ(count(db, "what = 'a save'"), kSaves) << "killed at read " << n;
+        EXPECT_EQ(logsSetAsideBeside(book()), std::vector<std::filesystem::path>()) << "killed at read " << n;
+        if (!killed) break;
+    }
+}
+
+// The check copies nothing, so a temporary folder that cannot take the book
+// (here: none at all) does not keep the book from opening with its saves.
+TEST_F(ForeignLogTest, TheCheckNeedsNoRoomOutsideTheBooksFolder) {
+    crashWithSaves();
+    const char* before = std::getenv("TMPDIR");
+    const std::string kept = before ? before : "";
+    ::setenv("TMPDIR", (folder / "no such folder").c_str(), 1);
+    int64_t found = -1;
+    const int number = errorNumber([&] {
+        Database db = open();
+        found = count(db, "what = 'a save'");
+    });
+    if (before) ::setenv("TMPDIR", kept.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(found, kSaves);
+}
+
+// Another book's log beside this book, written by a save that touched none
+// of the pages where the two books differ (their rows are alike): the
+// identity every commit writes into the log tells it apart.
+TEST_F(ForeignLogTest, AnotherBooksLogIsToldByItsIdentityWhenTheirOtherPagesMatch) {
+    const std::filesystem::path other = folder / "other.mdb";
+    makeBook(other);
+    crashAfter(other, "pw", [](Database& db) { db.execute("UPDATE saves SET what = 'theirs' WHERE id = 150"); });
+    crashAfter(book(), "pw", [](Database&) {});  // this book left open, its own log empty
+    std::filesystem::copy_file(other.string() + "-wal", log(), std::filesystem::copy_options::overwrite_existing);
+    const std::string theirs = fileBytes(log());
+    Database db = open();
+    EXPECT_EQ(count(db, "what = 'theirs'"), 0) << "another book's log was applied";
+    EXPECT_EQ(db.checkStructure(), std::vector<std::string>());
+    const std::vector<std::filesystem::path> setAside = db.takeLogsSetAside();
+    ASSERT_EQ(setAside, std::vector<std::filesystem::path>{folder / "business.mdb-wal.stale"});
+    EXPECT_TRUE(fileBytes(setAside.front()) == theirs);
+    EXPECT_EQ(db.takeLogsSetAside(), std::vector<std::filesystem::path>()) << "told twice";
+}
+
+// A log that rewrites every page of another book (its compaction in
+// write-ahead mode, then a crash): nothing of this book is left in the book it
+// makes, sound as it is. Set aside, never applied.
+TEST_F(ForeignLogTest, AnotherBooksLogThatRewritesEveryPageIsSetAside) {
+    const std::filesystem::path other = folder / "other.mdb";
+    makeBook(other);
+    Database::open(other, ";pwd=pw").execute("DELETE FROM saves WHERE id % 2 = 0");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(other.c_str(), &db);
+        const int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; VACUUM;", nullptr, nullptr, nullptr);
+        ::_exit(rc == SQLITE_OK ? 0 : 1);  // a crash: the log stays
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    crashAfter(book(), "pw", [](Database&) {});
+    std::filesystem::copy_file(other.string() + "-wal", log(), std::filesystem::copy_options::overwrite_existing);
+    const std::string theirs = fileBytes(log());
+    Database db = open();
+    EXPECT_EQ(count(db, "1 = 1"), 300) << "another book's log was applied";
+    const std::vector<std::filesystem::path> setAside = db.takeLogsSetAside();
+    ASSERT_EQ(setAside.size(), 1u);
+    EXPECT_TRUE(fileBytes(setAside.front()) == theirs);
+}
+
+// A log set aside at one start and another at the next: both are kept, the
+// second under the next free name.
+TEST_F(ForeignLogTest, TwoLogsSetAsideOneAfterTheOtherAreBothKept) {
+    const std::filesystem::path backup = folder / "backup.mdb";
+    std::filesystem::copy_file(book(), backup);
+    std::vector<std::string> logs;
+    for (int round = 0; round < 2; ++round) {
+        crashWithSaves();
+        logs.push_back(fileBytes(log()));
+        // The backup put back over the book its program left by a crash.
+        std::filesystem::copy_file(backup, book(), std::filesystem::copy_options::overwrite_existing);
+        Database db = open();
+        EXPECT_EQ(count(db, "what = 'a save'"), 0);
+        EXPECT_EQ(db.takeLogsSetAside().size(), 1u);
+    }
+    const std::vector<std::filesystem::path> kept = logsSetAsideBeside(book());
+    ASSERT_EQ(kept, (std::vector<std::filesystem::path>{folder / "business.mdb-wal.stale",
+                                                        folder / "business.mdb-wal.stale.2"}));
+    EXPECT_TRUE(fileBytes(kept[0]) == logs[0]);
+    EXPECT_TRUE(fileBytes(kept[1]) == logs[1]);
+}
+
+// Another program that lets go of the book while the opening waits for it:
+// the book opens, with the saves of the log it leaves.
+TEST_F(ForeignLogTest, ABookLetGoByAnotherProgramWithinTheWaitOpens) {
+    if (!testing::otherProgramAvailable()) GTEST_SKIP() << "no sqlite3 here";
+    crashWithSaves();
+    testing::OtherProgram reader(book(), "BEGIN; SELECT count(*) FROM saves;");
+    std::thread ending([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        reader.end();
+    });
+    int64_t found = -1;
+    const int number = errorNumber([&] {
+        Database db = open();
+        found = count(db, "what = 'a save'");
+    });
+    ending.join();
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(found, kSaves);
+    EXPECT_EQ(logsSetAsideBeside(book()), std::vector<std::filesystem::path>());
+}
+
+}  // namespace
+}  // namespace jet
