@@ -15,16 +15,12 @@
 #include "platform/gdiplus/codecs/codec_support.h"
 #include "platform/gdiplus/codecs/emf_renderer.h"
 #include "platform/gdiplus/codecs/renderer/emf_drawing.h"
-#include "platform/gdiplus/startup.h"
+#include "platform/gdiplus/codecs/testing/metafile_fuzzing.h"
 
 namespace {
 
 using namespace gdiplus;
 using namespace gdiplus::codecs;
-
-// Bitmaps inside a metafile may ask for large images; the run stays within
-// libFuzzer's memory limit.
-constexpr std::uint64_t kFuzzDecodeBudget = 64u << 20;
 
 void DrawEverything(const std::vector<std::uint8_t>& bytes) {
     std::int32_t width = 0, height = 0;
@@ -44,21 +40,6 @@ void SetU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t valu
 }
 
 }  // namespace
-
-// Text of the metafiles is drawn through fontconfig, whose start-up keeps a
-// few hundred bytes until FcFini, which no library sharing a process may call
-// (the same word as platform/gdiplus/graphics/testing/fontconfig_leak_suppression.h);
-// and cairo's font caches, filled and emptied across inputs, once in tens of
-// thousands of inputs keep an object the leak checker cannot see held (the
-// input alone does not leak). The unit tests check our own cairo objects.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libcairo.so\n"; }
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static std::uintptr_t token = 0;
-    Startup(token);
-    SetMaxDecodedImageBytes(kFuzzDecodeBudget);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> bytes(data, data + size);

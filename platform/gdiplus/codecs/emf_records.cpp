@@ -3,6 +3,7 @@
 // bytes that are there.
 #include "platform/gdiplus/codecs/emf_records.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -172,6 +173,72 @@ void LeaveOutUnendedDescription(std::span<std::uint8_t> header) {
 
 constexpr std::uint32_t kEtoPdy = 0x2000;  // the spacing array holds x and y
 
+// True for a character that XML gives a meaning to in a CDATA section or an
+// attribute, or that an XML document cannot hold at all.
+bool IsMarkupCharacter(std::uint32_t c) {
+    return c < 0x20 || c == '<' || c == '>' || c == '&' || c == '"' || c == '\'' || c == ']' || c == 0xFFFE ||
+           c == 0xFFFF;
+}
+
+// Every markup character of a run of 1-byte (ANSI) or 2-byte (UTF-16LE)
+// characters becomes a space, and so does half of a UTF-16 surrogate pair
+// that has no other half. A NUL stays: it ends the run for libemf2svg.
+void BlankMarkupCharacters(std::span<std::uint8_t> text, std::uint64_t characterBytes) {
+    if (characterBytes == 1) {
+        for (std::uint8_t& c : text)
+            if (c != 0 && IsMarkupCharacter(c)) c = ' ';
+        return;
+    }
+    const std::size_t count = text.size() / 2;
+    auto unit = [&](std::size_t i) { return static_cast<std::uint32_t>(text[i * 2] | text[i * 2 + 1] << 8); };
+    auto isHigh = [](std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+    auto isLow = [](std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t u = unit(i);
+        if (isHigh(u) && i + 1 < count && isLow(unit(i + 1))) {
+            ++i;  // a whole pair: one character beyond the first plane
+            continue;
+        }
+        if (u != 0 && (IsMarkupCharacter(u) || isHigh(u) || isLow(u))) {
+            text[i * 2] = ' ';
+            text[i * 2 + 1] = 0;
+        }
+    }
+}
+
+constexpr std::uint32_t kEmrExtCreateFontIndirectW = 82;
+constexpr std::uint64_t kFaceNameAt = 12 + 28, kFaceNameCharacters = 32;
+
+// A font's face name (the LOGFONTW's 32 UTF-16 characters after the object
+// index and the font's numbers), as much of it as the record holds, without
+// markup characters and ended by a NUL within its characters.
+void MakeFaceNameSafe(std::span<std::uint8_t> record) {
+    if (record.size() <= kFaceNameAt) return;
+    const std::uint64_t bytes = std::min<std::uint64_t>(kFaceNameCharacters * 2, (record.size() - kFaceNameAt) & ~1ull);
+    const std::span<std::uint8_t> face = record.subspan(kFaceNameAt, bytes);
+    BlankMarkupCharacters(face, 2);
+    if (bytes == kFaceNameCharacters * 2) face[bytes - 2] = face[bytes - 1] = 0;
+}
+
+// Where a record keeps the index of the object it makes, selects or deletes
+// (offset from the record's start), or 0 for a record that names none.
+std::uint64_t ObjectIndexAt(std::uint32_t type) {
+    switch (type) {
+        case 37: case 38: case 39: case 40:            // SELECTOBJECT, CREATEPEN, CREATEBRUSHINDIRECT, DELETEOBJECT
+        case 48: case 49: case 50: case 51:            // SELECTPALETTE, CREATEPALETTE, SETPALETTEENTRIES, RESIZEPALETTE
+        case 82: case 93: case 94: case 95:            // EXTCREATEFONTINDIRECTW, CREATEMONOBRUSH, CREATEDIBPATTERNBRUSHPT, EXTCREATEPEN
+        case 99: case 100: case 101: case 122:         // the colour space records
+            return 8;
+        case 71: case 72:                              // FILLRGN, FRAMERGN: their brush
+            return 24;
+        default:
+            return 0;
+    }
+}
+
+constexpr std::uint32_t kStockObject = 0x80000000;
+constexpr std::uint64_t kHandlesAt = 56;
+
 // An EMRTEXT at `at` of a record, its characters left out when they are
 // glyph indices, or when they or their spacing do not lie inside the record
 // (libemf2svg reads them where the offsets say, past the file's end).
@@ -190,7 +257,10 @@ void LeaveOutUnsafeRun(std::span<std::uint8_t> record, std::uint64_t at, std::ui
     const std::uint64_t spacingBytes = std::uint64_t(characters) * ((options & kEtoPdy) ? 8 : 4);
     const bool outside = !view.Has(stringAt, std::uint64_t(characters) * characterBytes) ||
                          (spacingAt != 0 && !view.Has(spacingAt, spacingBytes));
-    if (!(options & kEtoGlyphIndex) && !outside) return;
+    if (!(options & kEtoGlyphIndex) && !outside) {
+        BlankMarkupCharacters(record.subspan(stringAt, std::uint64_t(characters) * characterBytes), characterBytes);
+        return;
+    }
     const std::uint32_t plainOptions = options & ~kEtoGlyphIndex;
     std::memcpy(record.data() + at + 8, &noCharacters, 4);
     std::memcpy(record.data() + at + 16, &plainOptions, 4);
@@ -198,14 +268,20 @@ void LeaveOutUnsafeRun(std::span<std::uint8_t> record, std::uint64_t at, std::ui
 
 }  // namespace
 
-void LeaveOutGlyphIndexText(std::span<std::uint8_t> emf) {
+void MakeEmfSafeForLibemf2svg(std::span<std::uint8_t> emf) {
     const ByteView view(emf);
-    std::uint64_t at = 0;
+    std::uint64_t at = 0, handlesUsed = 0;
     std::uint32_t type = 0, size = 0;
     while (view.U32(at, type) && view.U32(at + 4, size) && size >= 8 && view.Has(at, size)) {
         const std::span<std::uint8_t> record = emf.subspan(at, size);
+        std::uint32_t index = 0;
+        if (const std::uint64_t indexAt = ObjectIndexAt(type);
+            indexAt != 0 && ByteView(record).U32(indexAt, index) && !(index & kStockObject))
+            handlesUsed = std::max<std::uint64_t>(handlesUsed, std::uint64_t(index) + 1);
         if (type == kEmrHeader) {
             LeaveOutUnendedDescription(record);
+        } else if (type == kEmrExtCreateFontIndirectW) {
+            MakeFaceNameSafe(record);
         } else if (type == kEmrSmallTextOut || ((type == kEmrExtTextOutA || type == kEmrExtTextOutW) && size < 76) ||
                    ((type == kEmrPolyTextOutA || type == kEmrPolyTextOutW) && size < 40)) {
             // Too short for its text, libemf2svg reads the next records as
@@ -221,8 +297,15 @@ void LeaveOutGlyphIndexText(std::span<std::uint8_t> emf) {
             for (std::uint64_t i = 0; i < runs && 40 + (i + 1) * 40 <= size; ++i)
                 LeaveOutUnsafeRun(record, 40 + i * 40, type == kEmrPolyTextOutW ? 2 : 1);
         }
-        if (type == kEmrEof) return;
+        if (type == kEmrEof) break;
         at += size;
+    }
+    // The header counts the handle slots libemf2svg makes; a count past what
+    // the field holds is left for libemf2svg to refuse.
+    std::uint16_t handles = 0;
+    if (view.U16(kHandlesAt, handles) && handlesUsed > handles && handlesUsed <= 0xFFFF) {
+        const auto raised = static_cast<std::uint16_t>(handlesUsed);
+        std::memcpy(emf.data() + kHandlesAt, &raised, 2);
     }
 }
 

@@ -28,13 +28,26 @@ bool LooksLikeEmf(std::span<const std::uint8_t> bytes);
 // device size is not given is taken at 96 dpi.
 bool ReadEmf(std::span<const std::uint8_t> emf, EmfHeader& header);
 
-// Leaves out of a metafile that ReadEmf accepted the text runs it stores as
-// glyph indices (ETO_GLYPH_INDEX): they name glyphs of a font this machine
-// need not have, and libemf2svg, to look them up, shuts fontconfig down
-// (FcFini) under every other user of it in the process, which aborts the
-// program. So are runs whose characters or spacing do not lie inside their
-// record: libemf2svg reads them where the offsets point. The runs keep their
-// place and draw no characters.
-void LeaveOutGlyphIndexText(std::span<std::uint8_t> emf);
+// Makes the copy of a metafile that ReadEmf accepted fit to hand to
+// libemf2svg, which trusts what it reads and writes the text of the file into
+// its SVG unescaped. Left out (kept in place, drawing no characters):
+// - text runs stored as glyph indices (ETO_GLYPH_INDEX): they name glyphs of
+//   a font this machine need not have, and libemf2svg, to look them up, shuts
+//   fontconfig down (FcFini) under every other user of it in the process,
+//   which aborts the program;
+// - runs whose characters or spacing do not lie inside their record
+//   (libemf2svg reads them where the offsets point), text records too short
+//   for their fields and small-text records (libemf2svg reads the next
+//   records as their fields), a header description that does not end in its
+//   NULs.
+// Every character of a text run and of a font's face name that means
+// something in XML (< > & " ' ], control characters, and what UTF-16 cannot
+// encode) becomes a space: libemf2svg writes runs into CDATA sections and
+// face names into attributes as they are, so a run holding "]]>" would
+// become markup of the document librsvg reads (styles, images, giant text).
+// A face name ends within its 32 characters. Object indices beyond the
+// header's handle count (some barcode programs write such files) raise the
+// count, which libemf2svg would otherwise refuse the file for.
+void MakeEmfSafeForLibemf2svg(std::span<std::uint8_t> emf);
 
 }  // namespace gdiplus::codecs

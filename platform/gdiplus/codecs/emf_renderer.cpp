@@ -62,7 +62,7 @@ bool PrepareEmfRequest(std::span<const std::uint8_t> emf, std::int32_t width, st
     if (!(frame.width > 0 && frame.height > 0)) return false;
     // libemf2svg gets a copy without the text it cannot draw safely.
     bytes.assign(emf.begin(), emf.end());
-    LeaveOutGlyphIndexText(bytes);
+    MakeEmfSafeForLibemf2svg(bytes);
     request = {};
     request.operation = metafile_render::Operation::Draw;
     request.kind = metafile_render::Kind::Emf;

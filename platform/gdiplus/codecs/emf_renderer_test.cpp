@@ -8,12 +8,14 @@
 #include "platform/gdiplus/codecs/codec_test_support.h"
 #include "platform/gdiplus/codecs/emf_records.h"
 #include "platform/gdiplus/codecs/testing/emf_fixtures.h"
+#include "platform/gdiplus/codecs/testing/hostile_metafiles.h"
 
 namespace gdiplus::codecs {
 namespace {
 
 using emf_testing::EmfWithRectangles;
 using emf_testing::kFixtureDpi;
+using emf_testing::WithRecordBeforeEof;
 
 ARGB pixel(Bitmap& bitmap, int x, int y) {
     ARGB color = 0;
@@ -83,21 +85,6 @@ TEST_F(EmfRenderer, RectanglesLandWhereTheyWereDrawn) {
         ARGB color;
     } samples[] = {{40, 40, 0xFFFF0000u}, {280, 40, 0xFF00FF00u}, {40, 120, 0xFF0000FFu}, {280, 120, 0xFFFFFF00u}};
     for (const auto& s : samples) EXPECT_EQ(pixel(*bitmap, s.x, s.y), s.color) << s.x << "," << s.y;
-}
-
-// A record inserted before the metafile's last one (EMR_EOF), the header's
-// byte and record counts kept true.
-std::vector<std::uint8_t> WithRecordBeforeEof(std::vector<std::uint8_t> emf, const std::vector<std::uint8_t>& record) {
-    std::uint32_t total = 0, records = 0;
-    std::memcpy(&total, emf.data() + 48, 4);
-    std::memcpy(&records, emf.data() + 52, 4);
-    // EMR_EOF is 20 bytes long in what libEMF writes.
-    emf.insert(emf.begin() + (total - 20), record.begin(), record.end());
-    total += static_cast<std::uint32_t>(record.size());
-    ++records;
-    std::memcpy(emf.data() + 48, &total, 4);
-    std::memcpy(emf.data() + 52, &records, 4);
-    return emf;
 }
 
 // An EMR_STRETCHDIBITS of a bitmap of width x height 24-bit pixels whose
@@ -229,6 +216,50 @@ TEST_F(EmfRenderer, TextIsDrawnAndGiantTextLeftOut) {
             for (int x = 0; x < 200; ++x) inked += pixel(*bitmap, x, y) >> 24 != 0;
         EXPECT_EQ(inked > 50, c.drawn) << inked << " pixels inked";
     }
+}
+
+// Text and face names that hold SVG markup stay text: libemf2svg writes them
+// into its document unescaped, and the markup would reach librsvg (a style
+// of a giant font aborts the program, dashes of a line across a billion
+// pixels hold it for seconds, an image names a file to load). Each file is
+// drawn, its text as text, in black and nothing else.
+TEST_F(EmfRenderer, MarkupInTextAndFaceNamesStaysText) {
+    for (const metafile_testing::HostileMetafile& c : metafile_testing::HostileMetafiles()) {
+        if (!c.emf) continue;
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Bitmap> bitmap;
+        const std::vector<std::uint8_t> emf(c.bytes.begin(), c.bytes.end());
+        const Status status = RenderEmf(emf, 200, 60, MetafileBackground::Transparent, bitmap);
+        EXPECT_EQ(status, Ok);
+        if (status != Ok) continue;
+        int inked = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const ARGB drawn = pixel(*bitmap, x, y);
+                inked += drawn >> 24 != 0;
+                ASSERT_EQ(drawn & 0xFFFFFFu, 0u) << "only black text at " << x << "," << y;
+            }
+        EXPECT_GT(inked, 50) << "the text is drawn";
+    }
+}
+
+// Some barcode programs number their objects past the header's count of
+// handles (a pen at index 11 of 4); libemf2svg refuses such a file unless
+// the count is raised in the copy it reads.
+TEST_F(EmfRenderer, ObjectsNumberedPastTheHandleCountAreDrawn) {
+    std::vector<std::uint8_t> emf = kRedLeftHalf;
+    for (std::size_t at = 0; at + 12 <= emf.size();) {
+        std::uint32_t type = 0, size = 0, index = 0;
+        std::memcpy(&type, emf.data() + at, 4);
+        std::memcpy(&size, emf.data() + at + 4, 4);
+        std::memcpy(&index, emf.data() + at + 8, 4);
+        if ((type == 37 || type == 39 || type == 40) && index == 1) emf[at + 8] = 11;  // the brush
+        at += size;
+    }
+    emf[56] = 4;
+    std::unique_ptr<Bitmap> bitmap;
+    ASSERT_EQ(RenderEmf(emf, 200, 100, MetafileBackground::Transparent, bitmap), Ok);
+    EXPECT_EQ(pixel(*bitmap, 50, 50), 0xFFFF0000u);
 }
 
 // Every cut of a metafile is refused or drawn; never a crash.

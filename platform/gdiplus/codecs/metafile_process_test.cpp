@@ -140,12 +140,21 @@ std::string wmfWithText(std::int16_t fontHeight) {
 }
 
 // libwmf ends the program drawing text in a font of -30000 units: with the
-// real renderer, the host answers as for an unreadable file and goes on.
+// real renderer handed the file as it is (the host's own checks, which make
+// the font as large as the picture, left aside), the host answers as for an
+// unreadable file and goes on; through the engine's member the file is drawn.
 TEST_F(MetafileProcess, AWmfThatEndsTheRealRendererCostsTheFileOnly) {
     std::unique_ptr<Bitmap> bitmap;
-    EXPECT_EQ(RenderWmf(bytesOf(wmfWithText(-30000)), 200, 100, MetafileBackground::Transparent, bitmap),
-              UnknownImageFormat);
+    metafile_render::RenderRequest request;
+    request.kind = metafile_render::Kind::Wmf;
+    request.width = 200;
+    request.height = 100;
+    request.transparent = 1;
+    const std::string hostile = wmfWithText(-30000);
+    request.byteCount = hostile.size();
+    EXPECT_EQ(DrawWithRenderer(request, bytesOf(hostile), bitmap), UnknownImageFormat);
     EXPECT_TRUE(noChildLeft());
+    EXPECT_EQ(RenderWmf(bytesOf(hostile), 200, 100, MetafileBackground::Transparent, bitmap), Ok);
     EXPECT_EQ(RenderWmf(bytesOf(wmfWithText(12)), 200, 100, MetafileBackground::Transparent, bitmap), Ok)
         << "the same text in a font of a sound height";
 }

@@ -4,6 +4,7 @@
 #include "platform/gdiplus/codecs/wmf_renderer.h"
 
 #include "platform/gdiplus/codecs/metafile_process.h"
+#include "platform/gdiplus/codecs/wmf_records.h"
 
 namespace gdiplus::codecs {
 namespace {
@@ -14,6 +15,15 @@ metafile_render::RenderRequest wmfRequest(metafile_render::Operation operation, 
     request.kind = metafile_render::Kind::Wmf;
     request.byteCount = bytes;
     return request;
+}
+
+// The copy of a metafile our own reading finds sound that libwmf is handed,
+// made safe for it; empty for a metafile that is not sound.
+std::vector<std::uint8_t> SafeCopy(std::span<const std::uint8_t> wmf) {
+    if (!ReadWmf(wmf)) return {};
+    std::vector<std::uint8_t> copy(wmf.begin(), wmf.end());
+    MakeWmfSafeForLibwmf(copy);
+    return copy;
 }
 
 }  // namespace
@@ -51,11 +61,13 @@ bool LooksLikeWmf(std::span<const std::uint8_t> bytes) {
 
 bool WmfPixelSize(std::span<const std::uint8_t> wmf, double dpi, std::int32_t& width, std::int32_t& height) {
     if (!LooksLikeWmf(wmf) || !(dpi > 0) || wmf.size() > kMaxMetafileBytes) return false;
-    metafile_render::RenderRequest request = wmfRequest(metafile_render::Operation::Measure, wmf.size());
+    const std::vector<std::uint8_t> safe = SafeCopy(wmf);
+    if (safe.empty()) return false;
+    metafile_render::RenderRequest request = wmfRequest(metafile_render::Operation::Measure, safe.size());
     request.dpi = dpi;
     metafile_render::RenderReply reply;
     std::unique_ptr<Bitmap> none;
-    if (RunMetafileRenderer(request, wmf, reply, none) != Ok || reply.status != Ok) return false;
+    if (RunMetafileRenderer(request, safe, reply, none) != Ok || reply.status != Ok) return false;
     if (reply.width < 1 || reply.height < 1 ||
         static_cast<std::int64_t>(reply.width) * reply.height > kMaxMetafilePixels)
         return false;
@@ -69,11 +81,13 @@ Status RenderWmf(std::span<const std::uint8_t> wmf, std::int32_t width, std::int
     if (width < 1 || height < 1 || static_cast<std::int64_t>(width) * height > kMaxMetafilePixels)
         return InvalidParameter;
     if (!LooksLikeWmf(wmf) || wmf.size() > kMaxMetafileBytes) return UnknownImageFormat;
-    metafile_render::RenderRequest request = wmfRequest(metafile_render::Operation::Draw, wmf.size());
+    const std::vector<std::uint8_t> safe = SafeCopy(wmf);
+    if (safe.empty()) return UnknownImageFormat;
+    metafile_render::RenderRequest request = wmfRequest(metafile_render::Operation::Draw, safe.size());
     request.width = width;
     request.height = height;
     request.transparent = background == MetafileBackground::Transparent ? 1 : 0;
-    return DrawWithRenderer(request, wmf, bitmap);
+    return DrawWithRenderer(request, safe, bitmap);
 }
 
 }  // namespace gdiplus::codecs

@@ -5,6 +5,7 @@
 // pixels the engine mapped, premultiplied, which are then un-premultiplied
 // in place.
 #include "platform/gdiplus/codecs/renderer/emf_drawing.h"
+#include "platform/gdiplus/codecs/renderer/svg_references.h"
 
 #include <cairo.h>
 #include <emf2svg.h>
@@ -132,7 +133,7 @@ Status DrawEmf(const RenderRequest& request, std::span<const std::uint8_t> emf, 
     if (!(request.frameWidth > 0 && request.frameHeight > 0)) return UnknownImageFormat;
     const double scale = std::max(request.width / request.frameWidth, request.height / request.frameHeight);
     const std::string svg = WithoutGiantText(SvgOf(emf), scale);
-    if (svg.empty()) return UnknownImageFormat;
+    if (svg.empty() || !SvgRefersOnlyToItself(svg)) return UnknownImageFormat;
     // cairo's rows of 32-bit pixels need no padding: its stride for the width
     // is the rows the engine mapped.
     const int stride = request.width * 4;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 // Last: its headers define min and max as macros.
 #include <libEMF/emf.h>
@@ -134,15 +135,45 @@ std::vector<std::uint8_t> EmfWithDashedLine() {
     });
 }
 
-std::vector<std::uint8_t> EmfWithText(std::int32_t fontHeight, const char* fontName) {
-    return Recorded(200, 60, [=](HDC dc) {
+std::vector<std::uint8_t> EmfWithText(std::int32_t fontHeight, const char* fontName, const std::string& text,
+                                      bool utf16) {
+    return Recorded(200, 60, [&](HDC dc) {
         HFONT font = CreateFontA(fontHeight, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, fontName);
         SelectObject(dc, font);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, RGB(0, 0, 0));
-        TextOutA(dc, 10, 10, "Bill", 4);
+        if (utf16) {
+            const std::vector<WCHAR> wide(text.begin(), text.end());
+            ExtTextOutW(dc, 10, 10, 0, nullptr, wide.data(), static_cast<UINT>(wide.size()), nullptr);
+        } else {
+            TextOutA(dc, 10, 10, text.data(), static_cast<int>(text.size()));
+        }
         DeleteObject(font);
     });
+}
+
+std::vector<std::uint8_t> WithRecordBeforeEof(std::vector<std::uint8_t> emf, const std::vector<std::uint8_t>& record) {
+    std::uint32_t total = 0, records = 0;
+    std::memcpy(&total, emf.data() + 48, 4);
+    std::memcpy(&records, emf.data() + 52, 4);
+    emf.insert(emf.begin() + (total - 20), record.begin(), record.end());
+    total += static_cast<std::uint32_t>(record.size());
+    ++records;
+    std::memcpy(emf.data() + 48, &total, 4);
+    std::memcpy(emf.data() + 52, &records, 4);
+    return emf;
+}
+
+std::size_t RecordAt(std::span<const std::uint8_t> emf, std::uint32_t type) {
+    for (std::size_t at = 0; at + 8 <= emf.size();) {
+        std::uint32_t found = 0, size = 0;
+        std::memcpy(&found, emf.data() + at, 4);
+        std::memcpy(&size, emf.data() + at + 4, 4);
+        if (found == type) return at;
+        if (size < 8) break;
+        at += size;
+    }
+    return 0;
 }
 
 }  // namespace gdiplus::codecs::emf_testing

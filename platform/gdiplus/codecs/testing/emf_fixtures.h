@@ -36,9 +36,19 @@ std::vector<std::uint8_t> EmfWithGlyphIndexText();
 // x 0 to 100. Empty when libEMF fails.
 std::vector<std::uint8_t> EmfWithDashedLine();
 
-// A 200 x 60 frame with "Bill" in black at (10, 10), in a font of the
-// height given in device pixels. Empty when libEMF fails.
-std::vector<std::uint8_t> EmfWithText(std::int32_t fontHeight, const char* fontName = "Liberation Sans");
+// A 200 x 60 frame with the text in black at (10, 10), in a font of the
+// height given in device pixels, written as 1-byte characters
+// (EMR_EXTTEXTOUTA) or as UTF-16 (EMR_EXTTEXTOUTW, each byte of the text one
+// character). Empty when libEMF fails.
+std::vector<std::uint8_t> EmfWithText(std::int32_t fontHeight, const char* fontName = "Liberation Sans",
+                                      const std::string& text = "Bill", bool utf16 = false);
+
+// The metafile with a record inserted before its last one (EMR_EOF, 20 bytes
+// in what libEMF writes), the header's byte and record counts kept true.
+std::vector<std::uint8_t> WithRecordBeforeEof(std::vector<std::uint8_t> emf, const std::vector<std::uint8_t>& record);
+
+// Where the first record of `type` starts in the metafile; 0 when none does.
+std::size_t RecordAt(std::span<const std::uint8_t> emf, std::uint32_t type);
 
 inline std::string AsText(std::span<const std::uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }
 
