@@ -8,7 +8,9 @@ namespace petty {
 std::optional<std::string> beforeCarryoverRefusal(jet::Database& db, PeriodId period, const vb::DateTime& moment) {
     jet::Recordset rows = db.openRecordset(
         "select [Date], [Time] from pettycash where [TermID] = ? and [TransType] = ? order by [Date], [Time]",
-        {jet::Value(period), jet::Value(std::string(voucher_type::kCarryover))});
+        {jet::Value(period), jet::Value(std::string(voucher_type::kCarryover))},
+        // Only read (the save asks this every time): no row ids, no second read.
+        jet::RecordsetType::Snapshot);
     if (rows.eof()) return std::nullopt;
     const vb::DateTime day = rows.field("Date").asDate().dateOnly();
     vb::DateTime start = day;

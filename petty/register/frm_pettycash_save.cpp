@@ -25,6 +25,7 @@
 #include "petty/shell/app_state.h"
 #include "petty/shell/error_report.h"
 #include "petty/shell/hourglass.h"
+#include "petty/shell/open_period_sums.h"
 #include "petty/shell/skip_on_failure.h"
 #include "platform/jet/error.h"
 #include "platform/vb/date_format.h"
@@ -353,10 +354,12 @@ void storeVoucher(frmpettycash& w) {
         showSavedRowAsStored();
         w.TellAdvanceRetally(*stored.retally);
     }
+    // The figures the book keeps, read once for the register and the status line.
+    const std::optional<OpenPeriodSums> kept = keptOpenPeriodSums(book);
     if (!reportOnFailure(
-            [&] { showSavedRowInRunningOrder(book, w.datPrimaryRS, stored.voucherId, versionBeforeSave); }))
+            [&] { showSavedRowInRunningOrder(book, w.datPrimaryRS, stored.voucherId, versionBeforeSave, kept); }))
         showSavedRowAsStored();
-    showBalanceStatus(w.Label2, book, appState().noAdvanceMode);
+    showBalanceStatus(w.Label2, book, appState().noAdvanceMode, kept);
     if (w.noPeriodAtLoad)
         reportOnFailure([&] {
             w.setCaption(w.baseCaption + kRunningPeriodCaption + std::to_string(currentPeriodId(book)));

@@ -159,18 +159,15 @@ bool followingOpenRow(jet::Database& db, int64_t savedId, std::optional<int64_t>
 }  // namespace
 
 void showSavedRowInRunningOrder(jet::Database& db, forms::DataControl& display, int64_t savedId,
-                                uint64_t versionBeforeSave) {
+                                uint64_t versionBeforeSave, const std::optional<OpenPeriodSums>& kept) {
     if (display.hasRecordset() && display.recordSource() == kOpenRowsInRunningOrder &&
         display.recordSourceParameters().empty()) {
-        const std::optional<OpenPeriodSums> kept = keptOpenPeriodSums(db);
         std::optional<int64_t> following;
+        // The saved voucher stays the one shown, wherever its date put it: the
+        // set is shown once, on it (no move to the first row before).
         if (kept && kept->openRows == display.recordset().recordCount() && followingOpenRow(db, savedId, following) &&
-            display.refreshMovingRow(savedId, following, versionBeforeSave)) {
-            // The saved voucher stays the one shown, wherever its date put it
-            // (the last row when none follows it: no search through the set).
-            if (!following || !showVoucherById(display, savedId)) display.recordset().moveLast();
+            display.refreshMovingRow(savedId, following, versionBeforeSave, true))
             return;
-        }
     }
     showOpenRowsInRunningOrder(db, display);
     if (display.hasRecordset() && !display.recordset().eof()) showVoucherById(display, savedId);

@@ -331,7 +331,8 @@ std::optional<Bookmark> Recordset::findFirst(std::string_view name, int64_t valu
 
 void Recordset::requery() { s_->load(); }
 
-bool Recordset::requeryMovingRow(int64_t rowid, std::optional<int64_t> beforeRowid, uint64_t changedFrom) {
+bool Recordset::requeryMovingRow(int64_t rowid, std::optional<int64_t> beforeRowid, uint64_t changedFrom,
+                                 bool onMovedRow) {
     detail::RecordsetState& s = *s_;
     if (!s.updatable || s.loadedAt != changedFrom) return false;
     using Row = detail::RecordsetState::Row;
@@ -352,6 +353,9 @@ bool Recordset::requeryMovingRow(int64_t rowid, std::optional<int64_t> beforeRow
     // stretch held, in their new order (every serial stays unique and the
     // set's rows stay in serial order).
     const auto [first, last] = moving < place ? std::pair{moving, place} : std::pair{place, std::next(moving)};
+    // Where the row stands once rotated: last of a stretch it moved down,
+    // first of one it moved up.
+    const auto movedTo = static_cast<size_t>((moving < place ? std::prev(place) : place) - s.rows.begin());
     std::vector<uint64_t> serials;
     for (auto r = first; r != last; ++r) serials.push_back(r->serial);
     if (moving < place)
@@ -365,7 +369,7 @@ bool Recordset::requeryMovingRow(int64_t rowid, std::optional<int64_t> beforeRow
     s.endEdit();
     s.lastModified.reset();
     s.pos = s.rows.empty() ? Pos::AfterLast : Pos::At;
-    s.index = 0;
+    s.index = onMovedRow ? movedTo : 0;
     return true;
 }
 

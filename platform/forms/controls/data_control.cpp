@@ -47,8 +47,9 @@ void DataControl::refresh() {
     afterMove();
 }
 
-bool DataControl::refreshMovingRow(int64_t rowid, std::optional<int64_t> beforeRowid, uint64_t changedFrom) {
-    if (!rs_ || !rs_->requeryMovingRow(rowid, beforeRowid, changedFrom)) return false;
+bool DataControl::refreshMovingRow(int64_t rowid, std::optional<int64_t> beforeRowid, uint64_t changedFrom,
+                                   bool showMovedRow) {
+    if (!rs_ || !rs_->requeryMovingRow(rowid, beforeRowid, changedFrom, showMovedRow)) return false;
     rowsChanged();
     afterMove();
     return true;
