@@ -282,6 +282,20 @@ TEST_F(DataControlTest, AFailingRefreshKeepsTheRowsItHad) {
     }
 }
 
+// A caller that shows the moved row next has it shown at once: one
+// Reposition, on the moved row at its new place, its values in the controls.
+TEST_F(DataControlTest, ARefreshMovingARowCanShowTheMovedRowAtOnce) {
+    form.data.setRecordSource("select * from pettycash order by Credit");
+    form.data.refresh();
+    form.repositions.clear();
+    const uint64_t beforeChange = form.data.database().version();
+    db.execute("UPDATE pettycash SET Credit = 300 WHERE VoucherID = 2");
+    ASSERT_TRUE(form.data.refreshMovingRow(2, std::nullopt, beforeChange, true));
+    EXPECT_THAT(form.repositions, ElementsAre(2));
+    EXPECT_EQ(form.voucherId.caption(), "2");
+    EXPECT_EQ(form.credit.text(), "300");
+}
+
 TEST(DataControlWithoutRecordset, IsObjectNotSet) {
     Form form("form");
     DataControl data{form, "Data1"};
