@@ -11,4 +11,13 @@ jet::Value firstRowValue(jet::Database& db, std::string_view sql, std::string_vi
     return rs.field(column);
 }
 
+std::optional<std::vector<jet::Value>> firstRow(jet::Database& db, std::string_view sql,
+                                                const std::vector<jet::Value>& params) {
+    std::optional<std::vector<jet::Value>> found;
+    db.forEachRow(sql, params, [&](const std::vector<jet::Value>& row) {
+        if (!found) found = row;
+    });
+    return found;
+}
+
 }  // namespace petty

@@ -198,6 +198,29 @@ TEST_F(DataControlTest, UpdateRecordWritesWithoutValidate) {
     EXPECT_FALSE(form.credit.dataChanged());
 }
 
+// A caller that moves the set right after storing a new row owes the row
+// shown meanwhile its Reposition: the controls are filled (nothing left
+// flagged to write), and the Reposition comes once, from the next move or
+// when asked for, never twice.
+TEST_F(DataControlTest, ANewRowStoredCanOweItsRepositionToTheNextMove) {
+    for (const bool moveNext : {true, false}) {
+        SCOPED_TRACE(moveNext);
+        rs().moveFirst();
+        rs().addNew();
+        form.narration.setText("bus");
+        form.repositions.clear();
+        form.data.updateRecord(false);
+        EXPECT_TRUE(form.repositions.empty());
+        EXPECT_EQ(form.narration.text(), "tea") << "the row current before the addition";
+        EXPECT_FALSE(form.data.anyControlChanged());
+        if (moveNext) rs().moveLast();
+        form.data.raiseOwedReposition();
+        form.data.raiseOwedReposition();
+        EXPECT_THAT(form.repositions, ElementsAre(moveNext ? rs().recordCount() - 1 : 0));
+    }
+    EXPECT_EQ(db.openRecordset("select count(*) as n from pettycash where Narration = 'bus'").field("n").asLong(), 2);
+}
+
 TEST_F(DataControlTest, DeleteClearsTheFlagsSoTheNextMoveWritesNothing) {
     form.narration.setText("edited");
     form.repositions.clear();
