@@ -63,19 +63,29 @@ void RecordsetState::load() {
     const int first = readsTableRows ? 1 : 0;
     const int count = query.columnCount() - first;
 
+    // The same text of the same set under the same schema is described alike.
+    const std::string descriptionKey =
+        (readsTableRows ? "table " + *translation.baseTable : std::string("rows")) + '\n' + sql;
+    std::shared_ptr<const SetDescription> described = connection->description(descriptionKey, query.schema());
+    if (!described) {
+        auto made = std::make_shared<SetDescription>();
+        for (int i = 0; i < count; ++i) {
+            const int column = first + i;
+            std::string base;
+            if (readsTableRows && vb::equalIgnoringCase(query.originTable(column), *translation.baseTable))
+                base = query.originColumn(column);
+            const bool counter = !base.empty() && isCounter(connection->handle(), query.originTable(column), base);
+            made->fields.push_back(
+                {query.columnName(column), query.declaredType(column), !base.empty() && !counter, counter});
+            made->baseColumns.push_back(std::move(base));
+        }
+        connection->keepDescription(descriptionKey, query.schema(), made);
+        described = std::move(made);
+    }
     // Built aside and taken over only when the whole query has run, so a query
     // that fails part-way leaves the set as it was.
-    std::vector<FieldInfo> newFields;
-    std::vector<std::string> newBaseColumns;
-    for (int i = 0; i < count; ++i) {
-        const int column = first + i;
-        std::string base;
-        if (readsTableRows && vb::equalIgnoringCase(query.originTable(column), *translation.baseTable))
-            base = query.originColumn(column);
-        const bool counter = !base.empty() && isCounter(connection->handle(), query.originTable(column), base);
-        newFields.push_back({query.columnName(column), query.declaredType(column), !base.empty() && !counter, counter});
-        newBaseColumns.push_back(std::move(base));
-    }
+    std::vector<FieldInfo> newFields = described->fields;
+    std::vector<std::string> newBaseColumns = described->baseColumns;
 
     std::vector<Row> newRows;
     uint64_t serial = 0;

@@ -3,6 +3,7 @@
 // share: an open connection, a prepared statement, value binding and reading,
 // and the translation of SQLite's result codes into the engine's errors.
 // Internal to platform/jet.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace jet::detail {
+
+struct SetDescription;  // recordset_state.h
 
 class Connection {
 public:
@@ -37,6 +40,14 @@ public:
 
     int transactionDepth = 0;
     uint64_t rollbacks = 0;
+
+    // What a record set's query gives (its fields and their base columns),
+    // kept under a key naming the query with the schema version it was
+    // described under, as idle statements are: describing a set's columns
+    // asks the engine several questions per column, every time a set opens.
+    // None when not known under `schema`.
+    std::shared_ptr<const SetDescription> description(const std::string& key, int64_t schema) const;
+    void keepDescription(const std::string& key, int64_t schema, std::shared_ptr<const SetDescription> described);
     // The file was found as a book is while open (write-ahead mode: left by a
     // crash, or copied while open) and has not passed the full check since.
     // Such a book is not folded back into rollback mode when it closes, so
@@ -62,7 +73,13 @@ private:
     sqlite3* db_;
     std::string path_;
     std::unordered_multimap<std::string, Idle> idle_;
+    struct Described {
+        int64_t schema;
+        std::shared_ptr<const SetDescription> description;
+    };
+    std::unordered_map<std::string, Described> described_;
     sqlite3_stmt* schemaQuery_ = nullptr;
+    int64_t checkedSchema_ = -1;  // the schema version the engine's copy of the schema was last checked at
 };
 
 Error errorFromSqlite(sqlite3* db, int rc, std::string_view path);
@@ -88,6 +105,9 @@ public:
     std::string originColumn(int column) const;
     Value column(int column, std::optional<FieldType> type) const;
     int64_t columnInt64(int column) const;
+    // The schema version read before the statement was prepared or taken
+    // idle; -1 when it could not be read.
+    int64_t schema() const { return schema_; }
 
 private:
     Connection& connection_;
