@@ -121,20 +121,15 @@ void keepOpenPeriodSums(jet::Database& db) {
 }
 
 std::optional<OpenPeriodSums> keptOpenPeriodSums(jet::Database& db) {
-    // The figures and whether all three triggers stand, in one statement: the
-    // register reads them after every save. A book without the table, or with
-    // a table that lacks a figure, fails the statement and has none.
-    static const std::string query = [] {
-        std::string triggers;
-        for (const char* name : kTriggers) triggers += std::string(triggers.empty() ? "'" : ", '") + name + "'";
-        return "SELECT cash, expenses, fill, unsettledcount, unsettled, openrows, (SELECT count(*) FROM sqlite_master "
-               "WHERE type = 'trigger' AND tbl_name = 'pettycash' AND name IN (" +
-               triggers + ")) AS triggers FROM " + std::string(kSumsTable) + " WHERE id = 1";
-    }();
+    // The register reads the figures after every save: whether the book
+    // keeps them is looked up in its schema once per change of the schema.
+    static const std::string query = "SELECT cash, expenses, fill, unsettledcount, unsettled, openrows FROM " +
+                                     std::string(kSumsTable) + " WHERE id = 1";
     try {
+        if (!db.schemaHolds("the open period's sums are kept", [&] { return hasKeptSums(db); })) return std::nullopt;
         std::optional<OpenPeriodSums> sums;
         db.forEachRow(query, {}, [&](const std::vector<jet::Value>& row) {
-            if (sums || row.size() != 7 || !row[6].isLong() || row[6].asLong() != std::ssize(kTriggers)) return;
+            if (sums || row.size() != 6) return;
             int64_t values[6];
             for (size_t i = 0; i < std::size(values); ++i) {
                 // A total beyond a whole number of units (it overflowed) is summed instead.

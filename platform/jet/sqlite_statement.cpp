@@ -112,6 +112,15 @@ void Connection::keepDescription(const std::string& key, int64_t schema,
     described_.insert_or_assign(key, Described{schema, std::move(described)});
 }
 
+bool Connection::schemaHolds(const std::string& fact, const std::function<bool()>& check) {
+    const int64_t schema = schemaVersion();
+    if (const auto found = facts_.find(fact); schema >= 0 && found != facts_.end() && found->second.schema == schema)
+        return found->second.holds;
+    const bool holds = check();
+    if (schema >= 0) facts_.insert_or_assign(fact, Fact{schema, holds});
+    return holds;
+}
+
 uint64_t Connection::version() const {
     return static_cast<uint64_t>(sqlite3_total_changes64(db_)) + rollbacks;
 }

@@ -3,6 +3,7 @@
 // share: an open connection, a prepared statement, value binding and reading,
 // and the translation of SQLite's result codes into the engine's errors.
 // Internal to platform/jet.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,8 @@ public:
     // None when not known under `schema`.
     std::shared_ptr<const SetDescription> description(const std::string& key, int64_t schema) const;
     void keepDescription(const std::string& key, int64_t schema, std::shared_ptr<const SetDescription> described);
+    // Database::schemaHolds: the answer of `check` kept per fact under the schema version.
+    bool schemaHolds(const std::string& fact, const std::function<bool()>& check);
     // The file was found as a book is while open (write-ahead mode: left by a
     // crash, or copied while open) and has not passed the full check since.
     // Such a book is not folded back into rollback mode when it closes, so
@@ -78,6 +81,11 @@ private:
         std::shared_ptr<const SetDescription> description;
     };
     std::unordered_map<std::string, Described> described_;
+    struct Fact {
+        int64_t schema;
+        bool holds;
+    };
+    std::unordered_map<std::string, Fact> facts_;
     sqlite3_stmt* schemaQuery_ = nullptr;
     int64_t checkedSchema_ = -1;  // the schema version the engine's copy of the schema was last checked at
 };
