@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "petty/register/period_test_support.h"
+#include "platform/jet/testing/own_connection.h"
 
 namespace petty {
 namespace {
@@ -123,7 +124,14 @@ TEST_F(BalanceSumsTest, KeptFiguresEqualTheSummedOnesAfterRandomEdits) {
 TEST_F(BalanceSumsTest, ABookWithoutKeptFiguresIsSummedUntilItIsGivenThem) {
     insert({.transType = "Cash transfer to PC", .debit = money("5000")});
     insert({.transType = "Advance issued", .credit = money("1000"), .matchRequired = "Yes"});
-    for (const char* drop : {"DROP TRIGGER openperiodsums_insert", "DROP TRIGGER openperiodsums_delete",
+    ASSERT_TRUE(keptOpenPeriodSums(db));
+    {
+        // One trigger dropped by another program: the figures are no longer kept.
+        jet::testing::OwnConnection own;
+        openBook(bookPath(folder.path())).execute("DROP TRIGGER openperiodsums_insert");
+    }
+    EXPECT_FALSE(keptOpenPeriodSums(db)) << "a trigger another program dropped";
+    for (const char* drop : {"DROP TRIGGER IF EXISTS openperiodsums_insert", "DROP TRIGGER openperiodsums_delete",
                              "DROP TRIGGER openperiodsums_update", "DROP TABLE openperiodsums"})
         db.execute(drop);
     insert({.transType = "Reimbursed from pettycash", .credit = money("12.5")});

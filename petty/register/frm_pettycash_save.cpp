@@ -25,6 +25,7 @@
 #include "petty/shell/app_state.h"
 #include "petty/shell/error_report.h"
 #include "petty/shell/hourglass.h"
+#include "petty/shell/open_period_sums.h"
 #include "petty/shell/skip_on_failure.h"
 #include "platform/jet/error.h"
 #include "platform/vb/date_format.h"
@@ -257,7 +258,10 @@ StoredVoucher writeVoucher(frmpettycash& w, bool isNew, bool amountsChangedOnSav
     // The balances change from the earlier of the row's old and new dates on.
     const int64_t editedId = isNew ? 0 : boxWholeNumber(w.Textpcash[kVoucherIdBox].text());
     const std::optional<vb::DateTime> oldDate = isNew ? std::nullopt : storedVoucherDate(book, editedId);
-    w.datPrimaryRS.updateRecord();
+    // The register is shown anew on the saved row after the commit: the row
+    // the store would show meanwhile is filled in but not shown (its
+    // Reposition owed, raised by that move or before anything is told).
+    w.datPrimaryRS.updateRecord(false);
     std::optional<AdvanceRetally> retally;
     if (advance) retally = retallyAdvanceGroup(book, *advance);
     if (!w.changeLogText.empty() && w.editedVoucherId != 0)
@@ -287,6 +291,7 @@ struct PendingWork {
 void keepEntryPending(frmpettycash& w, const PendingWork& work, bool changedElsewhere) {
     w.changeLogText.clear();
     skipOnFailure([&] { w.datPrimaryRS.restoreEntry(changedElsewhere ? forms::DataControl::Entry{} : work.entry); });
+    skipOnFailure([&] { w.datPrimaryRS.raiseOwedReposition(); });
     w.editMode = work.editMode;
     w.editedVoucherId = work.editedVoucherId;
     if (changedElsewhere) return;
@@ -349,14 +354,27 @@ void storeVoucher(frmpettycash& w) {
     // The saved row is shown while the re-tally is told; the register in
     // running order, on the saved row, comes after (the saved row as stored
     // when that cannot be shown).
+    // The store's owed Reposition: raised when no move raised it, before
+    // anything is told.
+    const auto raiseOwedReposition = [&] { skipOnFailure([&] { w.datPrimaryRS.raiseOwedReposition(); }); };
     if (stored.retally) {
         showSavedRowAsStored();
+        raiseOwedReposition();
         w.TellAdvanceRetally(*stored.retally);
     }
-    if (!reportOnFailure(
-            [&] { showSavedRowInRunningOrder(book, w.datPrimaryRS, stored.voucherId, versionBeforeSave); }))
+    // The figures the book keeps, read once for the register and the status line.
+    const std::optional<OpenPeriodSums> kept = keptOpenPeriodSums(book);
+    if (!reportOnFailure([&] {
+            try {
+                showSavedRowInRunningOrder(book, w.datPrimaryRS, stored.voucherId, versionBeforeSave, kept);
+            } catch (...) {
+                raiseOwedReposition();
+                throw;
+            }
+        }))
         showSavedRowAsStored();
-    showBalanceStatus(w.Label2, book, appState().noAdvanceMode);
+    raiseOwedReposition();
+    showBalanceStatus(w.Label2, book, appState().noAdvanceMode, kept);
     if (w.noPeriodAtLoad)
         reportOnFailure([&] {
             w.setCaption(w.baseCaption + kRunningPeriodCaption + std::to_string(currentPeriodId(book)));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,14 @@ TEST_F(SaveTest, AfterEverySaveTheRegisterHoldsTheOpenRowsInRunningOrder) {
     closed.closed = "Yes";
     insert(closed);
     frmpettycash& w = shownRegister();
+    // The voucher shown at each Reposition: a save that moves its row into
+    // place shows the register once, on the saved voucher, with nothing in between.
+    std::vector<std::string> repositionedOn;
+    const std::function<void()> reposition = w.datPrimaryRS.onReposition;
+    w.datPrimaryRS.onReposition = [&] {
+        reposition();
+        repositionedOn.push_back(w.Textpcash[kVoucherIdBox].text());
+    };
 
     const auto registerRows = [&] {
         std::vector<int64_t> ids;
@@ -114,6 +123,7 @@ TEST_F(SaveTest, AfterEverySaveTheRegisterHoldsTheOpenRowsInRunningOrder) {
     };
     const Save saves[] = {
         {"new, amid rows of the same date and time", "10/05/2024", false, false},
+        {"new, amid rows of the same date and time again", "10/05/2024", false, false},
         {"new, after every row", "", false, false},
         {"new, before every row", "01/05/2024", false, false},
         {"the last row moved back amid others", "12/05/2024", true, false},
@@ -141,6 +151,9 @@ TEST_F(SaveTest, AfterEverySaveTheRegisterHoldsTheOpenRowsInRunningOrder) {
         }
         if (*save.date) ASSERT_TRUE(user::editText(w.Textpcash[kDateBox], save.date));
         const std::string edited = w.Textpcash[kVoucherIdBox].text();
+        // Shown in running order already and nothing else stored meanwhile: the row is moved into place.
+        const bool movedIntoPlace = w.datPrimaryRS.recordSource() == kOpenRowsInRunningOrder && !save.bookedMeanwhile;
+        repositionedOn.clear();
         ASSERT_TRUE(user::click(w.cmdupdate));
         ASSERT_FALSE(w.datPrimaryRS.addingRow()) << "the voucher was saved";
         EXPECT_EQ(registerRows(), runningOrder());
@@ -150,6 +163,7 @@ TEST_F(SaveTest, AfterEverySaveTheRegisterHoldsTheOpenRowsInRunningOrder) {
         EXPECT_EQ(w.Textpcash[kVoucherIdBox].text(), std::to_string(saved));
         EXPECT_EQ(w.datPrimaryRS.recordset().absolutePosition(),
                   std::find(order.begin(), order.end(), saved) - order.begin());
+        if (movedIntoPlace) EXPECT_EQ(repositionedOn, std::vector<std::string>{std::to_string(saved)});
     }
     EXPECT_NO_THROW(ui.verifyDone());
 }

@@ -1,4 +1,5 @@
 #include "petty/register/running_balance.h"
+#include "petty/register/period_query.h"
 #include "petty/register/voucher_position.h"
 
 #include <optional>
@@ -39,18 +40,6 @@ constexpr std::string_view kOpenBalancesFromDate =
 constexpr std::string_view kLastBalanceBeforeDate =
     "select top 1 runningbalance, openingbalance from pettycash where closed='No' and (date < ? or date is null) "
     "order by date desc, time desc, voucherid desc";
-
-// The first row a query of one row at most gives; none without one. Read
-// straight off the engine (no record set): the save asks these after every
-// voucher, and a set's bookkeeping cost more than the query itself.
-std::optional<std::vector<jet::Value>> onlyRow(jet::Database& db, std::string_view sql,
-                                               const std::vector<jet::Value>& params) {
-    std::optional<std::vector<jet::Value>> found;
-    db.forEachRow(sql, params, [&](const std::vector<jet::Value>& row) {
-        if (!found) found = row;
-    });
-    return found;
-}
 
 // Balances the rows of `sql` (voucherid, debit, credit, openingbalance,
 // runningbalance in running order) on from `total`: all of them are read
@@ -95,7 +84,7 @@ BalancePass updateRunningBalances(jet::Database& db) {
 
 BalancePass updateRunningBalancesFrom(jet::Database& db, const vb::DateTime& from) {
     vb::Currency opening;
-    if (const std::optional<std::vector<jet::Value>> before = onlyRow(db, kLastBalanceBeforeDate, {jet::Value(from)})) {
+    if (const std::optional<std::vector<jet::Value>> before = firstRow(db, kLastBalanceBeforeDate, {jet::Value(from)})) {
         const jet::Value& stored = before->at(0);
         // A row no pass has balanced yet (the carry-over row a period close
         // writes has no opening balance): the whole period is passed over.
@@ -116,7 +105,7 @@ BalancePass updateRunningBalancesAfter(jet::Database& db, std::initializer_list<
 
 std::optional<vb::DateTime> storedVoucherDate(jet::Database& db, int64_t voucherId) {
     const std::optional<std::vector<jet::Value>> row =
-        onlyRow(db, "select date from pettycash where voucherid = ?", {jet::Value(voucherId)});
+        firstRow(db, "select date from pettycash where voucherid = ?", {jet::Value(voucherId)});
     if (!row || row->at(0).isNull()) return std::nullopt;
     return row->at(0).asDate();
 }
@@ -145,10 +134,10 @@ namespace {
 // nullopt at the end. False when the row cannot be placed so.
 bool followingOpenRow(jet::Database& db, int64_t savedId, std::optional<int64_t>& following) {
     const std::optional<std::vector<jet::Value>> saved =
-        onlyRow(db, "select date, time from pettycash where voucherid = ? and closed='No'", {jet::Value(savedId)});
+        firstRow(db, "select date, time from pettycash where voucherid = ? and closed='No'", {jet::Value(savedId)});
     if (!saved || saved->at(0).isNull() || saved->at(1).isNull()) return false;
     const std::optional<std::vector<jet::Value>> next =
-        onlyRow(db,
+        firstRow(db,
                 "select top 1 voucherid from pettycash where closed='No' and (date, time, voucherid) > (?, ?, ?) "
                 "order by date, time, voucherid",
                 {saved->at(0), saved->at(1), jet::Value(savedId)});
@@ -159,18 +148,15 @@ bool followingOpenRow(jet::Database& db, int64_t savedId, std::optional<int64_t>
 }  // namespace
 
 void showSavedRowInRunningOrder(jet::Database& db, forms::DataControl& display, int64_t savedId,
-                                uint64_t versionBeforeSave) {
+                                uint64_t versionBeforeSave, const std::optional<OpenPeriodSums>& kept) {
     if (display.hasRecordset() && display.recordSource() == kOpenRowsInRunningOrder &&
         display.recordSourceParameters().empty()) {
-        const std::optional<OpenPeriodSums> kept = keptOpenPeriodSums(db);
         std::optional<int64_t> following;
+        // The saved voucher stays the one shown, wherever its date put it: the
+        // set is shown once, on it (no move to the first row before).
         if (kept && kept->openRows == display.recordset().recordCount() && followingOpenRow(db, savedId, following) &&
-            display.refreshMovingRow(savedId, following, versionBeforeSave)) {
-            // The saved voucher stays the one shown, wherever its date put it
-            // (the last row when none follows it: no search through the set).
-            if (!following || !showVoucherById(display, savedId)) display.recordset().moveLast();
+            display.refreshMovingRow(savedId, following, versionBeforeSave, true))
             return;
-        }
     }
     showOpenRowsInRunningOrder(db, display);
     if (display.hasRecordset() && !display.recordset().eof()) showVoucherById(display, savedId);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "petty/shell/open_period_sums.h"
 #include "platform/forms/controls/data_control.h"
 #include "platform/jet/database.h"
 #include "platform/vb/date_time.h"
@@ -65,8 +66,10 @@ void showOpenRowsInRunningOrder(jet::Database& db, forms::DataControl& display);
 // read them (`versionBeforeSave`: the book's version() before the save);
 // otherwise (or when the row has no date or time to place it by) the open
 // rows are read afresh.
+// `kept`: the figures the book keeps, read after the save's commit
+// (keptOpenPeriodSums), whose count of open rows the set's is held against.
 void showSavedRowInRunningOrder(jet::Database& db, forms::DataControl& display, int64_t savedId,
-                                uint64_t versionBeforeSave);
+                                uint64_t versionBeforeSave, const std::optional<OpenPeriodSums>& kept);
 
 // The register's recompute: the pass (hourglass pointer meanwhile), then the
 // open rows shown. Without open rows nothing is written and `display` keeps

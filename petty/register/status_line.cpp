@@ -36,9 +36,14 @@ std::string balanceStatusCaption(const BalanceFigures& figures) {
 std::string unsettledToolTip(int64_t count) { return "Unsettled transactions : " + std::to_string(count); }
 
 void showBalanceStatus(forms::Label& statusLine, jet::Database& db, bool noAdvanceMode) {
-    BalanceFigures figures;
     // The figures the book keeps are read in one go.
-    if (const std::optional<OpenPeriodSums> kept = keptOpenPeriodSums(db)) {
+    showBalanceStatus(statusLine, db, noAdvanceMode, keptOpenPeriodSums(db));
+}
+
+void showBalanceStatus(forms::Label& statusLine, jet::Database& db, bool noAdvanceMode,
+                       const std::optional<OpenPeriodSums>& kept) {
+    BalanceFigures figures;
+    if (kept) {
         figures.cashFill = kept->cashFill;
         figures.totalExpenses = kept->totalExpenses;
         if (!noAdvanceMode) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "petty/shell/open_period_sums.h"
 #include "platform/forms/controls/label.h"
 #include "platform/jet/database.h"
 #include "platform/vb/currency.h"
@@ -35,5 +36,9 @@ std::string unsettledToolTip(int64_t count);
 // fails says it cannot be read (a 0 would pass for a true balance), and the
 // tool tip keeps its text when the count cannot be read. Without advances (noAdvanceMode) the tool tip is left as it is.
 void showBalanceStatus(forms::Label& statusLine, jet::Database& db, bool noAdvanceMode);
+// The same with the figures the book keeps read already (keptOpenPeriodSums):
+// the save reads them once for the register and the status line.
+void showBalanceStatus(forms::Label& statusLine, jet::Database& db, bool noAdvanceMode,
+                       const std::optional<OpenPeriodSums>& kept);
 
 }  // namespace petty

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/jet/error.h"
 
@@ -120,21 +121,26 @@ void keepOpenPeriodSums(jet::Database& db) {
 }
 
 std::optional<OpenPeriodSums> keptOpenPeriodSums(jet::Database& db) {
+    // The register reads the figures after every save: whether the book
+    // keeps them is looked up in its schema once per change of the schema.
+    static const std::string query = "SELECT cash, expenses, fill, unsettledcount, unsettled, openrows FROM " +
+                                     std::string(kSumsTable) + " WHERE id = 1";
     try {
-        if (!hasKeptSums(db)) return std::nullopt;
-        jet::Recordset row = db.openRecordset("SELECT cash, expenses, fill, unsettledcount, unsettled, openrows FROM " +
-                                              std::string(kSumsTable) + " WHERE id = 1");
-        if (row.eof()) return std::nullopt;
-        int64_t values[6];
-        for (size_t i = 0; i < std::size(values); ++i) {
-            const jet::Value v = row.field(i);
-            // A total beyond a whole number of units (it overflowed) is summed instead.
-            if (!v.isLong()) return std::nullopt;
-            values[i] = v.asLong();
-        }
-        return OpenPeriodSums{vb::Currency::fromUnits(values[0]), vb::Currency::fromUnits(values[1]),
-                              vb::Currency::fromUnits(values[2]), values[3], vb::Currency::fromUnits(values[4]),
-                              values[5]};
+        if (!db.schemaHolds("the open period's sums are kept", [&] { return hasKeptSums(db); })) return std::nullopt;
+        std::optional<OpenPeriodSums> sums;
+        db.forEachRow(query, {}, [&](const std::vector<jet::Value>& row) {
+            if (sums || row.size() != 6) return;
+            int64_t values[6];
+            for (size_t i = 0; i < std::size(values); ++i) {
+                // A total beyond a whole number of units (it overflowed) is summed instead.
+                if (!row[i].isLong()) return;
+                values[i] = row[i].asLong();
+            }
+            sums = OpenPeriodSums{vb::Currency::fromUnits(values[0]), vb::Currency::fromUnits(values[1]),
+                                  vb::Currency::fromUnits(values[2]), values[3], vb::Currency::fromUnits(values[4]),
+                                  values[5]};
+        });
+        return sums;
     } catch (const jet::Error&) {
         return std::nullopt;
     }

@@ -198,6 +198,29 @@ TEST_F(DataControlTest, UpdateRecordWritesWithoutValidate) {
     EXPECT_FALSE(form.credit.dataChanged());
 }
 
+// A caller that moves the set right after storing a new row owes the row
+// shown meanwhile its Reposition: the controls are filled (nothing left
+// flagged to write), and the Reposition comes once, from the next move or
+// when asked for, never twice.
+TEST_F(DataControlTest, ANewRowStoredCanOweItsRepositionToTheNextMove) {
+    for (const bool moveNext : {true, false}) {
+        SCOPED_TRACE(moveNext);
+        rs().moveFirst();
+        rs().addNew();
+        form.narration.setText("bus");
+        form.repositions.clear();
+        form.data.updateRecord(false);
+        EXPECT_TRUE(form.repositions.empty());
+        EXPECT_EQ(form.narration.text(), "tea") << "the row current before the addition";
+        EXPECT_FALSE(form.data.anyControlChanged());
+        if (moveNext) rs().moveLast();
+        form.data.raiseOwedReposition();
+        form.data.raiseOwedReposition();
+        EXPECT_THAT(form.repositions, ElementsAre(moveNext ? rs().recordCount() - 1 : 0));
+    }
+    EXPECT_EQ(db.openRecordset("select count(*) as n from pettycash where Narration = 'bus'").field("n").asLong(), 2);
+}
+
 TEST_F(DataControlTest, DeleteClearsTheFlagsSoTheNextMoveWritesNothing) {
     form.narration.setText("edited");
     form.repositions.clear();
@@ -280,6 +303,20 @@ TEST_F(DataControlTest, AFailingRefreshKeepsTheRowsItHad) {
     } catch (const jet::Error& e) {
         EXPECT_EQ(e.number(), 3024);
     }
+}
+
+// A caller that shows the moved row next has it shown at once: one
+// Reposition, on the moved row at its new place, its values in the controls.
+TEST_F(DataControlTest, ARefreshMovingARowCanShowTheMovedRowAtOnce) {
+    form.data.setRecordSource("select * from pettycash order by Credit");
+    form.data.refresh();
+    form.repositions.clear();
+    const uint64_t beforeChange = form.data.database().version();
+    db.execute("UPDATE pettycash SET Credit = 300 WHERE VoucherID = 2");
+    ASSERT_TRUE(form.data.refreshMovingRow(2, std::nullopt, beforeChange, true));
+    EXPECT_THAT(form.repositions, ElementsAre(2));
+    EXPECT_EQ(form.voucherId.caption(), "2");
+    EXPECT_EQ(form.credit.text(), "300");
 }
 
 TEST(DataControlWithoutRecordset, IsObjectNotSet) {

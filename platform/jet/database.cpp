@@ -396,6 +396,10 @@ bool Database::inTransaction() const { return connection_->transactionDepth > 0;
 
 uint64_t Database::version() const { return connection_->version(); }
 
+bool Database::schemaHolds(const std::string& fact, const std::function<bool()>& check) {
+    return connection_->schemaHolds(fact, check);
+}
+
 bool Database::readOnly() const { return sqlite3_db_readonly(connection_->handle(), "main") == 1; }
 
 Transaction::~Transaction() {

@@ -115,6 +115,11 @@ public:
     bool inTransaction() const;
     // Changes whenever a write or a rollback may have changed any row.
     uint64_t version() const;
+    // Whether a fact about the book's schema holds (a table, its triggers):
+    // `check` is asked once per schema version, which every change of the
+    // schema by any program changes, and its answer kept meanwhile; a check
+    // that fails keeps nothing and its error reaches the caller.
+    bool schemaHolds(const std::string& fact, const std::function<bool()>& check);
     // Whether the book was opened for reading only (read-only media, or a file
     // or folder that may not be changed): every write is refused (3027).
     bool readOnly() const;

@@ -1,6 +1,7 @@
 #include "platform/jet/database.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -155,6 +156,17 @@ TEST_F(DatabaseTest, TextsAskedAgainAnswerAsIfPreparedAfresh) {
     Recordset widened = db.openRecordset(sql, {"a"});
     EXPECT_EQ(widened.fieldCount(), 7u);
     EXPECT_TRUE(widened.field("note").isNull());
+    {
+        // Changed through another connection: the set is described as the table stands now.
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(bookPath().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const int altered = sqlite3_exec(other, "ALTER TABLE amounts ADD COLUMN remark TEXT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        ASSERT_EQ(altered, SQLITE_OK);
+        Recordset widenedElsewhere = db.openRecordset(sql, {"a"});
+        ASSERT_EQ(widenedElsewhere.fieldCount(), 8u);
+        EXPECT_TRUE(widenedElsewhere.fieldInfo(widenedElsewhere.fieldIndex("remark")).updatable);
+    }
 
     EXPECT_EQ(errorNumber([&] { db.execute("INSERT INTO amounts (name) VALUES (?)", {"A"}); }), 3022);
     EXPECT_EQ(db.execute("INSERT INTO amounts (name) VALUES (?)", {"b"}), 1);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <unordered_map>
 
 #include "platform/jet/error.h"
 #include "platform/vb/date_text.h"
@@ -177,9 +179,35 @@ size_t translateLike(const std::vector<Token>& tokens, size_t i, std::vector<std
     return i;
 }
 
+Translation translateUncached(std::string_view jetSql, const vb::Locale& locale);
+
+// The translations of the texts met last, per thread: the program runs the
+// same few texts again and again (the register after every save), and
+// tokenizing them anew cost more than running some. A translation depends
+// on nothing but the text and the locale it was made under.
+struct KnownTranslation {
+    vb::Locale locale;
+    Translation translation;
+};
+constexpr size_t kKnownTranslationLimit = 256;
+
 }  // namespace
 
 Translation translateSql(std::string_view jetSql, const vb::Locale& locale) {
+    thread_local std::unordered_map<std::string, KnownTranslation> known;
+    const std::string text(jetSql);
+    if (const auto found = known.find(text); found != known.end() && found->second.locale == locale)
+        return found->second.translation;
+    Translation translation = translateUncached(jetSql, locale);
+    // Odd one-off texts cannot pile up: past the limit the texts known are forgotten.
+    if (known.size() >= kKnownTranslationLimit) known.clear();
+    known.insert_or_assign(text, KnownTranslation{locale, translation});
+    return translation;
+}
+
+namespace {
+
+Translation translateUncached(std::string_view jetSql, const vb::Locale& locale) {
     const std::vector<Token> tokens = tokenize(jetSql);
     std::vector<std::string> out;
     out.reserve(tokens.size());
@@ -289,6 +317,8 @@ Translation translateSql(std::string_view jetSql, const vb::Locale& locale) {
     }
     return result;
 }
+
+}  // namespace
 
 Translation translateRecordSource(std::string_view source, const vb::Locale& locale) {
     const std::vector<Token> tokens = tokenize(source);

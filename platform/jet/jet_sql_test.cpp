@@ -18,6 +18,17 @@ struct Case {
     std::vector<ParamKind> params;
 };
 
+// The same text asked again under another locale is translated under that
+// one: a translation kept from the first asking is not given back.
+TEST(JetSql, ATextAskedAgainUnderAnotherLocaleReadsItsDatesSo) {
+    const vb::Locale monthDayYear{vb::Locale::DateOrder::MonthDayYear};
+    const char* sql = "select * from pettycash where [date] = datevalue('05/03/2014')";
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(translateSql(sql, kDayMonthYear).sql, R"(select * from pettycash where "date" = '2014-03-05')");
+        EXPECT_EQ(translateSql(sql, monthDayYear).sql, R"(select * from pettycash where "date" = '2014-05-03')");
+    }
+}
+
 TEST(JetSql, TranslatesTheDialect) {
     const Case cases[] = {
         {"select * from [Expense types] Order by [Expense type]",

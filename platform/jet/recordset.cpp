@@ -63,19 +63,29 @@ void RecordsetState::load() {
     const int first = readsTableRows ? 1 : 0;
     const int count = query.columnCount() - first;
 
+    // The same text of the same set under the same schema is described alike.
+    const std::string descriptionKey =
+        (readsTableRows ? "table " + *translation.baseTable : std::string("rows")) + '\n' + sql;
+    std::shared_ptr<const SetDescription> described = connection->description(descriptionKey, query.schema());
+    if (!described) {
+        auto made = std::make_shared<SetDescription>();
+        for (int i = 0; i < count; ++i) {
+            const int column = first + i;
+            std::string base;
+            if (readsTableRows && vb::equalIgnoringCase(query.originTable(column), *translation.baseTable))
+                base = query.originColumn(column);
+            const bool counter = !base.empty() && isCounter(connection->handle(), query.originTable(column), base);
+            made->fields.push_back(
+                {query.columnName(column), query.declaredType(column), !base.empty() && !counter, counter});
+            made->baseColumns.push_back(std::move(base));
+        }
+        connection->keepDescription(descriptionKey, query.schema(), made);
+        described = std::move(made);
+    }
     // Built aside and taken over only when the whole query has run, so a query
     // that fails part-way leaves the set as it was.
-    std::vector<FieldInfo> newFields;
-    std::vector<std::string> newBaseColumns;
-    for (int i = 0; i < count; ++i) {
-        const int column = first + i;
-        std::string base;
-        if (readsTableRows && vb::equalIgnoringCase(query.originTable(column), *translation.baseTable))
-            base = query.originColumn(column);
-        const bool counter = !base.empty() && isCounter(connection->handle(), query.originTable(column), base);
-        newFields.push_back({query.columnName(column), query.declaredType(column), !base.empty() && !counter, counter});
-        newBaseColumns.push_back(std::move(base));
-    }
+    std::vector<FieldInfo> newFields = described->fields;
+    std::vector<std::string> newBaseColumns = described->baseColumns;
 
     std::vector<Row> newRows;
     uint64_t serial = 0;
@@ -331,7 +341,8 @@ std::optional<Bookmark> Recordset::findFirst(std::string_view name, int64_t valu
 
 void Recordset::requery() { s_->load(); }
 
-bool Recordset::requeryMovingRow(int64_t rowid, std::optional<int64_t> beforeRowid, uint64_t changedFrom) {
+bool Recordset::requeryMovingRow(int64_t rowid, std::optional<int64_t> beforeRowid, uint64_t changedFrom,
+                                 bool onMovedRow) {
     detail::RecordsetState& s = *s_;
     if (!s.updatable || s.loadedAt != changedFrom) return false;
     using Row = detail::RecordsetState::Row;
@@ -352,6 +363,9 @@ bool Recordset::requeryMovingRow(int64_t rowid, std::optional<int64_t> beforeRow
     // stretch held, in their new order (every serial stays unique and the
     // set's rows stay in serial order).
     const auto [first, last] = moving < place ? std::pair{moving, place} : std::pair{place, std::next(moving)};
+    // Where the row stands once rotated: last of a stretch it moved down,
+    // first of one it moved up.
+    const auto movedTo = static_cast<size_t>((moving < place ? std::prev(place) : place) - s.rows.begin());
     std::vector<uint64_t> serials;
     for (auto r = first; r != last; ++r) serials.push_back(r->serial);
     if (moving < place)
@@ -365,7 +379,7 @@ bool Recordset::requeryMovingRow(int64_t rowid, std::optional<int64_t> beforeRow
     s.endEdit();
     s.lastModified.reset();
     s.pos = s.rows.empty() ? Pos::AfterLast : Pos::At;
-    s.index = 0;
+    s.index = onMovedRow ? movedTo : 0;
     return true;
 }
 

@@ -94,8 +94,11 @@ public:
     // the caller's change: when anything else wrote between the set's last
     // read and then, the set cannot be trusted to hold the other rows.
     // False, changing nothing, when either row is not in the set, the set
-    // holds no table rows or was not current at `changedFrom`.
-    bool requeryMovingRow(int64_t rowid, std::optional<int64_t> beforeRowid, uint64_t changedFrom);
+    // holds no table rows or was not current at `changedFrom`. With
+    // `onMovedRow` the new set begins at the moved row instead, for a caller
+    // that shows it next (no second move, no search for it).
+    bool requeryMovingRow(int64_t rowid, std::optional<int64_t> beforeRowid, uint64_t changedFrom,
+                          bool onMovedRow = false);
 
     size_t fieldCount() const;
     const FieldInfo& fieldInfo(size_t index) const;

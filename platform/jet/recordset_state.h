@@ -13,6 +13,13 @@
 
 namespace jet::detail {
 
+// What a set's query gives: its fields, and per field the base table's
+// column it reads (empty for an expression).
+struct SetDescription {
+    std::vector<FieldInfo> fields;
+    std::vector<std::string> baseColumns;
+};
+
 // A number no set has had before: bookmarks carry it.
 uint64_t newSetId();
 

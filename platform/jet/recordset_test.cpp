@@ -427,6 +427,40 @@ TEST_F(RecordsetTest, ARequeryMovingOneRowGivesWhatARequeryGives) {
     EXPECT_EQ(names(rs), (std::vector<std::string>{"Abe", "Bea", "Dora", "Finn"}));
 }
 
+// A caller that shows the moved row next has the new set begin at it,
+// wherever it went (down to the end, down before a row, up to the first).
+TEST_F(RecordsetTest, ARequeryMovingOneRowCanBeginAtTheMovedRow) {
+    const auto idOf = [&](const char* name) {
+        return db.openRecordset("select id from people where name = ?", {name}).field("id").asLong();
+    };
+    struct Case {
+        const char* from;
+        const char* to;
+        std::optional<const char*> before;  // none: to the end
+        std::vector<std::string> order;
+        int64_t position;
+    };
+    const Case cases[] = {
+        {"Bea", "Eve", std::nullopt, {"Cal", "Dora", "Eve"}, 2},
+        {"Cal", "Bob", "Dora", {"Bea", "Bob", "Dora"}, 1},
+        {"Dora", "Ada", "Bea", {"Ada", "Bea", "Cal"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        db.execute("DELETE FROM people");
+        for (const char* name : {"Bea", "Cal", "Dora"}) db.execute("INSERT INTO people (Name) VALUES (?)", {name});
+        Recordset rs = db.openRecordset("select * from people order by name");
+        const int64_t moved = idOf(c.from);
+        const std::optional<int64_t> before = c.before ? std::optional<int64_t>(idOf(*c.before)) : std::nullopt;
+        const uint64_t beforeRenaming = db.version();
+        db.execute("UPDATE people SET name = ? WHERE id = ?", {c.to, moved});
+        ASSERT_TRUE(rs.requeryMovingRow(moved, before, beforeRenaming, true));
+        EXPECT_EQ(rs.absolutePosition(), c.position);
+        EXPECT_EQ(rs.field("name").asText(), c.to);
+        EXPECT_EQ(names(rs), c.order);
+    }
+}
+
 TEST_F(RecordsetTest, APreparedCommandRunsManyTimesWithItsValues) {
     Command rename = db.prepare("UPDATE people SET age = ? WHERE name = ?");
     EXPECT_EQ(rename.execute({30, "Bea"}), 1);

@@ -72,6 +72,14 @@ int64_t Connection::schemaVersion() {
         return -1;
     const int64_t version = sqlite3_step(schemaQuery_) == SQLITE_ROW ? sqlite3_column_int64(schemaQuery_, 0) : -1;
     sqlite3_reset(schemaQuery_);
+    // Reading the version does not bring the engine's own copy of the schema
+    // up to date, only a statement that checks it does: a text prepared
+    // before that, after another program changed a table, would describe the
+    // table's old columns until it runs. So a changed version is checked at once.
+    if (version >= 0 && version != checkedSchema_) {
+        sqlite3_exec(db_, "SELECT 1 FROM sqlite_master LIMIT 0", nullptr, nullptr, nullptr);
+        checkedSchema_ = version;
+    }
     return version;
 }
 
@@ -94,6 +102,29 @@ void Connection::keepIdle(const std::string& sql, sqlite3_stmt* stmt, int64_t sc
         return;
     }
     idle_.emplace(sql, Idle{stmt, schema});
+}
+
+std::shared_ptr<const SetDescription> Connection::description(const std::string& key, int64_t schema) const {
+    const auto found = described_.find(key);
+    if (schema < 0 || found == described_.end() || found->second.schema != schema) return nullptr;
+    return found->second.description;
+}
+
+void Connection::keepDescription(const std::string& key, int64_t schema,
+                                 std::shared_ptr<const SetDescription> described) {
+    if (schema < 0) return;
+    // Odd one-off texts cannot pile up: past the limit the descriptions kept are forgotten.
+    if (described_.size() >= kIdleStatementLimit) described_.clear();
+    described_.insert_or_assign(key, Described{schema, std::move(described)});
+}
+
+bool Connection::schemaHolds(const std::string& fact, const std::function<bool()>& check) {
+    const int64_t schema = schemaVersion();
+    if (const auto found = facts_.find(fact); schema >= 0 && found != facts_.end() && found->second.schema == schema)
+        return found->second.holds;
+    const bool holds = check();
+    if (schema >= 0) facts_.insert_or_assign(fact, Fact{schema, holds});
+    return holds;
 }
 
 uint64_t Connection::version() const {

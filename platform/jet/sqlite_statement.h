@@ -4,6 +4,8 @@
 // and the translation of SQLite's result codes into the engine's errors.
 // Internal to platform/jet.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +21,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace jet::detail {
+
+struct SetDescription;  // recordset_state.h
 
 class Connection {
 public:
@@ -38,6 +42,16 @@ public:
 
     int transactionDepth = 0;
     uint64_t rollbacks = 0;
+
+    // What a record set's query gives (its fields and their base columns),
+    // kept under a key naming the query with the schema version it was
+    // described under, as idle statements are: describing a set's columns
+    // asks the engine several questions per column, every time a set opens.
+    // None when not known under `schema`.
+    std::shared_ptr<const SetDescription> description(const std::string& key, int64_t schema) const;
+    void keepDescription(const std::string& key, int64_t schema, std::shared_ptr<const SetDescription> described);
+    // Database::schemaHolds: the answer of `check` kept per fact under the schema version.
+    bool schemaHolds(const std::string& fact, const std::function<bool()>& check);
     // The file was found as a book is while open (write-ahead mode: left by a
     // crash, or copied while open) and has not passed the full check since.
     // Such a book is not folded back into rollback mode when it closes, so
@@ -77,8 +91,19 @@ private:
     sqlite3* db_;
     std::string path_;
     std::unordered_multimap<std::string, Idle> idle_;
+    struct Described {
+        int64_t schema;
+        std::shared_ptr<const SetDescription> description;
+    };
+    std::unordered_map<std::string, Described> described_;
+    struct Fact {
+        int64_t schema;
+        bool holds;
+    };
+    std::unordered_map<std::string, Fact> facts_;
     sqlite3_stmt* schemaQuery_ = nullptr;
     sqlite3_stmt* commitMark_ = nullptr;
+    int64_t checkedSchema_ = -1;  // the schema version the engine's copy of the schema was last checked at
 };
 
 Error errorFromSqlite(sqlite3* db, int rc, std::string_view path);
@@ -104,6 +129,9 @@ public:
     std::string originColumn(int column) const;
     Value column(int column, std::optional<FieldType> type) const;
     int64_t columnInt64(int column) const;
+    // The schema version read before the statement was prepared or taken
+    // idle; -1 when it could not be read.
+    int64_t schema() const { return schema_; }
 
 private:
     // A write outside any transaction commits on its own: it is run in a

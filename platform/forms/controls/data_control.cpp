@@ -47,8 +47,9 @@ void DataControl::refresh() {
     afterMove();
 }
 
-bool DataControl::refreshMovingRow(int64_t rowid, std::optional<int64_t> beforeRowid, uint64_t changedFrom) {
-    if (!rs_ || !rs_->requeryMovingRow(rowid, beforeRowid, changedFrom)) return false;
+bool DataControl::refreshMovingRow(int64_t rowid, std::optional<int64_t> beforeRowid, uint64_t changedFrom,
+                                   bool showMovedRow) {
+    if (!rs_ || !rs_->requeryMovingRow(rowid, beforeRowid, changedFrom, showMovedRow)) return false;
     rowsChanged();
     afterMove();
     return true;
@@ -69,6 +70,7 @@ void DataControl::releaseRecordset() {
 void DataControl::closeRecordset() {
     // Nothing to show any more; grids go blank without row events.
     rs_.reset();
+    repositionOwed_ = false;
     clearFlags();
     for (Grid* g : grids_) g->sourceClosed();
     changed(Property::Rows);
@@ -182,9 +184,19 @@ void DataControl::clearFlags() {
 
 void DataControl::afterMove() {
     fillControls();
+    repositioned();
+}
+
+void DataControl::repositioned() {
+    repositionOwed_ = false;
     for (Grid* g : grids_) g->currentChanged();
     changed(Property::CurrentRow);
     fire(onReposition);
+}
+
+void DataControl::raiseOwedReposition() {
+    if (repositionOwed_ && rs_) repositioned();
+    repositionOwed_ = false;
 }
 
 void DataControl::rowsChanged() {
@@ -207,7 +219,7 @@ void DataControl::navigate(int action, const std::function<void(jet::Recordset&)
     afterMove();
 }
 
-void DataControl::updateRecord() {
+void DataControl::updateRecord(bool repositionNow) {
     jet::Recordset& r = rs();
     const jet::EditMode mode = r.editMode();
     if (mode == jet::EditMode::None) {
@@ -222,8 +234,10 @@ void DataControl::updateRecord() {
         throw;
     }
     rowsChanged();
-    if (mode == jet::EditMode::Add) afterMove();  // the row that was current before the addition
-    else fillControls();
+    fillControls();  // the row that was current before an addition
+    if (mode != jet::EditMode::Add) return;
+    if (repositionNow) repositioned();
+    else repositionOwed_ = true;
 }
 
 void DataControl::reportUserError(const std::exception& error) {

@@ -66,11 +66,13 @@ public:
     void refresh();
     // A refresh whose answer the caller knows (jet::Recordset::requeryMovingRow):
     // the open set's table row `rowid` moved before `beforeRowid` (to the end
-    // without one), then, as after refresh, the first row shown and
-    // Reposition raised. False, changing nothing, without an open set, when
-    // either row is not in it or when something else wrote since it was read
-    // (`changedFrom`: the database's version() before the caller's change).
-    bool refreshMovingRow(int64_t rowid, std::optional<int64_t> beforeRowid, uint64_t changedFrom);
+    // without one), then, as after refresh, the first row shown (the moved row
+    // with `showMovedRow`) and Reposition raised once. False, changing
+    // nothing, without an open set, when either row is not in it or when
+    // something else wrote since it was read (`changedFrom`: the database's
+    // version() before the caller's change).
+    bool refreshMovingRow(int64_t rowid, std::optional<int64_t> beforeRowid, uint64_t changedFrom,
+                          bool showMovedRow = false);
     bool hasRecordset() const { return rs_.has_value(); }
     // A new row has been started on the open recordset and not yet stored.
     bool addingRow() const;
@@ -84,7 +86,14 @@ public:
 
     // Writes the flagged controls into the current row and stores it, without
     // Validate (VB's UpdateRecord). Nothing flagged and no pending edit: nothing happens.
-    void updateRecord();
+    // A new row stored shows the row that was current before the addition;
+    // without `repositionNow` its controls are filled at once but its
+    // Reposition is owed, for a caller that moves the set next: the next
+    // move raises it as its own, raiseOwedReposition() raises it otherwise.
+    void updateRecord(bool repositionNow = true);
+    // The Reposition an updateRecord left owed, raised for the row current
+    // now (with the grids told); nothing when none is owed.
+    void raiseOwedReposition();
     // Fills the bound controls again from the current row, clearing their flags.
     void updateControls();
 
@@ -135,6 +144,7 @@ private:
     void fillControl(Bindable& control);
     void clearFlags();
     void afterMove();  // fill, Reposition, grids told
+    void repositioned();  // the grids told, Reposition raised
     void rowsChanged();
     void reportUserError(const std::exception& error);
     void navigate(int action, const std::function<void(jet::Recordset&)>& move);
@@ -157,6 +167,7 @@ private:
     std::string openedName_;
     std::string openedConnect_;
     std::optional<jet::Recordset> rs_;
+    bool repositionOwed_ = false;
     DataRecordset facade_{*this};
     std::vector<Bindable*> bound_;
     std::vector<DataCombo*> combos_;
