@@ -1,10 +1,12 @@
 // The metafile renderer program: one request of the engine (see
 // metafile_render_protocol.h) measured or drawn by the libraries that read
 // metafiles, under the limits it was started with, then the program ends.
+#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -22,18 +24,38 @@ using namespace gdiplus;
 using namespace gdiplus::codecs;
 using namespace gdiplus::codecs::metafile_render;
 
-// The pixels the engine made for the drawing, mapped for writing; null when
-// the file is not the drawing's size.
-std::uint32_t* mapPixels(const RenderRequest& request) {
-    const std::uint64_t bytes =
-        static_cast<std::uint64_t>(request.width) * static_cast<std::uint64_t>(request.height) * 4;
-    struct stat info {};
-    if (::fstat(kPixelsFd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) != bytes) return nullptr;
-    void* mapping = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, kPixelsFd, 0);
-    return mapping == MAP_FAILED ? nullptr : static_cast<std::uint32_t*>(mapping);
+// Memory for the drawing's pixels, fresh from the kernel and so zero (a
+// drawing over nothing starts from transparent black); null when it cannot
+// be had. Private pages, faulted in as the drawing writes them: shared ones
+// cost the kernel several times as much to make.
+std::size_t pixelBytes(const RenderRequest& request) {
+    return static_cast<std::size_t>(request.width) * static_cast<std::size_t>(request.height) * 4;
 }
 
-Status serve(const RenderRequest& request, std::span<const std::uint8_t> bytes, RenderReply& reply) {
+std::uint32_t* newPixels(std::size_t bytes) {
+    void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return block == MAP_FAILED ? nullptr : static_cast<std::uint32_t*>(block);
+}
+
+// The pixels after the reply. vmsplice hands the pipe the pages themselves
+// (the engine's read is then the one copy); where the pipe takes no pages,
+// a plain write.
+bool sendPixels(const std::uint32_t* pixels, std::size_t bytes) {
+    const auto* at = reinterpret_cast<const std::uint8_t*>(pixels);
+    while (bytes > 0) {
+        iovec part{const_cast<std::uint8_t*>(at), bytes};
+        const ssize_t n = ::vmsplice(kReplyFd, &part, 1, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EINVAL || errno == ENOSYS)) return WriteAll(kReplyFd, at, bytes);
+        if (n <= 0) return false;
+        at += n;
+        bytes -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+Status serve(const RenderRequest& request, std::span<const std::uint8_t> bytes, RenderReply& reply,
+             std::uint32_t*& pixels) {
     if (request.operation == Operation::Measure) {
         if (request.kind != Kind::Wmf) return InvalidParameter;
         return MeasureWmf(request, bytes, reply.width, reply.height);
@@ -41,7 +63,7 @@ Status serve(const RenderRequest& request, std::span<const std::uint8_t> bytes, 
     if (request.operation != Operation::Draw || request.width < 1 || request.height < 1 ||
         static_cast<std::int64_t>(request.width) * request.height > kMaxMetafilePixels)
         return InvalidParameter;
-    std::uint32_t* pixels = mapPixels(request);
+    pixels = newPixels(pixelBytes(request));
     if (!pixels) return OutOfMemory;
     switch (request.kind) {
         case Kind::Emf:
@@ -63,8 +85,12 @@ int main(int argc, char** argv) {
     std::vector<std::uint8_t> bytes(request.byteCount);
     if (!ReadAll(kRequestFd, bytes.data(), bytes.size())) return 2;
     RenderReply reply;
-    reply.status = serve(request, bytes, reply);
+    std::uint32_t* pixels = nullptr;
+    reply.status = serve(request, bytes, reply, pixels);
+    bool sent = WriteAll(kReplyFd, &reply, sizeof reply);
+    if (sent && request.operation == Operation::Draw && reply.status == Ok)
+        sent = sendPixels(pixels, pixelBytes(request));
     // Ended at once: what the libraries hold goes with the process, and
     // nothing they registered to run at exit runs.
-    ::_exit(WriteAll(kReplyFd, &reply, sizeof reply) ? 0 : 2);
+    ::_exit(sent ? 0 : 2);
 }
