@@ -304,9 +304,10 @@ Status RunMetafileRenderer(const RenderRequest& request, std::span<const std::ui
         reap(pid, Clock::now());
         return UnknownImageFormat;
     }
-    // The program answers only these; anything else is no sound reply.
+    // The program answers only these (GenericError: it could not load the
+    // libraries of the file's kind); anything else is no sound reply.
     if (answer.status != Ok && answer.status != InvalidParameter && answer.status != OutOfMemory &&
-        answer.status != UnknownImageFormat)
+        answer.status != UnknownImageFormat && answer.status != GenericError)
         answer.status = UnknownImageFormat;
     // The pixels are kept only if they come whole and the program then
     // ends of itself and well.

@@ -1,22 +1,27 @@
 // The metafile renderer program: one request of the engine (see
 // metafile_render_protocol.h) measured or drawn by the libraries that read
-// metafiles, under the limits it was started with, then the program ends.
+// metafiles of its kind (drawing_module.h), under the limits it was started
+// with, then the program ends.
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/mman.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/gdiplus/codecs/descriptor_io.h"
 #include "platform/gdiplus/codecs/metafile_canvas.h"
 #include "platform/gdiplus/codecs/metafile_render_protocol.h"
-#include "platform/gdiplus/codecs/renderer/emf_drawing.h"
+#include "platform/gdiplus/codecs/renderer/drawing_module.h"
 #include "platform/gdiplus/codecs/renderer/process_limits.h"
-#include "platform/gdiplus/codecs/renderer/wmf_drawing.h"
+#include "platform/gdiplus/status.h"
 
 namespace {
 
@@ -54,24 +59,46 @@ bool sendPixels(const std::uint32_t* pixels, std::size_t bytes) {
     return true;
 }
 
+// The module of the request's kind (drawing_module.h), loaded from beside
+// the program; null, with the reason on stderr, when it cannot be.
+void* loadModule(Kind kind) {
+    char self[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof self) return nullptr;
+    std::string path(self, static_cast<std::size_t>(length));
+    path.resize(path.rfind('/') + 1);  // the link is an absolute path
+    path += kind == Kind::Emf ? kEmfModuleName : kWmfModuleName;
+    void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (!module) std::fprintf(stderr, "%s: %s\n", kProgramName, ::dlerror());
+    return module;
+}
+
+template <class Function>
+Function moduleFunction(void* module, const char* name) {
+    return reinterpret_cast<Function>(::dlsym(module, name));
+}
+
 Status serve(const RenderRequest& request, std::span<const std::uint8_t> bytes, RenderReply& reply,
              std::uint32_t*& pixels) {
+    if (request.kind != Kind::Emf && request.kind != Kind::Wmf) return InvalidParameter;
     if (request.operation == Operation::Measure) {
         if (request.kind != Kind::Wmf) return InvalidParameter;
-        return MeasureWmf(request, bytes, reply.width, reply.height);
-    }
-    if (request.operation != Operation::Draw || request.width < 1 || request.height < 1 ||
-        static_cast<std::int64_t>(request.width) * request.height > kMaxMetafilePixels)
+    } else if (request.operation != Operation::Draw || request.width < 1 || request.height < 1 ||
+               static_cast<std::int64_t>(request.width) * request.height > kMaxMetafilePixels) {
         return InvalidParameter;
+    }
+    void* module = loadModule(request.kind);
+    if (!module) return GenericError;
+    if (request.operation == Operation::Measure) {
+        const auto measure = moduleFunction<MeasureFunction>(module, kMeasureSymbol);
+        if (!measure) return GenericError;
+        return static_cast<Status>(measure(&request, bytes.data(), bytes.size(), &reply.width, &reply.height));
+    }
+    const auto draw = moduleFunction<DrawFunction>(module, kDrawSymbol);
+    if (!draw) return GenericError;
     pixels = newPixels(pixelBytes(request));
     if (!pixels) return OutOfMemory;
-    switch (request.kind) {
-        case Kind::Emf:
-            return DrawEmf(request, bytes, pixels);
-        case Kind::Wmf:
-            return DrawWmf(request, bytes, pixels);
-    }
-    return InvalidParameter;
+    return static_cast<Status>(draw(&request, bytes.data(), bytes.size(), pixels));
 }
 
 }  // namespace
