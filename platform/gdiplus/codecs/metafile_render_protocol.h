@@ -13,7 +13,7 @@
 //      premultiplied, row after row without padding).
 // The pixels go through the pipe rather than through shared memory: the
 // engine reads them straight into its bitmap, one copy, and neither side
-// pays for a page of shared memory pages (which cost more to make than
+// pays for a page of shared memory (whose pages cost more to make than
 // private ones), nor can the program change them under the engine.
 #include <cstdint>
 
