@@ -5,7 +5,7 @@
 // both alike). In process: the same drawing code the program runs, into
 // memory of the host's, then copied into a bitmap of the layer. Out of
 // process: the engine's RenderEmf / RenderWmf, the program started, its
-// limits set, the pixels handed back through shared memory. Counters: the
+// limits set, the pixels handed back through its pipe. Counters: the
 // medians of each side in milliseconds and of the per-iteration extra cost
 // (goal: at most 20 ms), with its 25th and 75th percentile.
 // Run from an optimised build, pinned, e.g. `taskset -c 6,7`.

@@ -2,7 +2,7 @@
 // run many threads, and a forked copy of one of them may hold any lock. Every
 // descriptor made here is close-on-exec, so that a program another thread of
 // the host starts at the same time inherits none of them; the renderer gets
-// its three (metafile_render_protocol.h) and no other.
+// its two (metafile_render_protocol.h) and the host's stderr, no other.
 #include "platform/gdiplus/codecs/metafile_process.h"
 
 #include <fcntl.h>
@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -124,17 +123,6 @@ Descriptor requestFile(const RenderRequest& request, std::span<const std::uint8_
     return fd;
 }
 
-// A memory file of exactly `bytes` bytes whose size the program cannot
-// change: the engine maps it once the program is done, and a file cut short
-// under a mapping would fault the host.
-Descriptor pixelsFile(std::uint64_t bytes) {
-    Descriptor fd(::memfd_create("metafile pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-    if (!fd.ok() || ::ftruncate(fd.get(), static_cast<off_t>(bytes)) != 0 ||
-        ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0)
-        return {};
-    return fd;
-}
-
 class SpawnActions {
 public:
     SpawnActions() { ok_ = ::posix_spawn_file_actions_init(&actions_) == 0; }
@@ -179,21 +167,26 @@ int millisecondsLeft(Clock::time_point deadline) {
     return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
 }
 
-// Reads the reply, until it is whole, the program closes the pipe (it
-// ended) or the deadline passes. True for a whole reply.
-bool readReply(int fd, RenderReply& reply, Clock::time_point deadline) {
-    std::size_t got = 0;
-    while (got < sizeof reply) {
+// Reads `size` bytes, until they are whole, the program closes the pipe
+// (it ended) or the deadline passes. True when they are whole.
+bool readWhole(int fd, void* data, std::size_t size, Clock::time_point deadline) {
+    auto* at = static_cast<std::uint8_t*>(data);
+    while (size > 0) {
         pollfd polled{fd, POLLIN, 0};
         const int ready = ::poll(&polled, 1, millisecondsLeft(deadline));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return false;
-        const ssize_t n = ::read(fd, reinterpret_cast<char*>(&reply) + got, sizeof reply - got);
+        const ssize_t n = ::read(fd, at, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
-        got += static_cast<std::size_t>(n);
+        at += n;
+        size -= static_cast<std::size_t>(n);
     }
-    return reply.magic == metafile_render::kReplyMagic;
+    return true;
+}
+
+bool readReply(int fd, RenderReply& reply, Clock::time_point deadline) {
+    return readWhole(fd, &reply, sizeof reply, deadline) && reply.magic == metafile_render::kReplyMagic;
 }
 
 // Waits for the program to end until the deadline, then ends it. True when
@@ -222,33 +215,35 @@ bool reap(pid_t pid, Clock::time_point deadline) {
     return false;
 }
 
-// The pixels the program drew, copied into a new 32bppARGB bitmap of the layer.
-Status bitmapOfPixels(int fd, std::int32_t width, std::int32_t height, std::unique_ptr<Bitmap>& bitmap) {
-    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    // The seals keep the size as made; checked all the same before mapping.
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) != bytes) return UnknownImageFormat;
-    void* mapping = ::mmap(nullptr, bytes, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
-    if (mapping == MAP_FAILED) return OutOfMemory;
-    const auto* pixels = static_cast<const std::uint8_t*>(mapping);
+// The pixels the program sends after its reply, read straight into a new
+// 32bppARGB bitmap of the layer (the one copy they take on the way); until
+// the deadline.
+Status readBitmap(int fd, std::int32_t width, std::int32_t height, Clock::time_point deadline,
+                  std::unique_ptr<Bitmap>& bitmap) {
     std::unique_ptr<Bitmap> made;
-    Status status = NewFilledBitmap(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height),
-                                    PixelFormat32bppARGB, made);
-    if (status == Ok) {
+    if (const Status status = NewFilledBitmap(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height),
+                                              PixelFormat32bppARGB, made);
+        status != Ok)
+        return status == InvalidParameter ? OutOfMemory : status;
+    {
         PixelRows rows(*made);
+        if (!rows.ok()) return OutOfMemory;
         const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-        if (rows.ok())
-            for (std::int32_t y = 0; y < height; ++y)
-                std::memcpy(rows.Row(static_cast<std::uint32_t>(y)), pixels + static_cast<std::size_t>(y) * rowBytes,
-                            rowBytes);
-        else
-            status = OutOfMemory;
+        // Rows without padding between them are read in one go.
+        const bool packed = static_cast<std::size_t>(rows.Stride()) == rowBytes;
+        const std::int32_t runs = packed ? 1 : height;
+        const std::size_t runBytes = packed ? rowBytes * static_cast<std::size_t>(height) : rowBytes;
+        for (std::int32_t run = 0; run < runs; ++run)
+            if (!readWhole(fd, rows.Row(static_cast<std::uint32_t>(run)), runBytes, deadline))
+                return UnknownImageFormat;
     }
-    ::munmap(mapping, bytes);
-    if (status != Ok) return status == InvalidParameter ? OutOfMemory : status;
     bitmap = std::move(made);
     return Ok;
 }
+
+// Asks the pipe for room for a megabyte, so that the pixels cross in few
+// turns of the two processes; a pipe that cannot grow is only slower.
+void widenPipe(int fd) { ::fcntl(fd, F_SETPIPE_SZ, 1 << 20); }
 
 }  // namespace
 
@@ -275,29 +270,24 @@ Status RunMetafileRenderer(const RenderRequest& request, std::span<const std::ui
     const std::string program = rendererProgram();
     if (program.empty()) return GenericError;
     const MetafileRendererLimits limits = MetafileRendererLimitsFor(request);
-    const std::uint64_t pixelBytes =
-        drawing ? static_cast<std::uint64_t>(request.width) * static_cast<std::uint64_t>(request.height) * 4 : 0;
 
     Descriptor input = requestFile(request, bytes);
-    Descriptor output = drawing ? pixelsFile(pixelBytes) : Descriptor();
     int pipeEnds[2] = {-1, -1};
-    if (!input.ok() || (drawing && !output.ok()) || ::pipe2(pipeEnds, O_CLOEXEC) != 0) return OutOfMemory;
+    if (!input.ok() || ::pipe2(pipeEnds, O_CLOEXEC) != 0) return OutOfMemory;
     Descriptor replyRead(pipeEnds[0]), replyWrite(pipeEnds[1]);
-    if (!moveAbove(input, metafile_render::kPixelsFd) || !moveAbove(replyWrite, metafile_render::kPixelsFd) ||
-        (drawing && !moveAbove(output, metafile_render::kPixelsFd)))
-        return OutOfMemory;
+    if (drawing) widenPipe(replyWrite.get());
+    // Above the host's stderr too, which the program keeps.
+    constexpr int kKeptByProgram = 2;
+    if (!moveAbove(input, kKeptByProgram) || !moveAbove(replyWrite, kKeptByProgram)) return OutOfMemory;
 
     SpawnActions actions;
     SpawnAttributes attributes;
     if (!actions.get() || !attributes.get()) return OutOfMemory;
-    bool arranged = ::posix_spawn_file_actions_adddup2(actions.get(), input.get(), metafile_render::kRequestFd) == 0 &&
-                    ::posix_spawn_file_actions_adddup2(actions.get(), replyWrite.get(), metafile_render::kReplyFd) == 0;
-    if (drawing)
-        arranged = arranged &&
-                   ::posix_spawn_file_actions_adddup2(actions.get(), output.get(), metafile_render::kPixelsFd) == 0;
-    // Whatever the host holds open without close-on-exec stays with the host.
-    arranged =
-        arranged && ::posix_spawn_file_actions_addclosefrom_np(actions.get(), metafile_render::kPixelsFd + 1) == 0;
+    const bool arranged =
+        ::posix_spawn_file_actions_adddup2(actions.get(), input.get(), metafile_render::kRequestFd) == 0 &&
+        ::posix_spawn_file_actions_adddup2(actions.get(), replyWrite.get(), metafile_render::kReplyFd) == 0 &&
+        // Whatever the host holds open without close-on-exec stays with the host.
+        ::posix_spawn_file_actions_addclosefrom_np(actions.get(), kKeptByProgram + 1) == 0;
     if (!arranged) return OutOfMemory;
 
     std::string cpu = std::to_string(limits.cpuSeconds), memory = std::to_string(limits.memoryBytes);
@@ -314,18 +304,22 @@ Status RunMetafileRenderer(const RenderRequest& request, std::span<const std::ui
         reap(pid, Clock::now());
         return UnknownImageFormat;
     }
-    // The program answers only these; anything else is no sound reply.
+    // The program answers only these (GenericError: it could not load the
+    // libraries of the file's kind); anything else is no sound reply.
     if (answer.status != Ok && answer.status != InvalidParameter && answer.status != OutOfMemory &&
-        answer.status != UnknownImageFormat)
+        answer.status != UnknownImageFormat && answer.status != GenericError)
         answer.status = UnknownImageFormat;
-    // The pixels are copied while the program ends, and kept only if it
+    // The pixels are kept only if they come whole and the program then
     // ends of itself and well.
     std::unique_ptr<Bitmap> made;
-    const Status copied = drawing && answer.status == Ok
-                              ? bitmapOfPixels(output.get(), request.width, request.height, made)
-                              : Ok;
+    const Status read = drawing && answer.status == Ok
+                            ? readBitmap(replyRead.get(), request.width, request.height, deadline, made)
+                            : Ok;
+    if (read != Ok) {
+        reap(pid, Clock::now());
+        return read;
+    }
     if (!reap(pid, deadline)) return UnknownImageFormat;
-    if (copied != Ok) return copied;
     reply = answer;
     drawn = std::move(made);
     return Ok;

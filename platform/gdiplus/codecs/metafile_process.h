@@ -28,7 +28,8 @@ MetafileRendererLimits MetafileRendererLimitsFor(const metafile_render::RenderRe
 // with the program's reply, and for a drawing whose reply is Ok its pixels
 // in a new 32bppARGB bitmap; UnknownImageFormat when the program crashed,
 // ran out of a limit or answered anything but a sound reply; GenericError
-// when the program cannot be found or started.
+// when the program cannot be found or started, or answers that it cannot
+// load the libraries of the file's kind (its modules are missing).
 Status RunMetafileRenderer(const metafile_render::RenderRequest& request, std::span<const std::uint8_t> bytes,
                            metafile_render::RenderReply& reply, std::unique_ptr<Bitmap>& drawn);
 

@@ -5,17 +5,21 @@
 #include "platform/gdiplus/codecs/metafile_process.h"
 
 #include <dirent.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "platform/gdiplus/codecs/codec_test_support.h"
 #include "platform/gdiplus/codecs/emf_renderer.h"
+#include "platform/gdiplus/codecs/renderer/emf_drawing.h"
 #include "platform/gdiplus/codecs/testing/emf_fixtures.h"
 #include "platform/gdiplus/codecs/wmf_renderer.h"
 #include "platform/gdiplus/codecs/wmf_test_support.h"
@@ -166,6 +170,47 @@ TEST_F(MetafileProcess, AMissingRendererIsAnErrorOfItsOwn) {
     EXPECT_EQ(RenderEmf(kEmf, 200, 100, MetafileBackground::Transparent, bitmap), GenericError);
     EXPECT_EQ(RenderWmf(bytesOf(kWmf), 200, 100, MetafileBackground::Transparent, bitmap), GenericError);
     EXPECT_TRUE(noChildLeft());
+}
+
+// The program loads the libraries of each kind from beside itself: a copy
+// without them answers that it could not, as a program that cannot start
+// does, never as if the file could not be read.
+TEST_F(MetafileProcess, ARendererWithoutItsLibrariesIsAnErrorOfItsOwn) {
+    char folder[] = "/tmp/metafile_renderer_alone_XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::filesystem::path program = std::filesystem::path(folder) / metafile_render::kProgramName;
+    std::filesystem::copy_file(METAFILE_RENDERER_PROGRAM, program);
+    SetMetafileRendererProgram(program.string());
+    std::unique_ptr<Bitmap> bitmap;
+    EXPECT_EQ(RenderEmf(kEmf, 200, 100, MetafileBackground::Transparent, bitmap), GenericError);
+    EXPECT_EQ(RenderWmf(bytesOf(kWmf), 200, 100, MetafileBackground::Transparent, bitmap), GenericError);
+    std::int32_t width = 0, height = 0;
+    EXPECT_FALSE(WmfPixelSize(bytesOf(kWmf), 96, width, height));
+    EXPECT_FALSE(bitmap);
+    EXPECT_TRUE(noChildLeft());
+    std::filesystem::remove_all(folder);
+}
+
+// A page's pixels cross from the program in many turns of its pipe: they
+// arrive whole and in place, as the same drawing makes them in process.
+TEST_F(MetafileProcess, APageDrawnByTheProgramIsTheSameAsDrawnInProcess) {
+    constexpr std::int32_t kWidth = 620, kHeight = 877;  // A4 at 75 dpi: 2 MiB of pixels
+    const std::vector<std::uint8_t> emf = emf_testing::EmfWithRectangles(
+        794, 1123, {{0, 0, 397, 561, 0x000000FF}, {397, 561, 794, 1123, 0x0000FF00}, {100, 800, 300, 900, 0x00FF0000}});
+    metafile_render::RenderRequest request;
+    std::vector<std::uint8_t> prepared;
+    ASSERT_TRUE(PrepareEmfRequest(emf, kWidth, kHeight, MetafileBackground::Transparent, request, prepared));
+    std::vector<std::uint32_t> expected(static_cast<std::size_t>(kWidth) * kHeight);
+    ASSERT_EQ(metafile_render::DrawEmf(request, prepared, expected.data()), Ok);
+
+    std::unique_ptr<Bitmap> bitmap;
+    ASSERT_EQ(RenderEmf(emf, kWidth, kHeight, MetafileBackground::Transparent, bitmap), Ok);
+    std::vector<std::uint32_t> drawn(expected.size());
+    ASSERT_EQ(bitmap->CopyPixels({0, 0, kWidth, kHeight}, PixelFormat32bppARGB, kWidth * 4, drawn.data()), Ok);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) differing += drawn[i] != expected[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_NE(std::count(drawn.begin(), drawn.end(), 0xFFFF0000u), 0) << "the drawing is there";
 }
 
 }  // namespace

@@ -5,12 +5,16 @@
 // runaway allocation in them costs one refused file, never the host.
 //
 // The program is started with its limits as arguments (CPU seconds, bytes of
-// memory) and three descriptors:
+// memory) and two descriptors:
 //   0: a sealed memory file holding a RenderRequest and then the metafile's bytes;
-//   1: a pipe for the RenderReply, written once, when the work is done;
-//   3: for a drawing, a memory file of exactly width * height * 4 bytes, sealed
-//      against any change of size, into which the pixels are drawn (32-bit
-//      ARGB, not premultiplied, row after row without padding).
+//   1: a pipe for the answer, written once, when the work is done: a
+//      RenderReply and, for a drawing whose status is Ok, exactly
+//      width * height * 4 bytes of pixels after it (32-bit ARGB, not
+//      premultiplied, row after row without padding).
+// The pixels go through the pipe rather than through shared memory: the
+// engine reads them straight into its bitmap, one copy, and neither side
+// pays for a page of shared memory (whose pages cost more to make than
+// private ones), nor can the program change them under the engine.
 #include <cstdint>
 
 namespace gdiplus::codecs::metafile_render {
@@ -20,7 +24,6 @@ constexpr std::uint32_t kReplyMagic = 0x3152524Du;    // "MRR1"
 
 constexpr int kRequestFd = 0;
 constexpr int kReplyFd = 1;
-constexpr int kPixelsFd = 3;
 
 enum class Kind : std::uint32_t { Emf = 1, Wmf = 2 };
 enum class Operation : std::uint32_t { Measure = 1, Draw = 2 };

@@ -2,7 +2,7 @@
 // reference device's pixels, its origin at the top left of the metafile's
 // bounds; the frame the caller's bitmap stands for is placed over that with
 // one cairo transform, and librsvg draws the document straight into the
-// pixels the engine mapped, premultiplied, which are then un-premultiplied
+// pixels the program hands back, premultiplied, which are then un-premultiplied
 // in place.
 #include "platform/gdiplus/codecs/renderer/emf_drawing.h"
 #include "platform/gdiplus/codecs/renderer/svg_references.h"
@@ -135,7 +135,7 @@ Status DrawEmf(const RenderRequest& request, std::span<const std::uint8_t> emf, 
     const std::string svg = WithoutGiantText(SvgOf(emf), scale);
     if (svg.empty() || !SvgRefersOnlyToItself(svg)) return UnknownImageFormat;
     // cairo's rows of 32-bit pixels need no padding: its stride for the width
-    // is the rows the engine mapped.
+    // is the rows the program hands back.
     const int stride = request.width * 4;
     if (cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, request.width) != stride) return OutOfMemory;
     cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),

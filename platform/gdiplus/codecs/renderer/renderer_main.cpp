@@ -1,20 +1,27 @@
 // The metafile renderer program: one request of the engine (see
 // metafile_render_protocol.h) measured or drawn by the libraries that read
-// metafiles, under the limits it was started with, then the program ends.
+// metafiles of its kind (drawing_module.h), under the limits it was started
+// with, then the program ends.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/gdiplus/codecs/descriptor_io.h"
 #include "platform/gdiplus/codecs/metafile_canvas.h"
 #include "platform/gdiplus/codecs/metafile_render_protocol.h"
-#include "platform/gdiplus/codecs/renderer/emf_drawing.h"
+#include "platform/gdiplus/codecs/renderer/drawing_module.h"
 #include "platform/gdiplus/codecs/renderer/process_limits.h"
-#include "platform/gdiplus/codecs/renderer/wmf_drawing.h"
+#include "platform/gdiplus/status.h"
 
 namespace {
 
@@ -22,34 +29,80 @@ using namespace gdiplus;
 using namespace gdiplus::codecs;
 using namespace gdiplus::codecs::metafile_render;
 
-// The pixels the engine made for the drawing, mapped for writing; null when
-// the file is not the drawing's size.
-std::uint32_t* mapPixels(const RenderRequest& request) {
-    const std::uint64_t bytes =
-        static_cast<std::uint64_t>(request.width) * static_cast<std::uint64_t>(request.height) * 4;
-    struct stat info {};
-    if (::fstat(kPixelsFd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) != bytes) return nullptr;
-    void* mapping = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, kPixelsFd, 0);
-    return mapping == MAP_FAILED ? nullptr : static_cast<std::uint32_t*>(mapping);
+std::size_t pixelBytes(const RenderRequest& request) {
+    return static_cast<std::size_t>(request.width) * static_cast<std::size_t>(request.height) * 4;
 }
 
-Status serve(const RenderRequest& request, std::span<const std::uint8_t> bytes, RenderReply& reply) {
+// Memory for the drawing's pixels, fresh from the kernel and so zero (a
+// drawing over nothing starts from transparent black); null when it cannot
+// be had. Private pages, faulted in as the drawing writes them: shared ones
+// cost the kernel several times as much to make. Marked for huge pages, as
+// the engine's own page buffers are (memory.h): an A4 page faults in 2 MiB
+// at a time instead of 4 KiB, which saves some 6 ms on a virtual machine.
+std::uint32_t* newPixels(std::size_t bytes) {
+    void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return nullptr;
+    ::madvise(block, bytes, MADV_HUGEPAGE);
+    return static_cast<std::uint32_t*>(block);
+}
+
+// The pixels after the reply. vmsplice hands the pipe the pages themselves
+// (the engine's read is then the one copy); where the pipe takes no pages,
+// a plain write.
+bool sendPixels(const std::uint32_t* pixels, std::size_t bytes) {
+    const auto* at = reinterpret_cast<const std::uint8_t*>(pixels);
+    while (bytes > 0) {
+        iovec part{const_cast<std::uint8_t*>(at), bytes};
+        const ssize_t n = ::vmsplice(kReplyFd, &part, 1, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EINVAL || errno == ENOSYS)) return WriteAll(kReplyFd, at, bytes);
+        if (n <= 0) return false;
+        at += n;
+        bytes -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The module of the request's kind (drawing_module.h), loaded from beside
+// the program; null, with the reason on stderr, when it cannot be.
+void* loadModule(Kind kind) {
+    char self[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof self) return nullptr;
+    std::string path(self, static_cast<std::size_t>(length));
+    path.resize(path.rfind('/') + 1);  // the link is an absolute path
+    path += kind == Kind::Emf ? kEmfModuleName : kWmfModuleName;
+    void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (!module) std::fprintf(stderr, "%s: %s\n", kProgramName, ::dlerror());
+    return module;
+}
+
+template <class Function>
+Function moduleFunction(void* module, const char* name) {
+    return reinterpret_cast<Function>(::dlsym(module, name));
+}
+
+Status serve(const RenderRequest& request, std::span<const std::uint8_t> bytes, RenderReply& reply,
+             std::uint32_t*& pixels) {
+    if (request.kind != Kind::Emf && request.kind != Kind::Wmf) return InvalidParameter;
     if (request.operation == Operation::Measure) {
         if (request.kind != Kind::Wmf) return InvalidParameter;
-        return MeasureWmf(request, bytes, reply.width, reply.height);
-    }
-    if (request.operation != Operation::Draw || request.width < 1 || request.height < 1 ||
-        static_cast<std::int64_t>(request.width) * request.height > kMaxMetafilePixels)
+    } else if (request.operation != Operation::Draw || request.width < 1 || request.height < 1 ||
+               static_cast<std::int64_t>(request.width) * request.height > kMaxMetafilePixels) {
         return InvalidParameter;
-    std::uint32_t* pixels = mapPixels(request);
-    if (!pixels) return OutOfMemory;
-    switch (request.kind) {
-        case Kind::Emf:
-            return DrawEmf(request, bytes, pixels);
-        case Kind::Wmf:
-            return DrawWmf(request, bytes, pixels);
     }
-    return InvalidParameter;
+    void* module = loadModule(request.kind);
+    if (!module) return GenericError;
+    if (request.operation == Operation::Measure) {
+        const auto measure = moduleFunction<MeasureFunction>(module, kMeasureSymbol);
+        if (!measure) return GenericError;
+        return static_cast<Status>(measure(&request, bytes.data(), bytes.size(), &reply.width, &reply.height));
+    }
+    const auto draw = moduleFunction<DrawFunction>(module, kDrawSymbol);
+    if (!draw) return GenericError;
+    pixels = newPixels(pixelBytes(request));
+    if (!pixels) return OutOfMemory;
+    return static_cast<Status>(draw(&request, bytes.data(), bytes.size(), pixels));
 }
 
 }  // namespace
@@ -63,8 +116,12 @@ int main(int argc, char** argv) {
     std::vector<std::uint8_t> bytes(request.byteCount);
     if (!ReadAll(kRequestFd, bytes.data(), bytes.size())) return 2;
     RenderReply reply;
-    reply.status = serve(request, bytes, reply);
+    std::uint32_t* pixels = nullptr;
+    reply.status = serve(request, bytes, reply, pixels);
+    bool sent = WriteAll(kReplyFd, &reply, sizeof reply);
+    if (sent && request.operation == Operation::Draw && reply.status == Ok)
+        sent = sendPixels(pixels, pixelBytes(request));
     // Ended at once: what the libraries hold goes with the process, and
     // nothing they registered to run at exit runs.
-    ::_exit(WriteAll(kReplyFd, &reply, sizeof reply) ? 0 : 2);
+    ::_exit(sent ? 0 : 2);
 }
