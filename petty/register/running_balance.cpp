@@ -131,17 +131,17 @@ namespace {
 
 // The open row that follows `savedId` in running order (the index on
 // closed, date, time and voucher finds it without passing the rows before);
-// nullopt at the end. False when the row cannot be placed so.
+// nullopt at the end. False when the row cannot be placed so (it is not open,
+// or has no date or time). One query: the save asks it every time.
 bool followingOpenRow(jet::Database& db, int64_t savedId, std::optional<int64_t>& following) {
-    const std::optional<std::vector<jet::Value>> saved =
-        firstRow(db, "select date, time from pettycash where voucherid = ? and closed='No'", {jet::Value(savedId)});
-    if (!saved || saved->at(0).isNull() || saved->at(1).isNull()) return false;
-    const std::optional<std::vector<jet::Value>> next =
+    const std::optional<std::vector<jet::Value>> found =
         firstRow(db,
-                "select top 1 voucherid from pettycash where closed='No' and (date, time, voucherid) > (?, ?, ?) "
-                "order by date, time, voucherid",
-                {saved->at(0), saved->at(1), jet::Value(savedId)});
-    following = next ? std::optional<int64_t>(next->at(0).asLong()) : std::nullopt;
+                 "select top 1 n.voucherid from pettycash as s left join pettycash as n on n.closed='No' and "
+                 "(n.date, n.time, n.voucherid) > (s.date, s.time, s.voucherid) where s.voucherid = ? and "
+                 "s.closed='No' and s.date is not null and s.time is not null order by n.date, n.time, n.voucherid",
+                 {jet::Value(savedId)});
+    if (!found) return false;
+    following = found->at(0).isNull() ? std::nullopt : std::optional<int64_t>(found->at(0).asLong());
     return true;
 }
 
