@@ -68,7 +68,12 @@ Opened connect(const std::string& path) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
     const bool writable = ::access(path.c_str(), W_OK) == 0 && ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
+    // A connection is used by one thread at a time: its statements and
+    // caches (Connection) are not guarded, so the engine's own lock around
+    // every call of its interface would guard nothing, and it cost the save's
+    // running-balance pass about a twentieth of its time.
+    const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         Error error = detail::errorFromSqlite(db, rc, path);
         sqlite3_close_v2(db);
@@ -272,7 +277,8 @@ Command::~Command() = default;
 
 int64_t Command::execute(const std::vector<Value>& params) {
     Statement& statement = *s_->statement;
-    statement.reset();
+    // Every parameter is bound anew below: no need to clear the last ones.
+    statement.rewind();
     statement.bindParameters(s_->translation.params, params);
     const int64_t before = sqlite3_total_changes64(s_->connection->handle());
     while (statement.step()) {

@@ -260,6 +260,8 @@ void Statement::reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
+void Statement::rewind() { sqlite3_reset(stmt_); }
+
 void Statement::bind(int index, const Value& value) {
     int rc = SQLITE_OK;
     if (value.isNull()) {

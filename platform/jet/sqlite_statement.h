@@ -117,7 +117,8 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     bool step();  // true: a row is ready
-    void reset();
+    void reset();   // ready to run again, its parameters cleared
+    void rewind();  // ready to run again, its parameters kept
     void bind(int index, const Value& value);  // 1-based
     // Binds the values for the "?" of a translated text, each read as its kind asks.
     void bindParameters(const std::vector<ParamKind>& kinds, const std::vector<Value>& values);
