@@ -4,15 +4,20 @@
 
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/random_numbers.h"
+#include "imaging/engine/thread_state.h"
 
 namespace scanvelt {
 
 namespace {
 
-thread_local std::function<int32_t()> tInjectedSource;
+struct InjectedSource {
+    std::function<int32_t()> draw;
+};
+
+std::function<int32_t()>& Injected() { return ThreadState<InjectedSource>().draw; }
 
 int32_t DrawCandidate() {
-    if (tInjectedSource) return tInjectedSource();
+    if (const auto& injected = Injected()) return injected();
     // Uniform over 1 to 99,999,999: scaling [0, 1) by the count of IDs can never
     // reach 100,000,000, which rounding the unit to the nearest whole number could.
     return kLowestImageId + static_cast<int32_t>(std::floor(RandomUnit() * kHighestImageId));
@@ -29,6 +34,6 @@ int32_t NewImageId() {
     }
 }
 
-void SetImageIdSource(std::function<int32_t()> source) { tInjectedSource = std::move(source); }
+void SetImageIdSource(std::function<int32_t()> source) { Injected() = std::move(source); }
 
 }  // namespace scanvelt

@@ -14,6 +14,7 @@
 #include "imaging/engine/engine_numeric.h"
 #include "imaging/engine/image_entry.h"
 #include "imaging/engine/image_table.h"
+#include "imaging/engine/thread_state.h"
 #include "platform/gdiplus/codecs/emf_records.h"
 #include "platform/gdiplus/codecs/emf_renderer.h"
 #include "platform/gdiplus/codecs/wmf_renderer.h"
@@ -27,7 +28,11 @@ namespace scanvelt {
 
 namespace {
 
-thread_local ClipboardPictureSource tClipboard;
+struct ClipboardSource {
+    ClipboardPictureSource source;
+};
+
+ClipboardPictureSource& Clipboard() { return ThreadState<ClipboardSource>().source; }
 
 bool FitsInt16(int32_t value) {
     return value >= std::numeric_limits<int16_t>::min() && value <= std::numeric_limits<int16_t>::max();
@@ -135,15 +140,16 @@ MorvalenStatus LoadImageFromPicture(int32_t& outId, win::HPICTURE picture) {
 }
 
 MorvalenStatus LoadImageFromClipboard(int32_t& outId) {
-    if (!tClipboard) return LoadImageFromHostClipboard(outId);
-    const std::optional<win::HPICTURE> picture = tClipboard();
+    const ClipboardPictureSource& clipboard = Clipboard();
+    if (!clipboard) return LoadImageFromHostClipboard(outId);
+    const std::optional<win::HPICTURE> picture = clipboard();
     if (!picture) return GenericError;
     const MorvalenStatus status = LoadImageFromPicture(outId, *picture);
     win::PictureRelease(*picture);
     return status;
 }
 
-void SetClipboardPictureSource(ClipboardPictureSource source) { tClipboard = std::move(source); }
+void SetClipboardPictureSource(ClipboardPictureSource source) { Clipboard() = std::move(source); }
 
 MorvalenStatus LoadMetafileImage(int32_t& outId, const std::string& path, float scale, bool render) {
     const std::string file = NormalizePath(path);

@@ -10,13 +10,15 @@
 #include "imaging/engine/multi_page.h"
 #include "imaging/engine/native_frames.h"
 #include "imaging/engine/temp_files.h"
+#include "imaging/engine/thread_state.h"
 #include "platform/win/global_memory.h"
 
 namespace scanvelt {
 
 namespace {
 
-thread_local std::vector<ImageEntry> tSlots;
+// The table of the calling thread.
+std::vector<ImageEntry>& Slots() { return ThreadState<std::vector<ImageEntry>>(); }
 
 // Page files and temporary source files are the engine's own; a file that
 // cannot be deleted is left without a report.
@@ -54,11 +56,12 @@ int32_t CurrentPageOf(const ImageEntry& entry) {
 }  // namespace
 
 int32_t FindFreeSlot() {
-    for (size_t slot = 0; slot < tSlots.size(); ++slot) {
-        if (tSlots[slot].ImageID == 0) return static_cast<int32_t>(slot);
+    std::vector<ImageEntry>& slots = Slots();
+    for (size_t slot = 0; slot < slots.size(); ++slot) {
+        if (slots[slot].ImageID == 0) return static_cast<int32_t>(slot);
     }
-    tSlots.emplace_back();
-    return static_cast<int32_t>(tSlots.size() - 1);
+    slots.emplace_back();
+    return static_cast<int32_t>(slots.size() - 1);
 }
 
 int32_t RegisterImage(int32_t& outId, std::unique_ptr<gdiplus::Image> image, std::string_view formatName,
@@ -66,7 +69,7 @@ int32_t RegisterImage(int32_t& outId, std::unique_ptr<gdiplus::Image> image, std
     const int32_t slot = FindFreeSlot();
     const int32_t id = NewImageId();
     outId = id;
-    ImageEntry& entry = tSlots[slot];
+    ImageEntry& entry = Slots()[slot];
     entry.ImageID = id;
     if (!sourcePath.empty()) entry.SourcePath = sourcePath;
     entry.FormatName = formatName;
@@ -78,27 +81,29 @@ int32_t RegisterImage(int32_t& outId, std::unique_ptr<gdiplus::Image> image, std
 
 int32_t FindImageIndex(int32_t imageId) {
     if (imageId == 0) return -1;
-    for (size_t slot = 0; slot < tSlots.size(); ++slot) {
-        if (tSlots[slot].ImageID == imageId) return static_cast<int32_t>(slot);
+    const std::vector<ImageEntry>& slots = Slots();
+    for (size_t slot = 0; slot < slots.size(); ++slot) {
+        if (slots[slot].ImageID == imageId) return static_cast<int32_t>(slot);
     }
     return -1;
 }
 
 int32_t FindImageIndexByDC(win::HDC dc) {
-    for (size_t slot = 0; slot < tSlots.size(); ++slot) {
-        if (tSlots[slot].ImageDC == dc) return static_cast<int32_t>(slot);
+    const std::vector<ImageEntry>& slots = Slots();
+    for (size_t slot = 0; slot < slots.size(); ++slot) {
+        if (slots[slot].ImageDC == dc) return static_cast<int32_t>(slot);
     }
     return -1;
 }
 
 ImageEntry* FindImageEntry(int32_t imageId) {
     const int32_t slot = FindImageIndex(imageId);
-    return slot < 0 ? nullptr : &tSlots[slot];
+    return slot < 0 ? nullptr : &Slots()[slot];
 }
 
-ImageEntry& ImageSlot(int32_t slot) { return tSlots.at(static_cast<size_t>(slot)); }
+ImageEntry& ImageSlot(int32_t slot) { return Slots().at(static_cast<size_t>(slot)); }
 
-int32_t ImageSlotCount() { return static_cast<int32_t>(tSlots.size()); }
+int32_t ImageSlotCount() { return static_cast<int32_t>(Slots().size()); }
 
 void AttachGlobalMemory(int32_t imageId, win::HGLOBAL memory) {
     if (ImageEntry* entry = FindImageEntry(imageId)) {
@@ -193,17 +198,18 @@ MorvalenStatus ReleaseImage(int32_t imageId) {
     MorvalenStatus result = OK;
 
     // Pages first, each by its own rules; the container's slot stays where it is.
-    if (tSlots[slot].IsMultiPage()) {
-        for (int32_t page = 0; page < tSlots[slot].PageCount; ++page) {
-            const ImageEntry& container = tSlots[slot];
+    std::vector<ImageEntry>& slots = Slots();
+    if (slots[slot].IsMultiPage()) {
+        for (int32_t page = 0; page < slots[slot].PageCount; ++page) {
+            const ImageEntry& container = slots[slot];
             const int32_t pageId =
                 page < static_cast<int32_t>(container.PageImageIds.size()) ? container.PageImageIds[page] : 0;
             if (pageId != 0 && pageId != imageId) result = ReleaseImage(pageId);
-            if (page < static_cast<int32_t>(tSlots[slot].PageFiles.size())) DeleteFileQuietly(tSlots[slot].PageFiles[page]);
+            if (page < static_cast<int32_t>(slots[slot].PageFiles.size())) DeleteFileQuietly(slots[slot].PageFiles[page]);
         }
     }
 
-    ImageEntry& entry = tSlots[slot];
+    ImageEntry& entry = slots[slot];
     // A drawing context must not outlive the image it draws on.
     entry.ImageDCGraphics.reset();
     if (entry.NativeImage) {
@@ -214,8 +220,8 @@ MorvalenStatus ReleaseImage(int32_t imageId) {
     ReleasePluginHandles(entry);
     if (entry.DeleteSourceOnRelease) DeleteFileQuietly(entry.SourcePath);
 
-    if (slot == static_cast<int32_t>(tSlots.size()) - 1) {
-        tSlots.pop_back();
+    if (slot == static_cast<int32_t>(slots.size()) - 1) {
+        slots.pop_back();
     } else {
         entry = ImageEntry{};
     }
@@ -223,11 +229,12 @@ MorvalenStatus ReleaseImage(int32_t imageId) {
 }
 
 void ReleaseAllImages() {
-    while (!tSlots.empty()) {
-        if (tSlots.back().ImageID == 0) {
-            tSlots.pop_back();
+    std::vector<ImageEntry>& slots = Slots();
+    while (!slots.empty()) {
+        if (slots.back().ImageID == 0) {
+            slots.pop_back();
         } else {
-            ReleaseImage(tSlots.back().ImageID);
+            ReleaseImage(slots.back().ImageID);
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/leading_number.h"
 #include "imaging/engine/plugin_loader.h"
+#include "imaging/engine/thread_state.h"
 #include "platform/gdiplus/bitmap.h"
 #include "platform/gdiplus/codecs/builtin_codecs.h"
 #include "platform/gdiplus/startup.h"
@@ -26,8 +27,8 @@ struct SessionHooks {
     std::function<void(const std::string&)> messageHandler;
 };
 
-thread_local ImagingSession tSession;
-thread_local SessionHooks tHooks;
+ImagingSession& Session() { return ThreadState<ImagingSession>(); }
+SessionHooks& Hooks() { return ThreadState<SessionHooks>(); }
 
 // Our GDI+ layer is built into the library, so it declares its version under
 // the DLL name the engine asks for.
@@ -46,14 +47,14 @@ void RegisterGdiplusVersion() {
 }
 
 std::string ModuleVersion(std::string_view dllName) {
-    if (tHooks.versionReader) return tHooks.versionReader(dllName);
+    if (const auto& reader = Hooks().versionReader) return reader(dllName);
     RegisterGdiplusVersion();
     return GetFileVersionString(dllName);
 }
 
 void ShowMessage(const std::string& text) {
-    if (tHooks.messageHandler) {
-        tHooks.messageHandler(text);
+    if (const auto& handler = Hooks().messageHandler) {
+        handler(text);
     } else {
         std::cerr << text << '\n';
     }
@@ -79,50 +80,54 @@ std::string FailureText(std::exception_ptr failure) {
 void RegisterCodecs() { gdiplus::RegisterBuiltinCodecs(); }
 
 void LookForPlugin() {
-    tSession.PluginVersion = ModuleVersion(kCodecPluginDll);
-    if (LeadingNumberOf(tSession.PluginVersion) == 0) return;
-    tSession.Plugin = tHooks.pluginLoader ? tHooks.pluginLoader() : LoadCodecPlugin(kCodecPluginDll);
+    ImagingSession& session = Session();
+    session.PluginVersion = ModuleVersion(kCodecPluginDll);
+    if (LeadingNumberOf(session.PluginVersion) == 0) return;
+    const auto& loader = Hooks().pluginLoader;
+    session.Plugin = loader ? loader() : LoadCodecPlugin(kCodecPluginDll);
 }
 
 }  // namespace
 
 bool StartImaging() {
-    ++tSession.StartCount;
+    ImagingSession& session = Session();
+    ++session.StartCount;
     try {
-        if (!tSession.GdiplusReady) {
-            tSession.GdiplusReady = true;
+        if (!session.GdiplusReady) {
+            session.GdiplusReady = true;
             gdiplus::Status status = gdiplus::Ok;
-            if (GdiplusNotRunning()) status = gdiplus::Startup(tSession.GdiplusToken);
+            if (GdiplusNotRunning()) status = gdiplus::Startup(session.GdiplusToken);
             if (status == gdiplus::Ok) {
                 RegisterCodecs();
                 BuildEncoderTable();
-                tSession.GdiplusVersion = ModuleVersion("gdiplus.dll");
+                session.GdiplusVersion = ModuleVersion("gdiplus.dll");
             } else {
-                tSession.GdiplusReady = false;
+                session.GdiplusReady = false;
             }
         }
         if (!PluginAvailable()) LookForPlugin();
     } catch (...) {
-        tSession.GdiplusReady = false;
+        session.GdiplusReady = false;
         ShowMessage("Error starting GDI+. Err no: " + FailureText(std::current_exception()));
     }
-    return tSession.GdiplusReady;
+    return session.GdiplusReady;
 }
 
 void StopImaging() {
-    --tSession.StartCount;
-    if (!tSession.GdiplusReady || tSession.StartCount != 0) return;
+    ImagingSession& session = Session();
+    --session.StartCount;
+    if (!session.GdiplusReady || session.StartCount != 0) return;
     try {
-        tSession.GdiplusReady = false;
+        session.GdiplusReady = false;
         ReleaseAllImages();
         // The next first start looks for the plug-in afresh (the shared object
         // itself stays loaded; only this session's binding ends).
-        tSession.Plugin.reset();
-        tSession.PluginVersion.clear();
-        if (tSession.GdiplusToken != 0) gdiplus::Shutdown(tSession.GdiplusToken);
-        tSession.GdiplusToken = 0;
+        session.Plugin.reset();
+        session.PluginVersion.clear();
+        if (session.GdiplusToken != 0) gdiplus::Shutdown(session.GdiplusToken);
+        session.GdiplusToken = 0;
     } catch (...) {
-        tSession.GdiplusReady = false;
+        session.GdiplusReady = false;
         ShowMessage("Error shutting down GDI+. Err no: " + FailureText(std::current_exception()));
     }
 }
@@ -132,26 +137,26 @@ bool GdiplusNotRunning() {
     return gdiplus::Bitmap::Create(1, 1, gdiplus::PixelFormat24bppRGB, probe) != gdiplus::Ok;
 }
 
-bool PluginAvailable() { return LeadingNumberOf(tSession.PluginVersion) != 0 && tSession.Plugin != nullptr; }
+bool PluginAvailable() { return LeadingNumberOf(Session().PluginVersion) != 0 && Session().Plugin != nullptr; }
 
-CodecPlugin* ActiveCodecPlugin() { return PluginAvailable() ? tSession.Plugin.get() : nullptr; }
+CodecPlugin* ActiveCodecPlugin() { return PluginAvailable() ? Session().Plugin.get() : nullptr; }
 
-const ImagingSession& CurrentImagingSession() { return tSession; }
+const ImagingSession& CurrentImagingSession() { return Session(); }
 
-const std::string& GdiplusVersion() { return tSession.GdiplusVersion; }
+const std::string& GdiplusVersion() { return Session().GdiplusVersion; }
 
-bool GdiplusBelowVersion6() { return LeadingNumberOf(tSession.GdiplusVersion) < 6; }
+bool GdiplusBelowVersion6() { return LeadingNumberOf(Session().GdiplusVersion) < 6; }
 
 void SetModuleVersionReader(std::function<std::string(std::string_view)> reader) {
-    tHooks.versionReader = std::move(reader);
+    Hooks().versionReader = std::move(reader);
 }
 
 void SetCodecPluginLoader(std::function<std::shared_ptr<CodecPlugin>()> loader) {
-    tHooks.pluginLoader = std::move(loader);
+    Hooks().pluginLoader = std::move(loader);
 }
 
 void SetEngineMessageHandler(std::function<void(const std::string&)> handler) {
-    tHooks.messageHandler = std::move(handler);
+    Hooks().messageHandler = std::move(handler);
 }
 
 }  // namespace scanvelt

@@ -38,6 +38,34 @@ TEST(ImagingSession, SecondStartOnlyCountsAndTheLastStopReleasesEverything) {
     });
 }
 
+// What a control released as its thread ends met: the engine's state was
+// destroyed before this object, which the thread made before it.
+struct LateRelease {
+    int32_t* slotsSeen = nullptr;
+    bool* startedSeen = nullptr;
+    ~LateRelease() {
+        StopImaging();  // the control's last stop
+        ReleaseAllImages();
+        *slotsSeen = ImageSlotCount();
+        *startedSeen = CurrentImagingSession().GdiplusReady;
+    }
+};
+
+TEST(ImagingSession, AStopAfterTheThreadsEngineWasDestroyedFindsNothingToRelease) {
+    int32_t slotsSeen = -1;
+    bool startedSeen = true;
+    OnFreshThread([&] {
+        thread_local LateRelease late;
+        late.slotsSeen = &slotsSeen;
+        late.startedSeen = &startedSeen;
+        ASSERT_TRUE(StartImaging());
+        RegisterEmpty();
+        RegisterEmpty();
+    });
+    EXPECT_EQ(slotsSeen, 0);
+    EXPECT_FALSE(startedSeen);
+}
+
 TEST(ImagingSession, GdiplusStartedByTheHostIsNeitherStartedNorShutDown) {
     OnFreshThread([] {
         gdiplus::ScopedStartup host;

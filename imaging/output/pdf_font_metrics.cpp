@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/engine/thread_state.h"
 #include "platform/gdiplus/graphics/font_family.h"
 #include "platform/gdiplus/graphics/graphics_types.h"
 #include "platform/gdiplus/graphics/windows_font_names.h"
@@ -90,7 +91,7 @@ std::optional<PdfFontMetrics> MeasureFont(const std::string& installedName, bool
     const gdiplus::FaceChoice choice = gdiplus::ChooseFace(family->Faces(), style);
     if (choice.face == nullptr) return std::nullopt;
 
-    static thread_local FreeTypeLibrary freeType;
+    const FreeTypeLibrary& freeType = ThreadState<FreeTypeLibrary>();
     if (!freeType.library) return std::nullopt;
     FT_Face rawFace = nullptr;
     if (FT_New_Face(freeType.library, choice.face->file.c_str(), choice.face->index, &rawFace) != 0) return std::nullopt;
