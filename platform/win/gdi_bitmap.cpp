@@ -28,13 +28,15 @@ struct DeviceContext {
 };
 
 HandleTable<HBITMAP, GdiBitmap>& bitmaps() {
-    static HandleTable<HBITMAP, GdiBitmap> table(HandleKind::Bitmap);
-    return table;
+    // Never destroyed (handle_table.h).
+    static auto* table = new HandleTable<HBITMAP, GdiBitmap>(HandleKind::Bitmap);
+    return *table;
 }
 
 HandleTable<HDC, DeviceContext>& contexts() {
-    static HandleTable<HDC, DeviceContext> table(HandleKind::DeviceContext);
-    return table;
+    // Never destroyed (handle_table.h).
+    static auto* table = new HandleTable<HDC, DeviceContext>(HandleKind::DeviceContext);
+    return *table;
 }
 
 // Guards which bitmap sits in which context.

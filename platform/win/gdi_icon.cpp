@@ -6,8 +6,9 @@ namespace win {
 namespace {
 
 HandleTable<HICON, GdiIcon>& icons() {
-    static HandleTable<HICON, GdiIcon> table(HandleKind::Icon);
-    return table;
+    // Never destroyed (handle_table.h).
+    static auto* table = new HandleTable<HICON, GdiIcon>(HandleKind::Icon);
+    return *table;
 }
 
 GdiBitmap unselectedCopy(const GdiBitmap& bitmap) {

@@ -14,8 +14,9 @@ struct GdiPalette {
 };
 
 HandleTable<HPALETTE, GdiPalette>& palettes() {
-    static HandleTable<HPALETTE, GdiPalette> table(HandleKind::Palette);
-    return table;
+    // Never destroyed (handle_table.h).
+    static auto* table = new HandleTable<HPALETTE, GdiPalette>(HandleKind::Palette);
+    return *table;
 }
 
 }  // namespace

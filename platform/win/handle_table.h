@@ -1,6 +1,9 @@
 #pragma once
 // One table per kind of handle: it owns the objects behind the handles it gave
 // out. Lookups of a null, foreign-kind or freed handle find nothing.
+// The tables are never destroyed: a host may release its objects from an exit
+// handler or a static object's destructor, after the library's own static
+// objects are gone; what a table still holds at exit stays reachable.
 #include "platform/win/handles.h"
 
 #include <cstdint>

@@ -17,8 +17,9 @@ struct Picture {
 };
 
 HandleTable<HPICTURE, Picture>& pictures() {
-    static HandleTable<HPICTURE, Picture> table(HandleKind::Picture);
-    return table;
+    // Never destroyed (handle_table.h).
+    static auto* table = new HandleTable<HPICTURE, Picture>(HandleKind::Picture);
+    return *table;
 }
 
 std::mutex& referenceMutex() {

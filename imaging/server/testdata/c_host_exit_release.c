@@ -1,10 +1,11 @@
 /* A plain C host that keeps its controls until the process ends and releases
  * them from an exit handler, as a host with static smart pointers does: the
- * viewer shows a BMP file the host writes (the engine holds its image), and
- * Twain and the viewer are released by a handler registered after the library
- * was loaded, or before it. The C library has destroyed the thread's
- * thread-local objects by then. Each case runs in a child process of its own
- * that must end with status 0.
+ * viewer, sized and shown, shows a BMP file the host writes (the engine holds
+ * its image, the viewer its drawing buffers), and Twain and the viewer are
+ * released by a handler registered after the library was loaded, or before it.
+ * The C library has destroyed the thread's thread-local objects by then, and
+ * in the second case the library's static objects too. Each case runs in a
+ * child process of its own that must end with status 0.
  * Usage: c_host_exit_release LIBRARY REGISTRY-FILE. */
 #include <sys/wait.h>
 
@@ -21,8 +22,10 @@ typedef enum { kHandlerAfterLoading, kHandlerBeforeLoading } Order;
 
 static Dispatch* keptTwain = NULL;
 static Dispatch* keptViewer = NULL;
+static Surface* keptSurface = NULL;
 
 static void releaseAtExit(void) {
+    if (keptSurface) keptSurface->vtbl->Release(keptSurface);
     if (keptViewer) keptViewer->vtbl->Release(keptViewer);
     if (keptTwain) keptTwain->vtbl->Release(keptTwain);
 }
@@ -36,6 +39,7 @@ static void runChild(const char* library, const char* registry, Order order) {
     keptViewer = createControl(&kClsidViewer);
     if (!keptTwain || !keptViewer) exit(3);
     if (order == kHandlerAfterLoading) atexit(releaseAtExit);
+    keptSurface = showViewer(keptViewer, 400, 300);
     const char* path = pathIn("page.bmp");
     CHECK(writeGreyBitmap(path, 300, 200, 11811));
     callOn(keptViewer);

@@ -3,38 +3,46 @@
 namespace gdiplus {
 
 win::HandleTable<GpGraphics, Graphics>& GraphicsHandles() {
-    static win::HandleTable<GpGraphics, Graphics> table(win::HandleKind::DrawingGraphics);
-    return table;
+    // Never destroyed (handle_table.h).
+    static auto* table = new win::HandleTable<GpGraphics, Graphics>(win::HandleKind::DrawingGraphics);
+    return *table;
 }
 
 win::HandleTable<GpFontFamily, FontFamily>& FontFamilyHandles() {
-    static win::HandleTable<GpFontFamily, FontFamily> table(win::HandleKind::DrawingFontFamily);
-    return table;
+    // Never destroyed (handle_table.h).
+    static auto* table = new win::HandleTable<GpFontFamily, FontFamily>(win::HandleKind::DrawingFontFamily);
+    return *table;
 }
 
 win::HandleTable<GpFont, Font>& FontHandles() {
-    static win::HandleTable<GpFont, Font> table(win::HandleKind::DrawingFont);
-    return table;
+    // Never destroyed (handle_table.h).
+    static auto* table = new win::HandleTable<GpFont, Font>(win::HandleKind::DrawingFont);
+    return *table;
 }
 
 win::HandleTable<GpStringFormat, StringFormat>& StringFormatHandles() {
-    static win::HandleTable<GpStringFormat, StringFormat> table(win::HandleKind::DrawingStringFormat);
-    return table;
+    // Never destroyed (handle_table.h).
+    static auto* table = new win::HandleTable<GpStringFormat, StringFormat>(win::HandleKind::DrawingStringFormat);
+    return *table;
 }
 
 win::HandleTable<GpPen, Pen>& PenHandles() {
-    static win::HandleTable<GpPen, Pen> table(win::HandleKind::DrawingPen);
-    return table;
+    // Never destroyed (handle_table.h).
+    static auto* table = new win::HandleTable<GpPen, Pen>(win::HandleKind::DrawingPen);
+    return *table;
 }
 
 win::HandleTable<GpBrush, Brush>& BrushHandles() {
-    static win::HandleTable<GpBrush, Brush> table(win::HandleKind::DrawingBrush);
-    return table;
+    // Never destroyed (handle_table.h).
+    static auto* table = new win::HandleTable<GpBrush, Brush>(win::HandleKind::DrawingBrush);
+    return *table;
 }
 
 win::HandleTable<GpImageAttributes, ImageAttributes>& ImageAttributesHandles() {
-    static win::HandleTable<GpImageAttributes, ImageAttributes> table(win::HandleKind::DrawingImageAttributes);
-    return table;
+    // Never destroyed (handle_table.h).
+    static auto* table =
+        new win::HandleTable<GpImageAttributes, ImageAttributes>(win::HandleKind::DrawingImageAttributes);
+    return *table;
 }
 
 }  // namespace gdiplus
