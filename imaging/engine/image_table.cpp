@@ -17,11 +17,6 @@ namespace scanvelt {
 
 namespace {
 
-// The table of the calling thread.
-std::vector<ImageEntry>& Slots() { return ThreadState<std::vector<ImageEntry>>(); }
-
-// Page files and temporary source files are the engine's own; a file that
-// cannot be deleted is left without a report.
 // Gives back what an entry holds in the codec plug-in. The plug-in image that
 // borrows those pixels is gone by now.
 void ReleasePluginHandles(const ImageEntry& entry) {
@@ -39,6 +34,39 @@ void ReleasePluginHandles(const ImageEntry& entry) {
         plugin->UnlockPage(entry.PluginBitmap, entry.PluginPage, false);
     }
 }
+
+// Gives back everything an entry holds but its slot and its pages. Page files
+// and temporary source files are the engine's own; a file that cannot be
+// deleted is left without a report.
+void GiveBack(ImageEntry& entry) {
+    // A drawing context must not outlive the image it draws on.
+    entry.ImageDCGraphics.reset();
+    entry.NativeImage.reset();  // the bitmap frees a pixel buffer it owns
+    if (entry.Kind == ImageKindGlobalDib && entry.GlobalMemory != win::HGLOBAL{}) win::GlobalFree(entry.GlobalMemory);
+    ReleasePluginHandles(entry);
+    if (entry.DeleteSourceOnRelease) DeleteFileQuietly(entry.SourcePath);
+}
+
+// The table of one thread. A thread that ends with images still held (a host
+// that never released its controls) gives back what they hold outside the
+// process's memory, as their release would: no page file or temporary source
+// file is left behind.
+struct ImageTable {
+    std::vector<ImageEntry> slots;
+    ImageTable() = default;
+    ImageTable(const ImageTable&) = delete;
+    ImageTable& operator=(const ImageTable&) = delete;
+    ~ImageTable() {
+        for (ImageEntry& entry : slots) {
+            if (entry.ImageID == 0) continue;
+            for (const std::string& file : entry.PageFiles) DeleteFileQuietly(file);
+            GiveBack(entry);
+        }
+    }
+};
+
+// The table of the calling thread.
+std::vector<ImageEntry>& Slots() { return ThreadState<ImageTable>().slots; }
 
 bool IsPageOf(const ImageEntry& container, int32_t imageId) {
     return std::find(container.PageImageIds.begin(), container.PageImageIds.end(), imageId) !=
@@ -210,15 +238,8 @@ MorvalenStatus ReleaseImage(int32_t imageId) {
     }
 
     ImageEntry& entry = slots[slot];
-    // A drawing context must not outlive the image it draws on.
-    entry.ImageDCGraphics.reset();
-    if (entry.NativeImage) {
-        entry.NativeImage.reset();  // the bitmap frees a pixel buffer it owns
-        result = OK;
-    }
-    if (entry.Kind == ImageKindGlobalDib && entry.GlobalMemory != win::HGLOBAL{}) win::GlobalFree(entry.GlobalMemory);
-    ReleasePluginHandles(entry);
-    if (entry.DeleteSourceOnRelease) DeleteFileQuietly(entry.SourcePath);
+    if (entry.NativeImage) result = OK;
+    GiveBack(entry);
 
     if (slot == static_cast<int32_t>(slots.size()) - 1) {
         slots.pop_back();

@@ -116,6 +116,31 @@ TEST_F(ImageTableTest, TempSourceFileIsDeletedAtReleaseOtherSourcesAreKept) {
     std::filesystem::remove(kept);
 }
 
+// A host that never released its controls: the thread ends with the images
+// held, and the engine's temporary files go with them.
+TEST(ImageTableThreadEnd, AThreadEndingWithImagesHeldLeavesNoTemporaryFile) {
+    const std::string source = MakeTempFile("held_source");
+    const std::string page0 = MakeTempFile("held_page0");
+    const std::string page1 = MakeTempFile("held_page1");
+    const std::string kept = MakeTempFile("held_kept");
+    testing_support::OnFreshThread([&] {
+        int32_t scanned = 0;
+        RegisterImage(scanned, nullptr, "", "", ImageKindMemory);
+        SetImageTempFile(scanned, source);
+        int32_t opened = 0;
+        RegisterImage(opened, nullptr, "", kept, ImageKindMemory);
+        const int32_t container = RegisterEmpty();
+        ImageEntry& entry = *FindImageEntry(container);
+        entry.MultiPageTiff = true;
+        entry.PageCount = 2;
+        entry.PageFiles = {page0, page1};
+        entry.PageImageIds = {0, 0};
+    });
+    for (const std::string& file : {source, page0, page1}) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    EXPECT_TRUE(std::filesystem::exists(kept));  // the host's own file
+    std::filesystem::remove(kept);
+}
+
 TEST_F(ImageTableTest, ReleasingASplitContainerReleasesItsPageAndDeletesEveryPageFile) {
     DrawIdsFrom({50, 60});
     const int32_t container = RegisterEmpty();
