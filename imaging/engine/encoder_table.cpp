@@ -29,16 +29,17 @@ void AddKey(std::string_view key, int32_t index) {
 
 void BuildEncoderTable() {
     const std::vector<gdiplus::ImageCodecInfo> encoders = gdiplus::GetImageEncoders();
-    Encoders().Clsids.clear();
-    Encoders().Keys.emplace();
+    EncoderTable& table = Encoders();
+    table.Clsids.clear();
+    table.Keys.emplace();
     for (size_t index = 0; index < encoders.size(); ++index) {
-        Encoders().Clsids.push_back(encoders[index].Clsid);
+        table.Clsids.push_back(encoders[index].Clsid);
         AddEncoderKeys(encoders[index].FilenameExtension, ";", static_cast<int32_t>(index));
     }
 }
 
 void AddEncoderKeys(std::string_view text, std::string_view separator, int32_t index) {
-    if (!Encoders().Keys) Encoders().Keys.emplace();
+    if (EncoderTable& table = Encoders(); !table.Keys) table.Keys.emplace();
     size_t start = 0;
     if (!separator.empty()) {
         for (size_t end = text.find(separator); end != std::string_view::npos; end = text.find(separator, start)) {
@@ -51,14 +52,16 @@ void AddEncoderKeys(std::string_view text, std::string_view separator, int32_t i
 }
 
 int32_t EncoderIndexOf(std::string_view pattern) {
-    if (!Encoders().Keys) return -1;
-    const auto found = Encoders().Keys->find(LowerCaseAscii(pattern));
-    return found == Encoders().Keys->end() ? -1 : found->second;
+    const EncoderTable& table = Encoders();
+    if (!table.Keys) return -1;
+    const auto found = table.Keys->find(LowerCaseAscii(pattern));
+    return found == table.Keys->end() ? -1 : found->second;
 }
 
 gdiplus::Guid EncoderClsid(int32_t index) {
-    if (index < 0 || index >= static_cast<int32_t>(Encoders().Clsids.size())) return {};
-    return Encoders().Clsids[static_cast<size_t>(index)];
+    const EncoderTable& table = Encoders();
+    if (index < 0 || index >= static_cast<int32_t>(table.Clsids.size())) return {};
+    return table.Clsids[static_cast<size_t>(index)];
 }
 
 }  // namespace scanvelt
