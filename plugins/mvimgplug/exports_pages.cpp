@@ -6,6 +6,7 @@
 #include "plugins/mvimgplug/library_lock.h"
 #include "plugins/mvimgplug/mvimgplug.h"
 #include "plugins/mvimgplug/object_table.h"
+#include "plugins/mvimgplug/pixel_budget.h"
 #include "plugins/mvimgplug/row_order.h"
 #include "plugins/mvimgplug/tiff_page_reader.h"
 
@@ -26,6 +27,8 @@ MvimgplugHandle MVIMGPLUG_OpenMultiBitmapU(int32_t format, int32_t flags, Mvimgp
     return RunExport<MvimgplugHandle>(0, [&]() -> MvimgplugHandle {
         PluginObject* fileObject = Objects().Find(file, {ObjectKind::File});
         if (fileObject == nullptr || !IsAllowedFormat(format) || !IsMultiPageFormat(format)) return 0;
+        // Its pages are read as a single load of the file reads them.
+        if (!FitsPixelBudget(format, *fileObject->file)) return 0;
         PluginObject object;
         object.kind = ObjectKind::MultiBitmap;
         // The multi-bitmap reads its pages from the file as they are locked, so

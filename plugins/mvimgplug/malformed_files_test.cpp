@@ -164,6 +164,51 @@ TEST(MalformedFiles, AHeaderCutShortIsRefusedBeforeTheLibraryAllocatesWhatItClai
 #endif
 }
 
+// Icons whose image header is cut off by the end of the file (the library
+// would read the missing fields from whatever lay in its memory: a fuzzed
+// file of 48 bytes once had it allocate 634 MB), or whose header claims a
+// bilevel picture small enough until the icon is made 32 bits as it loads:
+// refused, loaded whole or page by page, before anything of the size claimed
+// is allocated.
+TEST(MalformedFiles, AnIconIsRefusedBeforeTheLibraryAllocatesWhatItsHeaderClaims) {
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "allocations are counted through the address sanitizer's allocator";
+#else
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteRelease) != 0;
+    ASSERT_TRUE(installed);
+    const std::string oneImage = std::string("\0\0\x01\0\x01\0", 6) + std::string("\x10\x10\0\0\x01\0\x01\0", 8) +
+                                 Le32(0x100) + Le32(22);
+    const std::string bilevelHeader = Le32(40) + Le32(11000) + Le32(22000) + Le16(1) + Le16(1) + std::string(24, '\0');
+    const std::pair<const char*, std::string> icons[] = {
+        {"cut-header.ico",
+         std::string("\0\0\x01\0\x02\0\x10\x10\0\0\x01\0\x20\0\xF0\0\0\0\x26\0\0\0\x08\0\0\x02"
+                     "\xBE\xC2\xC0\xFF\x7E\xA3\xC8\xED\x3B\x60\x85\xAA\xCF\xF4\x19\0\x0B\x01\0\0\x03\0",
+                     48)},
+        {"bilevel-claim.ico", oneImage + bilevelHeader + std::string(8 + 64, '\xAA')},
+    };
+    ScratchFolder scratch;
+    for (const auto& [name, bytes] : icons) {
+        SCOPED_TRACE(name);
+        const std::string path = scratch.write(name, bytes);
+        gLargest = 0;
+        gCounting = true;
+        const MvimgplugHandle loaded = MVIMGPLUG_LoadU(kIco, U16(path).c_str(), 0);
+        const MvimgplugHandle opened = MVIMGPLUG_OpenFileU(U16(path).c_str());
+        const MvimgplugHandle pages = MVIMGPLUG_OpenMultiBitmapU(kIco, 0, opened);
+        const MvimgplugHandle page = MVIMGPLUG_LockPage(pages, 0);
+        gCounting = false;
+        EXPECT_EQ(loaded, 0);
+        EXPECT_EQ(page, 0);
+        EXPECT_LT(gLargest.load(), size_t{1} << 20) << "largest block allocated for an icon of " << bytes.size()
+                                                     << " bytes";
+        MVIMGPLUG_Unload(loaded);
+        MVIMGPLUG_UnlockPage(pages, page, 0);
+        MVIMGPLUG_CloseMultiBitmap(pages, 0);
+        MVIMGPLUG_CloseFileHandle(opened);
+    }
+#endif
+}
+
 // A field whose value lies outside the EXIF block is left out; the pixels and
 // the sound fields beside it are read, wherever the block lies (also behind
 // stray bytes, which the decoder skips).

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace mvimgplug {
@@ -53,6 +54,48 @@ bool WbmpFits(std::FILE* stream, uint64_t fileBytes) {
         }
     }
     return DecodedSizeFits(size[0], size[1], 1, fileBytes);
+}
+
+uint32_t LittleEndian32(const uint8_t* p) {
+    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+
+// An icon file: a directory of images, each a PNG stream or a bitmap header
+// (of twice the image's height: colours, then the transparency mask). The
+// library reads a bitmap header whole into a structure without checking that
+// the read was whole, so a header cut off by the end of the file would be
+// made of whatever lay there before; and it loads an icon converted to 32
+// bits, whatever depth its header gives. Every image the directory names must
+// have its header within the file, and its size at 32 bits (a PNG's at its
+// widest) must fit.
+bool IconFits(std::FILE* stream, uint64_t fileBytes) {
+    constexpr uint64_t kDirectoryBytes = 6, kEntryBytes = 16, kBitmapHeaderBytes = 40, kPngHeadBytes = 24;
+    std::array<uint8_t, kBitmapHeaderBytes> head{};
+    if (!ReadAt(stream, 0, head.data(), kDirectoryBytes)) return false;
+    const uint64_t count = uint64_t{head[4]} | (uint64_t{head[5]} << 8);
+    if (kDirectoryBytes + count * kEntryBytes > fileBytes) return false;
+    for (uint64_t i = 0; i < count; ++i) {
+        if (!ReadAt(stream, static_cast<long>(kDirectoryBytes + i * kEntryBytes), head.data(), kEntryBytes))
+            return false;
+        const uint64_t offset = LittleEndian32(&head[12]);
+        if (offset + kPngHeadBytes > fileBytes ||
+            !ReadAt(stream, static_cast<long>(offset), head.data(), kPngHeadBytes))
+            return false;
+        if (std::memcmp(head.data(), "\x89PNG\r\n\x1A\n", 8) == 0) {
+            if (!DecodedSizeFits(BigEndian32(&head[16]), BigEndian32(&head[20]), 8 * kWidestPixelBytes, fileBytes))
+                return false;
+            continue;
+        }
+        if (offset + kBitmapHeaderBytes > fileBytes ||
+            !ReadAt(stream, static_cast<long>(offset), head.data(), kBitmapHeaderBytes))
+            return false;
+        // Width and height are signed (a negative height: rows top-down).
+        const int64_t width = static_cast<int32_t>(LittleEndian32(&head[4]));
+        const int64_t height = static_cast<int32_t>(LittleEndian32(&head[8]));
+        const uint64_t bits = std::max<uint64_t>(uint64_t{head[14]} | (uint64_t{head[15]} << 8), 32);
+        if (!DecodedSizeFits(std::llabs(width), std::llabs(height) / 2, bits, fileBytes)) return false;
+    }
+    return true;
 }
 
 // A JPEG 2000 code stream starts with SOC and SIZ: the reference grid's size
@@ -135,6 +178,7 @@ bool FitsPixelBudget(int32_t format, InputFile& file) {
         // checking that the read was whole: from a shorter file it would take
         // whatever lay there before for the missing fields.
         case FIF_TARGA: return file.Size() >= kTargaHeaderBytes && HeaderFits(format, file);
+        case FIF_ICO: return IconFits(file.Stream(), file.Size()) && HeaderFits(format, file);
         default: return HeaderFits(format, file);
     }
 }
