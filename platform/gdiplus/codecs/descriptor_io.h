@@ -9,10 +9,13 @@
 
 namespace gdiplus::codecs {
 
-// False when the descriptor ends or fails before `size` bytes.
-inline bool ReadAll(int fd, void* data, std::size_t size) {
+// False when the descriptor ends or fails before `size` bytes, or when
+// `readable` (asked before each read, e.g. a wait with a deadline) says false.
+template <typename Readable>
+bool ReadAll(int fd, void* data, std::size_t size, Readable&& readable) {
     auto* at = static_cast<std::uint8_t*>(data);
     while (size > 0) {
+        if (!readable()) return false;
         const ssize_t n = ::read(fd, at, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
@@ -20,6 +23,10 @@ inline bool ReadAll(int fd, void* data, std::size_t size) {
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+inline bool ReadAll(int fd, void* data, std::size_t size) {
+    return ReadAll(fd, data, size, [] { return true; });
 }
 
 inline bool WriteAll(int fd, const void* data, std::size_t size) {

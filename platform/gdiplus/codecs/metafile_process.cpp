@@ -170,19 +170,14 @@ int millisecondsLeft(Clock::time_point deadline) {
 // Reads `size` bytes, until they are whole, the program closes the pipe
 // (it ended) or the deadline passes. True when they are whole.
 bool readWhole(int fd, void* data, std::size_t size, Clock::time_point deadline) {
-    auto* at = static_cast<std::uint8_t*>(data);
-    while (size > 0) {
-        pollfd polled{fd, POLLIN, 0};
-        const int ready = ::poll(&polled, 1, millisecondsLeft(deadline));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return false;
-        const ssize_t n = ::read(fd, at, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        at += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return ReadAll(fd, data, size, [&] {
+        for (;;) {
+            pollfd polled{fd, POLLIN, 0};
+            const int ready = ::poll(&polled, 1, millisecondsLeft(deadline));
+            if (ready < 0 && errno == EINTR) continue;
+            return ready > 0;
+        }
+    });
 }
 
 bool readReply(int fd, RenderReply& reply, Clock::time_point deadline) {
