@@ -166,10 +166,11 @@ TEST(MalformedFiles, AHeaderCutShortIsRefusedBeforeTheLibraryAllocatesWhatItClai
 
 // Icons whose image header is cut off by the end of the file (the library
 // would read the missing fields from whatever lay in its memory: a fuzzed
-// file of 48 bytes once had it allocate 634 MB), or whose header claims a
-// bilevel picture small enough until the icon is made 32 bits as it loads:
-// refused, loaded whole or page by page, before anything of the size claimed
-// is allocated.
+// file of 48 bytes once had it allocate 634 MB), whose header claims a
+// bilevel picture small enough until the icon is made 32 bits as it loads,
+// or a negative width (the library wrote the file's bytes past the end of the
+// bitmap it made): refused, loaded whole or page by page, before anything of
+// the size claimed is allocated.
 TEST(MalformedFiles, AnIconIsRefusedBeforeTheLibraryAllocatesWhatItsHeaderClaims) {
 #if !defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "allocations are counted through the address sanitizer's allocator";
@@ -185,6 +186,10 @@ TEST(MalformedFiles, AnIconIsRefusedBeforeTheLibraryAllocatesWhatItsHeaderClaims
                      "\xBE\xC2\xC0\xFF\x7E\xA3\xC8\xED\x3B\x60\x85\xAA\xCF\xF4\x19\0\x0B\x01\0\0\x03\0",
                      48)},
         {"bilevel-claim.ico", oneImage + bilevelHeader + std::string(8 + 64, '\xAA')},
+        // The library would read the rest of the file into a bitmap of one row.
+        {"negative-width.ico",
+         oneImage + Le32(40) + Le32(0xFFFFFFF0) + Le32(4) + Le16(1) + Le16(1) + std::string(24, '\0') +
+             std::string(8 + 4096, '\xC4')},
     };
     ScratchFolder scratch;
     for (const auto& [name, bytes] : icons) {

@@ -6,7 +6,6 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace mvimgplug {
@@ -66,8 +65,8 @@ uint32_t LittleEndian32(const uint8_t* p) {
 // the read was whole, so a header cut off by the end of the file would be
 // made of whatever lay there before; and it loads an icon converted to 32
 // bits, whatever depth its header gives. Every image the directory names must
-// have its header within the file, and its size at 32 bits (a PNG's at its
-// widest) must fit.
+// have a sound header within the file, and its size at 32 bits (a PNG's at
+// its widest) must fit.
 bool IconFits(std::FILE* stream, uint64_t fileBytes) {
     constexpr uint64_t kDirectoryBytes = 6, kEntryBytes = 16, kBitmapHeaderBytes = 40, kPngHeadBytes = 24;
     std::array<uint8_t, kBitmapHeaderBytes> head{};
@@ -89,11 +88,16 @@ bool IconFits(std::FILE* stream, uint64_t fileBytes) {
         if (offset + kBitmapHeaderBytes > fileBytes ||
             !ReadAt(stream, static_cast<long>(offset), head.data(), kBitmapHeaderBytes))
             return false;
-        // Width and height are signed (a negative height: rows top-down).
-        const int64_t width = static_cast<int32_t>(LittleEndian32(&head[4]));
-        const int64_t height = static_cast<int32_t>(LittleEndian32(&head[8]));
-        const uint64_t bits = std::max<uint64_t>(uint64_t{head[14]} | (uint64_t{head[15]} << 8), 32);
-        if (!DecodedSizeFits(std::llabs(width), std::llabs(height) / 2, bits, fileBytes)) return false;
+        // The header's width and height are signed. The library makes the
+        // bitmap of their magnitudes but reads its rows by the signed values:
+        // from a negative one it would read the rest of the file into a
+        // bitmap of a row or two. No icon has one, nor a depth other than these.
+        const int32_t width = static_cast<int32_t>(LittleEndian32(&head[4]));
+        const int32_t height = static_cast<int32_t>(LittleEndian32(&head[8])) / 2;
+        const uint32_t depth = uint32_t{head[14]} | (uint32_t{head[15]} << 8);
+        if (width <= 0 || height <= 0) return false;
+        if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) return false;
+        if (!DecodedSizeFits(static_cast<uint64_t>(width), static_cast<uint64_t>(height), 32, fileBytes)) return false;
     }
     return true;
 }
