@@ -12,6 +12,7 @@
 
 #include "imaging/sweep/member_sweep.h"
 #include "imaging/sweep/member_sweep_fuzz_input.h"
+#include "platform/gdiplus/bitmap.h"
 
 namespace {
 
@@ -28,7 +29,13 @@ Sweep* sweep = nullptr;
 
 }  // namespace
 
+// Any bitmap the engine holds is a legal request, up to 2 GB; above 64 MB one
+// takes the run's time (under the sanitizer, minutes to make and fill) and
+// tells nothing more about the member than one of 64 MB does.
+constexpr std::int64_t kLargestSweptBitmap = std::int64_t{64} << 20;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    gdiplus::SetMaxBitmapBytes(kLargestSweptBitmap);
     char pattern[] = "/tmp/member-sweep-fuzz-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) std::abort();
     sweep = new Sweep;

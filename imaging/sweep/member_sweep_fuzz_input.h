@@ -41,25 +41,12 @@ public:
     com::testing::ArgumentClass argument(const std::vector<com::testing::ArgumentClass>& classes) {
         com::testing::ArgumentClass a;
         a.name = "fuzz";
-        a.integer = OutsideTheSlowBand(i32());
+        a.integer = i32();
         a.real = real();
         a.boolean = (byte() & 1) != 0;
         a.text = text(classes);
         a.arrayLength = static_cast<int32_t>(byte() % 17) - 1;
         return a;
-    }
-
-    // A call may ask for a bitmap of any size the engine holds (up to 2 GB),
-    // which takes minutes to make and fill under the sanitizer: the fuzzer
-    // would measure only that. An integer that, as both sides of a 32-bit
-    // bitmap, would make one above 64 MB and within that ceiling is moved
-    // past the ceiling instead, where the engine refuses it at once.
-    static int32_t OutsideTheSlowBand(int32_t n) {
-        constexpr int32_t kQuick = 4096;     // 4096 x 4096 x 4 bytes: 64 MB
-        constexpr int32_t kCeiling = 23171;  // 23171 x 23171 x 4 bytes: past 2^31
-        if (n > kQuick && n < kCeiling) return n + kCeiling;
-        if (n < -kQuick && n > -kCeiling) return n - kCeiling;
-        return n;
     }
 
 private:

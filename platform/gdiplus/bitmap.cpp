@@ -1,6 +1,7 @@
 #include "platform/gdiplus/bitmap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 
 #include "platform/gdiplus/lock_state.h"
@@ -14,6 +15,7 @@ namespace {
 
 // Pixel buffers stay within what 32-bit signed arithmetic over them can reach.
 constexpr std::int64_t kMaxBufferBytes = INT32_MAX;
+std::atomic<std::int64_t> gMaxBitmapBytes{kMaxBufferBytes};
 
 Status CheckLayout(std::int32_t width, std::int32_t height, std::int32_t stride, PixelFormat format) {
     if (width < 1 || height < 1 || !IsSupportedPixelFormat(format)) return InvalidParameter;
@@ -31,6 +33,12 @@ const std::uint8_t* RowOf(const void* buffer, std::int32_t stride, std::int32_t 
 
 }  // namespace
 
+std::int64_t MaxBitmapBytes() { return gMaxBitmapBytes.load(); }
+
+void SetMaxBitmapBytes(std::int64_t bytes) {
+    gMaxBitmapBytes.store(bytes <= 0 || bytes > kMaxBufferBytes ? kMaxBufferBytes : bytes);
+}
+
 Bitmap::Bitmap(std::int32_t width, std::int32_t height, PixelFormat format, std::uint8_t* scan0,
                std::int32_t stride, OwnedBuffer owned)
     : width_(width), height_(height), format_(format), scan0_(scan0), stride_(stride), owned_(std::move(owned)),
@@ -42,7 +50,7 @@ Status Bitmap::MakeOwned(std::int32_t width, std::int32_t height, PixelFormat fo
                          std::unique_ptr<Bitmap>& bitmap) {
     if (width < 1 || height < 1 || !IsSupportedPixelFormat(format)) return InvalidParameter;
     const std::int64_t stride = DefaultStride(width, format);
-    if (stride > kMaxBufferBytes / height) return OutOfMemory;
+    if (stride > MaxBitmapBytes() / height) return OutOfMemory;
     OwnedBuffer pixels = AllocBuffer(static_cast<std::size_t>(stride * height));
     if (!pixels) return OutOfMemory;
     std::uint8_t* scan0 = pixels.get();

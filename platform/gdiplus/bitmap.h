@@ -11,13 +11,21 @@
 
 namespace gdiplus {
 
+// The most bytes the pixels of a bitmap the layer makes may take: 2^31 - 1,
+// what 32-bit signed arithmetic over them can reach, unless set lower. A
+// fuzzing run sets it lower: a legal bitmap of 2 GB takes minutes to make and
+// fill under the sanitizer, and the run would measure only that. 0, or a value
+// above 2^31 - 1, restores it.
+std::int64_t MaxBitmapBytes();
+void SetMaxBitmapBytes(std::int64_t bytes);
+
 class Bitmap final : public Image {
 public:
     // A new bitmap whose pixels are zero (black, and transparent where the
     // format has alpha) in a buffer of DefaultStride rows; an indexed format
     // gets DefaultPalette. Resolution 96 dpi. InvalidParameter for a size
     // below 1 or a format that is not supported; OutOfMemory when the buffer
-    // cannot be had or would pass 2^31 - 1 bytes.
+    // cannot be had or would pass MaxBitmapBytes().
     static Status Create(std::int32_t width, std::int32_t height, PixelFormat format,
                          std::unique_ptr<Bitmap>& bitmap);
     // A bitmap over the caller's pixels, which stay the caller's and must

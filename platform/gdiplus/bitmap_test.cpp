@@ -56,6 +56,16 @@ TEST_F(BitmapTest, CreateRefusesWhatCannotBeMade) {
     }
 }
 
+TEST_F(BitmapTest, ALowerCeilingRefusesALargerBitmapUntilItIsRestored) {
+    std::unique_ptr<Bitmap> bitmap;
+    SetMaxBitmapBytes(std::int64_t{1} << 20);
+    EXPECT_EQ(Bitmap::Create(512, 512, PixelFormat32bppARGB, bitmap), Ok);  // 1 MB exactly
+    EXPECT_EQ(Bitmap::Create(512, 513, PixelFormat32bppARGB, bitmap), OutOfMemory);
+    SetMaxBitmapBytes(0);
+    EXPECT_EQ(MaxBitmapBytes(), INT32_MAX);
+    EXPECT_EQ(Bitmap::Create(512, 513, PixelFormat32bppARGB, bitmap), Ok);
+}
+
 TEST_F(BitmapTest, BorrowedPixelsStayTheCallers) {
     std::vector<std::uint8_t> pixels = {0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0, 0,   // red, green
                                         0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0, 0};  // blue, white
