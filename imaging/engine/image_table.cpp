@@ -57,10 +57,14 @@ struct ImageTable {
     ImageTable(const ImageTable&) = delete;
     ImageTable& operator=(const ImageTable&) = delete;
     ~ImageTable() {
-        for (ImageEntry& entry : slots) {
-            if (entry.ImageID == 0) continue;
-            for (const std::string& file : entry.PageFiles) DeleteFileQuietly(file);
-            GiveBack(entry);
+        // Pages before the multi-page images that hold them, as a release
+        // takes them: a page's plug-in handle is given back to its container.
+        for (const bool containers : {false, true}) {
+            for (ImageEntry& entry : slots) {
+                if (entry.ImageID == 0 || entry.IsMultiPage() != containers) continue;
+                for (const std::string& file : entry.PageFiles) DeleteFileQuietly(file);
+                GiveBack(entry);
+            }
         }
     }
 };
