@@ -50,7 +50,9 @@ std::span<const BitmapFields> BitmapsOf(std::uint32_t type) {
 // when the record carries no bitmap there.
 std::optional<std::uint64_t> BitmapPixels(const ByteView& record, const BitmapFields& fields) {
     std::uint32_t offBmi = 0, cbBmi = 0, offBits = 0, cbBits = 0;
-    if (!record.Has(fields.offBmi, 16)) return 0;  // a short record: no bitmap fields at all
+    // A record too short for its bitmap fields is refused: the drawing library
+    // reads them all the same, from the records after it.
+    if (!record.Has(fields.offBmi, 16)) return std::nullopt;
     record.U32(fields.offBmi, offBmi);
     record.U32(fields.offBmi + 4, cbBmi);
     record.U32(fields.offBmi + 8, offBits);

@@ -136,6 +136,9 @@ TEST_F(EmfRenderer, BrokenAndTruncatedMetafilesAndSizesOutOfBoundsAreRefused) {
         {"a description beyond the header", descriptionBeyondTheHeader},
         {"a bitmap of more pixels than its record holds", WithRecordBeforeEof(kRedLeftHalf, StretchDibits(64, 64, 64))},
         {"a bitmap beyond the budget", WithRecordBeforeEof(kRedLeftHalf, StretchDibits(1 << 20, 1 << 20, 0))},
+        // A monochrome brush record of 12 bytes: its bitmap's place would be read from the records after it.
+        {"a brush record too short for its bitmap",
+         WithRecordBeforeEof(kRedLeftHalf, {93, 0, 0, 0, 12, 0, 0, 0, 1, 0, 0, 0})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
