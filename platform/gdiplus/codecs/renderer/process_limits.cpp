@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -51,6 +52,16 @@ void watchResidentMemory(std::uint64_t limit) {
 }
 #endif
 
+// Sets the limit, or the one the program inherited where that is lower: a
+// program that is not privileged may lower its hard limits but never raise
+// them, and a host that runs under limits of its own must still be served.
+bool limitWithinInherited(int resource, rlim_t soft, rlim_t hard) {
+    rlimit inherited{};
+    if (::getrlimit(resource, &inherited) != 0) return false;
+    const rlimit limit{std::min(soft, inherited.rlim_max), std::min(hard, inherited.rlim_max)};
+    return ::setrlimit(resource, &limit) == 0;
+}
+
 }  // namespace
 
 bool ApplyProcessLimits(int argc, char** argv) {
@@ -60,14 +71,12 @@ bool ApplyProcessLimits(int argc, char** argv) {
         return false;
     // At the soft limit the system sends SIGXCPU, which ends the program; a
     // second later SIGKILL.
-    const rlimit cpu{cpuSeconds, cpuSeconds + 1};
-    const rlimit noCore{0, 0};
-    if (::setrlimit(RLIMIT_CPU, &cpu) != 0 || ::setrlimit(RLIMIT_CORE, &noCore) != 0) return false;
+    if (!limitWithinInherited(RLIMIT_CPU, cpuSeconds, cpuSeconds + 1) || !limitWithinInherited(RLIMIT_CORE, 0, 0))
+        return false;
 #ifdef RENDERER_UNDER_ASAN
     watchResidentMemory(memoryBytes);
 #else
-    const rlimit memory{memoryBytes, memoryBytes};
-    if (::setrlimit(RLIMIT_AS, &memory) != 0) return false;
+    if (!limitWithinInherited(RLIMIT_AS, memoryBytes, memoryBytes)) return false;
 #endif
     return true;
 }

@@ -4,7 +4,9 @@
 namespace gdiplus::codecs::metafile_render {
 
 // Applies argv[1] (CPU seconds) and argv[2] (bytes of memory); false when
-// they are missing or no numbers. Past the CPU time the system ends the
+// they are missing or no numbers. A limit above the hard limit the program
+// inherited is taken as that one (a host that is not root cannot raise it).
+// Past the CPU time the system ends the
 // program; past the memory its allocations fail, or, in builds with
 // AddressSanitizer (which reserves terabytes of address space up front and
 // so cannot run under an address-space limit), a watch on the resident
