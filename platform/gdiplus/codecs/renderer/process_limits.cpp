@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -42,10 +43,14 @@ std::uint64_t residentBytes() {
     return read ? resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) : 0;
 }
 
+// Lowered by LowerMemoryLimit while the watch runs.
+std::atomic<std::uint64_t> watchedLimit{0};
+
 void watchResidentMemory(std::uint64_t limit) {
-    std::thread([limit] {
+    watchedLimit = limit;
+    std::thread([] {
         for (;;) {
-            if (residentBytes() > limit) ::_exit(3);
+            if (residentBytes() > watchedLimit.load()) ::_exit(3);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }).detach();
@@ -79,6 +84,20 @@ bool ApplyProcessLimits(int argc, char** argv) {
     if (!limitWithinInherited(RLIMIT_AS, memoryBytes, memoryBytes)) return false;
 #endif
     return true;
+}
+
+bool LowerMemoryLimit(std::uint64_t bytes) {
+#ifdef RENDERER_UNDER_ASAN
+    std::uint64_t current = watchedLimit.load();
+    while (bytes < current && !watchedLimit.compare_exchange_weak(current, bytes)) {
+    }
+    return true;
+#else
+    rlimit current{};
+    if (::getrlimit(RLIMIT_AS, &current) != 0) return false;
+    const rlimit lowered{std::min<rlim_t>(bytes, current.rlim_cur), std::min<rlim_t>(bytes, current.rlim_max)};
+    return ::setrlimit(RLIMIT_AS, &lowered) == 0;
+#endif
 }
 
 }  // namespace gdiplus::codecs::metafile_render

@@ -1,6 +1,8 @@
 #pragma once
 // The limits the engine starts the renderer program with (metafile_process.h),
 // put on the program by itself before it reads anything.
+#include <cstdint>
+
 namespace gdiplus::codecs::metafile_render {
 
 // Applies argv[1] (CPU seconds) and argv[2] (bytes of memory); false when
@@ -12,5 +14,10 @@ namespace gdiplus::codecs::metafile_render {
 // so cannot run under an address-space limit), a watch on the resident
 // memory ends it.
 bool ApplyProcessLimits(int argc, char** argv);
+
+// Lowers the memory limit once the program knows what its drawing needs (a
+// WMF drawn at its own size learns its size only from its records); never
+// raises it. False when it cannot be set.
+bool LowerMemoryLimit(std::uint64_t bytes);
 
 }  // namespace gdiplus::codecs::metafile_render
