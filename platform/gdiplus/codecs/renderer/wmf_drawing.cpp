@@ -168,6 +168,28 @@ bool placeablePicture(std::span<const std::uint8_t> wmf, wmfD_Rect& picture) {
     return picture.BR.x > picture.TL.x && picture.BR.y > picture.TL.y;
 }
 
+// The copy libwmf plays. libwmf draws no pen thinner than one of its points
+// (1/72 inch of its picture), and without a map mode it takes a logical unit
+// as 72 / Inch points: for a frame in twips (Inch 1440) a twentieth of a
+// point, which makes the default pen, one unit wide, twenty units wide. Its
+// copy of such a placeable file says 72 units per inch: a logical unit is
+// then one point, at least one pixel of the picture where the window is
+// drawn at its size or larger, and the picture is stretched over the same
+// pixels as before, only its units are larger.
+std::vector<std::uint8_t> withUnitsOfAPointAtLeast(std::span<const std::uint8_t> wmf) {
+    std::vector<std::uint8_t> copy(wmf.begin(), wmf.end());
+    constexpr std::uint16_t kPointsPerInch = 72;
+    if (!isPlaceable(wmf) || u16(wmf, 14) <= kPointsPerInch || recordsMapping(wmf, kPlaceableHeaderBytes).mode)
+        return copy;
+    copy[14] = kPointsPerInch & 0xFF;
+    copy[15] = kPointsPerInch >> 8;
+    std::uint16_t sum = 0;  // the header's checksum: the XOR of the ten words before it
+    for (std::size_t at = 0; at < 20; at += 2) sum ^= u16(copy, at);
+    copy[20] = static_cast<std::uint8_t>(sum & 0xFF);
+    copy[21] = static_cast<std::uint8_t>(sum >> 8);
+    return copy;
+}
+
 // gd's 7-bit alpha (0 opaque, 127 clear) as 8-bit opacity.
 std::uint32_t argbOfGd(int pixel) {
     const auto value = static_cast<std::uint32_t>(pixel);
@@ -178,8 +200,9 @@ std::uint32_t argbOfGd(int pixel) {
 
 // The metafile played once into width x height pixels (0xAARRGGBB, row after
 // row), over white or over black.
-Status playWmf(std::span<const std::uint8_t> wmf, std::int32_t width, std::int32_t height, bool overBlack,
+Status playWmf(std::span<const std::uint8_t> original, std::int32_t width, std::int32_t height, bool overBlack,
                std::uint32_t* pixels) {
+    const std::vector<std::uint8_t> wmf = withUnitsOfAPointAtLeast(original);
     WmfSession session(wmf);
     if (!session.ready()) return UnknownImageFormat;
     wmfD_Rect picture = session.box();
