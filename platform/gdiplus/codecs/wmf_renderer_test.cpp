@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -156,6 +158,35 @@ TEST_F(WmfRenderer, TheDefaultPenIsOnePixelWideInAWindowFramedInTwips) {
         EXPECT_EQ(pixel(*bitmap, 30, 10), 0xFF000000u) << "the outline's top";
         EXPECT_EQ(pixel(*bitmap, 30, 11), 0xFFFF0000u);
     }
+}
+
+// Drawn over nothing, a metafile keeps what it covers and how much: laid over
+// white, it is what the same metafile drawn over white is, its text included.
+TEST_F(WmfRenderer, ADrawingOverNothingLaidOverWhiteIsTheDrawingOverWhite) {
+    const std::string wmf = wmf_testing::placeableOf(
+        400, 200, 96,
+        wmf_testing::redLeftHalfAnd({wmf_testing::wmfCreateFont(-60), {0x012D, {2}},  // SELECTOBJECT the font
+                                     wmf_testing::wmfTextOut(110, 20, "Wag")},
+                                    400, 200));
+    std::unique_ptr<Bitmap> overWhite, overNothing;
+    ASSERT_EQ(RenderWmf(bytesOf(wmf), 400, 200, MetafileBackground::OpaqueWhite, overWhite), Ok);
+    ASSERT_EQ(RenderWmf(bytesOf(wmf), 400, 200, MetafileBackground::Transparent, overNothing), Ok);
+    int text = 0, clear = 0, worst = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const ARGB drawn = pixel(*overNothing, x, y), white = pixel(*overWhite, x, y);
+            const int alpha = static_cast<int>(drawn >> 24);
+            text += x >= 200 && alpha == 255;
+            clear += alpha == 0;
+            for (int shift : {0, 8, 16}) {
+                const int channel = static_cast<int>((drawn >> shift) & 0xFF);
+                const int laid = (channel * alpha + 255 * (255 - alpha) + 127) / 255;
+                worst = std::max(worst, std::abs(laid - static_cast<int>((white >> shift) & 0xFF)));
+            }
+        }
+    EXPECT_LE(worst, 2) << "laid over white, the drawing over white";
+    EXPECT_GT(text, 100) << "the text drawn, opaque";
+    EXPECT_GT(clear, 400 * 200 / 4) << "clear where nothing is drawn";
 }
 
 TEST_F(WmfRenderer, BytesThatAreNoMetafileAndSizesOutOfBoundsAreRefused) {
