@@ -15,6 +15,7 @@
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/testing/codec_spy_support.h"
 #include "imaging/engine/testing/engine_test_support.h"
+#include "imaging/engine/testing/metafile_pictures.h"
 #include "imaging/engine/testing/test_files.h"
 #include "platform/gdiplus/codecs/testing/emf_fixtures.h"
 #include "platform/gdiplus/codecs/wmf_test_support.h"
@@ -159,19 +160,6 @@ TEST_F(ImageLoadingTest, TheMainLoaderDrawsMetafileFilesOnWhite) {
         }
     }
     EXPECT_EQ(RegisteredImageCount(), before);
-}
-
-// A picture of a metafile held in `block`, of the size given; the picture
-// does not own the block.
-win::HPICTURE MetafilePicture(win::PictureType type, win::HGLOBAL block, int32_t width, int32_t height) {
-    win::PictureDescription description;
-    description.type = type;
-    description.handle = win::handleValue(block);
-    description.metafileWidth = width;
-    description.metafileHeight = height;
-    win::HPICTURE picture{};
-    win::OleCreatePictureIndirect(description, false, picture);
-    return picture;
 }
 
 TEST_F(ImageLoadingTest, AMetafilePictureIsDrawnWithTheFrameOfItsSize) {

@@ -15,6 +15,7 @@
 #include "imaging/engine/image_loading_creators.h"
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/testing/engine_test_support.h"
+#include "imaging/engine/testing/metafile_pictures.h"
 #include "imaging/engine/testing/test_files.h"
 #include "platform/gdiplus/codecs/metafile_process.h"
 #include "platform/gdiplus/codecs/metafile_render_protocol.h"
@@ -38,17 +39,6 @@ const std::vector<uint8_t> kEmf =
     gdiplus::codecs::emf_testing::EmfWithRectangles(200, 100, {{0, 0, 100, 100, 0x000000FF}});
 
 std::vector<uint8_t> BytesOf(const std::string& text) { return {text.begin(), text.end()}; }
-
-win::HPICTURE MetafilePicture(win::PictureType type, win::HGLOBAL block, int32_t width, int32_t height) {
-    win::PictureDescription description;
-    description.type = type;
-    description.handle = win::handleValue(block);
-    description.metafileWidth = width;
-    description.metafileHeight = height;
-    win::HPICTURE picture{};
-    win::OleCreatePictureIndirect(description, false, picture);
-    return picture;
-}
 
 class MetafileRoutes : public EngineTest {
 protected:
