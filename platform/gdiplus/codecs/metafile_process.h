@@ -21,7 +21,9 @@ struct MetafileRendererLimits {
     int wallMilliseconds = 0;
 };
 
-// The limits for a request: a few seconds and the memory the drawing's size needs.
+// The limits for a request: a few seconds and the memory the drawing's size
+// needs (for a WMF drawn at its own size the largest drawing's, which the
+// program lowers to its own once it has measured it).
 MetafileRendererLimits MetafileRendererLimitsFor(const metafile_render::RenderRequest& request);
 
 // Runs the request over the metafile's bytes in a new renderer process. Ok
