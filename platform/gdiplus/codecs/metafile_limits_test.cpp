@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <csignal>
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,8 @@
 
 #include "platform/gdiplus/codecs/codec_test_support.h"
 #include "platform/gdiplus/codecs/emf_renderer.h"
+#include "platform/gdiplus/codecs/metafile_process.h"
+#include "platform/gdiplus/codecs/renderer/drawing_module.h"
 #include "platform/gdiplus/codecs/testing/emf_fixtures.h"
 #include "platform/gdiplus/codecs/wmf_renderer.h"
 #include "platform/gdiplus/codecs/wmf_test_support.h"
@@ -49,7 +52,10 @@ int waitUpTo(pid_t child, std::chrono::seconds patience) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-class MetafileRendererLimits : public testing_support::CodecTest {};
+class MetafileRendererLimits : public testing_support::CodecTest {
+protected:
+    void TearDown() override { SetMetafileRendererProgram(""); }
+};
 
 // The stand-in that spins keeps the real program's limits: started by hand
 // with a limit of one second of CPU time, no host ends it at its wall-time
@@ -69,12 +75,45 @@ TEST_F(MetafileRendererLimits, AProgramThatSpinsWithNoHostWatchingEndsByItsOwnCp
 
 constexpr uid_t kNobody = 65534;
 
+// A copy of the renderer program and its modules in a folder of its own that
+// every user may enter: the build's may lie where only root may.
+class RendererCopyForAnyone {
+public:
+    RendererCopyForAnyone() {
+        char made[] = "/tmp/metafile_renderer_for_anyone_XXXXXX";
+        if (!::mkdtemp(made)) return;
+        folder_ = made;
+        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                                  std::filesystem::perms::group_exec |
+                                                  std::filesystem::perms::others_read |
+                                                  std::filesystem::perms::others_exec);
+        const std::filesystem::path built = METAFILE_RENDERER_PROGRAM;
+        std::error_code error;
+        for (const std::string name : {built.filename().string(), std::string(metafile_render::kEmfModuleName),
+                                       std::string(metafile_render::kWmfModuleName)})
+            if (!std::filesystem::copy_file(built.parent_path() / name, folder_ / name, error)) return;
+        program_ = (folder_ / built.filename()).string();
+    }
+    ~RendererCopyForAnyone() {
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+    RendererCopyForAnyone(const RendererCopyForAnyone&) = delete;
+    RendererCopyForAnyone& operator=(const RendererCopyForAnyone&) = delete;
+    // Empty when the copy could not be made.
+    const std::string& program() const { return program_; }
+
+private:
+    std::filesystem::path folder_;
+    std::string program_;
+};
+
 // Draws a small EMF and a small WMF in a child process that is not root and
 // whose hard limits are below those the renderer asks for: 4 s of CPU time
 // (against 5 and 6) and, where the build can run under one at all, 600 MB of
 // address space (against 768 MB and more). The child's exit status is 0 when
 // both are drawn, else what failed.
-int drawAsNobodyUnderLowLimits() {
+int drawAsNobodyUnderLowLimits(const std::string& program) {
     const pid_t child = ::fork();
     if (child < 0) return -2;
     if (child == 0) {
@@ -87,6 +126,7 @@ int drawAsNobodyUnderLowLimits() {
         if (::setrlimit(RLIMIT_AS, &memory) != 0) ::_exit(11);
 #endif
         if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(12);
+        SetMetafileRendererProgram(program);
         const std::vector<std::uint8_t> emf = emf_testing::EmfWithRectangles(200, 100, {{0, 0, 100, 100, 0x000000FF}});
         const std::string wmf = wmf_testing::placeableWmf(200, 100, 100, {0, 0, 100, 100, 0x000000FF});
         std::unique_ptr<Bitmap> bitmap;
@@ -100,7 +140,9 @@ int drawAsNobodyUnderLowLimits() {
 
 TEST_F(MetafileRendererLimits, AHostThatIsNotRootWithLowerHardLimitsIsServed) {
     if (::geteuid() != 0) GTEST_SKIP() << "becoming another user (nobody) needs root";
-    EXPECT_EQ(drawAsNobodyUnderLowLimits(), 0)
+    const RendererCopyForAnyone copy;
+    ASSERT_FALSE(copy.program().empty()) << "the renderer could not be copied";
+    EXPECT_EQ(drawAsNobodyUnderLowLimits(copy.program()), 0)
         << "10-12: the child's limits or user could not be set; 20 + status: the EMF's; 40 + status: the WMF's";
 }
 
