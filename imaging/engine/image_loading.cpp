@@ -24,11 +24,11 @@ MorvalenStatus LoadWithGdiplus(const std::string& path, int32_t& outId, bool use
 
 // Files the OLE picture loader reads beyond GDI+'s decoders are metafiles
 // (WMF and EMF), drawn on white as any metafile picture is, and icons, which
-// the decoders read already. Any failure is UnknownImageFormat; the image has
-// no format name.
+// the decoders read already. A failure is UnknownImageFormat, or GenericError
+// when the metafile renderer could not be run; the image has no format name.
 MorvalenStatus LoadWithPicture(int32_t& outId, const std::string& path) {
     int32_t newId = 0;
-    if (LoadMetafilePicture(path, newId) != OK) return UnknownImageFormat;
+    if (const MorvalenStatus status = LoadMetafilePicture(path, newId); status != OK) return status;
     SetFormatName(newId, "");
     outId = newId;
     return OK;
@@ -61,7 +61,11 @@ MorvalenStatus LoadImageFromFile(int32_t& outId, const std::string& path, bool u
     const MorvalenStatus pluginStatus = LoadWithPlugin(outId, file, useIcm, keepTiffNative, keepGifNative);
     if (pluginStatus == OK) return OK;
     if (LoadWithGdiplus(file, outId, useIcm, keepTiffNative, keepGifNative) == OK) return OK;
-    if (LoadWithPicture(outId, file) == OK) return OK;
+    const MorvalenStatus pictureStatus = LoadWithPicture(outId, file);
+    if (pictureStatus == OK) return OK;
+    // A metafile the renderer program could not be run for: no verdict on
+    // the file, the same answer as every other route gives it.
+    if (pictureStatus == GenericError) return GenericError;
     return pluginStatus;
 }
 

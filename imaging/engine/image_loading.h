@@ -21,7 +21,8 @@ namespace scanvelt {
 // path. With useIcm or gdiplusOnly GDI+ is tried first (UnknownImageFormat
 // when the image it gives has no pixel format; with gdiplusOnly its status is
 // the result); then the plug-in, GDI+ again and the picture loader, and when
-// all fail the plug-in's status (Aborted without the plug-in). A GIF or TIFF
+// all fail the plug-in's status (Aborted without the plug-in), but
+// GenericError for a metafile the renderer program cannot be run for. A GIF or TIFF
 // of several pages becomes a multi-page image, kept native with the keep
 // flags and split into page files without them.
 MorvalenStatus LoadImageFromFile(int32_t& outId, const std::string& path, bool useIcm, bool gdiplusOnly,
@@ -78,12 +79,14 @@ MorvalenStatus LoadMetafileImage(int32_t& outId, const std::string& path, float 
 // device it was made for (libemf2svg and librsvg draw it).
 // UnknownImageFormat for a file that is neither, or one that does not hold
 // together; InvalidParameter for a scaled size below one pixel or beyond
-// kMaxMetafilePixels, and for a file beyond kMaxMetafileBytes. Nothing is
-// registered on failure.
+// kMaxMetafilePixels, and for a file beyond kMaxMetafileBytes; GenericError
+// when the metafile renderer program cannot be run (on every route that
+// draws a metafile). Nothing is registered on failure.
 MorvalenStatus RenderMetafileFile(const std::string& path, float scale, int32_t& outId);
 // A WMF or EMF file as the picture loader reads one: drawn at its own size
 // on opaque white, with the metafile's resolution (the picture route of
-// LoadImageFromFile). UnknownImageFormat for anything else.
+// LoadImageFromFile). GenericError when the metafile renderer program cannot
+// be run, UnknownImageFormat for anything else.
 MorvalenStatus LoadMetafilePicture(const std::string& path, int32_t& outId);
 
 // The placeable header given to a metafile that comes without one.

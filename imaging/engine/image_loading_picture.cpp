@@ -50,20 +50,38 @@ MorvalenStatus LoadImageFromHostClipboard(int32_t& outId) {
 
 constexpr double kScreenDpi = 96;
 
-// A metafile's own size in pixels and its resolution: an enhanced
-// metafile's frame at the resolution of the device it was made for, a
-// Windows metafile's at the screen's.
-struct MetafileSize {
-    int32_t width = 0, height = 0;
-    double dpiX = kScreenDpi, dpiY = kScreenDpi;
-};
+// The metafile (EMF or WMF) drawn at its own size times the scale over the
+// background, and its own resolution: an enhanced metafile's frame at the
+// resolution of the device it was made for, measured here; a Windows
+// metafile's at the screen's, measured by the renderer program in the start
+// that draws it, so that one file has one drawing and one answer on every
+// route. UnknownImageFormat for bytes that are neither kind of metafile or
+// one that cannot be measured, InvalidParameter for a scaled size below a
+// pixel or beyond the largest drawing.
+gdiplus::Status DrawAtOwnSize(std::span<const uint8_t> bytes, double scale,
+                              gdiplus::codecs::MetafileBackground background, std::unique_ptr<gdiplus::Bitmap>& bitmap,
+                              double& dpiX, double& dpiY) {
+    if (gdiplus::codecs::LooksLikeEmf(bytes)) {
+        int32_t width = 0, height = 0;
+        if (!gdiplus::codecs::EmfPixelSize(bytes, width, height, dpiX, dpiY)) return gdiplus::UnknownImageFormat;
+        const double scaledWidth = std::nearbyint(width * scale);
+        const double scaledHeight = std::nearbyint(height * scale);
+        if (!(scaledWidth >= 1 && scaledHeight >= 1) ||
+            scaledWidth * scaledHeight > static_cast<double>(gdiplus::codecs::kMaxMetafilePixels))
+            return gdiplus::InvalidParameter;
+        return gdiplus::codecs::RenderEmf(bytes, static_cast<int32_t>(scaledWidth), static_cast<int32_t>(scaledHeight),
+                                          background, bitmap);
+    }
+    if (!gdiplus::codecs::LooksLikeWmf(bytes)) return gdiplus::UnknownImageFormat;
+    dpiX = dpiY = kScreenDpi;
+    return gdiplus::codecs::RenderWmfAtOwnSize(bytes, kScreenDpi, scale, background, bitmap);
+}
 
-// False for bytes that are neither kind of metafile, or one that cannot be
-// measured.
-bool MeasureMetafile(std::span<const uint8_t> bytes, MetafileSize& size) {
-    if (gdiplus::codecs::LooksLikeEmf(bytes))
-        return gdiplus::codecs::EmfPixelSize(bytes, size.width, size.height, size.dpiX, size.dpiY);
-    return gdiplus::codecs::LooksLikeWmf(bytes) && gdiplus::codecs::WmfPixelSize(bytes, kScreenDpi, size.width, size.height);
+// What a picture loader answers for a metafile it could not draw: the file
+// cannot be read, unless the renderer program could not be run at all
+// (GenericError), which says nothing of the file.
+MorvalenStatus PictureFailure(MorvalenStatus status) {
+    return status == GenericError ? GenericError : UnknownImageFormat;
 }
 
 // A metafile file's bytes; InvalidParameter for a file larger than any
@@ -76,18 +94,18 @@ MorvalenStatus ReadMetafileFile(const std::string& path, std::vector<uint8_t>& b
     return StatusOf(gdiplus::ReadWholeFile(file, bytes));
 }
 
-// The metafile (EMF or WMF) drawn into a bitmap of width x height over the
-// background, registered (kind 0) with the resolution given.
-MorvalenStatus RegisterRenderedMetafile(std::span<const uint8_t> bytes, int32_t width, int32_t height,
-                                        gdiplus::codecs::MetafileBackground background, double dpiX, double dpiY,
-                                        int32_t& outId) {
+// The metafile drawn at its own size times the scale over the background,
+// registered (kind 0) with its own resolution, or the screen's for a
+// drawing that is no picture of the metafile (a new bitmap's).
+MorvalenStatus RegisterMetafileDrawing(std::span<const uint8_t> bytes, double scale,
+                                       gdiplus::codecs::MetafileBackground background, bool ownResolution,
+                                       int32_t& outId) {
     return StatusOfRun([&] {
         std::unique_ptr<gdiplus::Bitmap> bitmap;
-        const gdiplus::Status status =
-            gdiplus::codecs::LooksLikeEmf(bytes)
-                ? gdiplus::codecs::RenderEmf(bytes, width, height, background, bitmap)
-                : gdiplus::codecs::RenderWmf(bytes, width, height, background, bitmap);
+        double dpiX = kScreenDpi, dpiY = kScreenDpi;
+        const gdiplus::Status status = DrawAtOwnSize(bytes, scale, background, bitmap, dpiX, dpiY);
         if (status != gdiplus::Ok) return StatusOf(status);
+        if (!ownResolution) dpiX = dpiY = kScreenDpi;
         bitmap->SetResolution(static_cast<float>(dpiX), static_cast<float>(dpiY));
         RegisterImage(outId, std::move(bitmap), "", "", ImageKindMemory);
         return OK;
@@ -97,10 +115,7 @@ MorvalenStatus RegisterRenderedMetafile(std::span<const uint8_t> bytes, int32_t 
 // A metafile rasterised as a picture is: at its own size and resolution, on
 // opaque white.
 MorvalenStatus RegisterMetafilePicture(std::span<const uint8_t> bytes, int32_t& outId) {
-    MetafileSize size;
-    if (!MeasureMetafile(bytes, size)) return UnknownImageFormat;
-    return RegisterRenderedMetafile(bytes, size.width, size.height, gdiplus::codecs::MetafileBackground::OpaqueWhite,
-                                    size.dpiX, size.dpiY, outId);
+    return RegisterMetafileDrawing(bytes, 1.0, gdiplus::codecs::MetafileBackground::OpaqueWhite, true, outId);
 }
 
 // The bytes of a global memory block that holds a metafile; false for a
@@ -129,7 +144,8 @@ MorvalenStatus LoadImageFromPicture(int32_t& outId, win::HPICTURE picture) {
             header.right = static_cast<int16_t>(info.width);
             header.bottom = static_cast<int16_t>(info.height);
             // The picture keeps its metafile: it is not deleted here.
-            return ImageFromWmf(win::HGLOBAL{info.handle}, false, header, outId) == OK ? OK : UnknownImageFormat;
+            const MorvalenStatus status = ImageFromWmf(win::HGLOBAL{info.handle}, false, header, outId);
+            return status == OK ? OK : PictureFailure(status);
         }
         case win::PictureType::EnhancedMetafile:
             // The picture keeps its metafile: it is not deleted here.
@@ -163,23 +179,17 @@ MorvalenStatus RenderMetafileFile(const std::string& path, float scale, int32_t&
     if (const MorvalenStatus status = ReadMetafileFile(path, bytes); status != OK) return status;
     // The metafile's size in pixels times the scale; anything that is neither
     // kind of metafile, or that cannot be read as one, is refused as GDI+
-    // refuses a file it cannot read as a metafile.
-    MetafileSize size;
-    if (!MeasureMetafile(bytes, size)) return UnknownImageFormat;
-    const double scaledWidth = std::nearbyint(size.width * static_cast<double>(scale));
-    const double scaledHeight = std::nearbyint(size.height * static_cast<double>(scale));
-    if (!(scaledWidth >= 1 && scaledHeight >= 1) ||
-        scaledWidth * scaledHeight > static_cast<double>(gdiplus::codecs::kMaxMetafilePixels))
-        return InvalidParameter;
-    // A new bitmap of the screen's resolution, as any bitmap made here is.
-    return RegisterRenderedMetafile(bytes, static_cast<int32_t>(scaledWidth), static_cast<int32_t>(scaledHeight),
-                                    gdiplus::codecs::MetafileBackground::Transparent, kScreenDpi, kScreenDpi, outId);
+    // refuses a file it cannot read as a metafile. A new bitmap of the
+    // screen's resolution, as any bitmap made here is.
+    return RegisterMetafileDrawing(bytes, static_cast<double>(scale), gdiplus::codecs::MetafileBackground::Transparent,
+                                   false, outId);
 }
 
 MorvalenStatus LoadMetafilePicture(const std::string& path, int32_t& outId) {
     std::vector<uint8_t> bytes;
     if (ReadMetafileFile(path, bytes) != OK) return UnknownImageFormat;
-    return RegisterMetafilePicture(bytes, outId) == OK ? OK : UnknownImageFormat;
+    const MorvalenStatus status = RegisterMetafilePicture(bytes, outId);
+    return status == OK ? OK : PictureFailure(status);
 }
 
 MorvalenStatus ImageFromWmf(win::HGLOBAL metafile, bool deleteMetafile, const WmfPlaceableHeader& header,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/testing/codec_spy_support.h"
 #include "imaging/engine/testing/engine_test_support.h"
+#include "imaging/engine/testing/metafile_pictures.h"
 #include "imaging/engine/testing/test_files.h"
 #include "platform/gdiplus/codecs/testing/emf_fixtures.h"
 #include "platform/gdiplus/codecs/wmf_test_support.h"
@@ -160,19 +162,6 @@ TEST_F(ImageLoadingTest, TheMainLoaderDrawsMetafileFilesOnWhite) {
     EXPECT_EQ(RegisteredImageCount(), before);
 }
 
-// A picture of a metafile held in `block`, of the size given; the picture
-// does not own the block.
-win::HPICTURE MetafilePicture(win::PictureType type, win::HGLOBAL block, int32_t width, int32_t height) {
-    win::PictureDescription description;
-    description.type = type;
-    description.handle = win::handleValue(block);
-    description.metafileWidth = width;
-    description.metafileHeight = height;
-    win::HPICTURE picture{};
-    win::OleCreatePictureIndirect(description, false, picture);
-    return picture;
-}
-
 TEST_F(ImageLoadingTest, AMetafilePictureIsDrawnWithTheFrameOfItsSize) {
     // The picture's size becomes the frame in 1440ths of an inch: 2880 x 1440
     // are two inches by one, 192 x 96 pixels, the left inch green.
@@ -266,6 +255,35 @@ TEST_F(ImageLoadingTest, AWmfFramedInOtherUnitsThanItsWindowFillsItsFrameThrough
         EXPECT_GE(background, (c.width / 2 - 2) * (c.height - 2)) << "the left half the background";
         ReleaseImage(id);
     }
+}
+
+// The picture of a window of 100 x 60 units without a map mode, 1500 x 900
+// twips: a red rectangle 10..90 x 10..50 drawn with the default pen keeps an
+// outline of one pixel, as the same records in a file do.
+TEST_F(ImageLoadingTest, TheDefaultPenOfAMetafilePictureInTwipsIsOnePixelWide) {
+    const std::string records = gdiplus::codecs::wmf_testing::wmfOfRecords({
+        {0x020B, {0, 0}},                  // SETWINDOWORG
+        {0x020C, {60, 100}},               // SETWINDOWEXT
+        {0x02FC, {0, 0x00FF, 0x0000, 0}},  // CREATEBRUSHINDIRECT: solid red
+        {0x012D, {0}},                     // SELECTOBJECT; the pen stays the default
+        {0x041B, {50, 90, 10, 10}},        // RECTANGLE
+    });
+    win::HGLOBAL block = win::testing::GlobalBlockWith(records);
+    const win::HPICTURE picture = MetafilePicture(win::PictureType::Metafile, block, 1500, 900);
+    int32_t id = 0;
+    ASSERT_EQ(LoadImageFromPicture(id, picture), OK);
+    win::PictureRelease(picture);
+    win::GlobalFree(block);
+    ASSERT_EQ(SizeOf(id), std::make_pair(100, 60));
+    const std::vector<uint32_t> pixels = PixelsOf(id);
+    const auto red = std::count(pixels.begin(), pixels.end(), 0xFFFF0000u);
+    // 78 x 38 inside an outline of one pixel; libwmf takes the right and
+    // bottom edges in (79 x 39).
+    EXPECT_GE(red, 78 * 38);
+    EXPECT_LE(red, 79 * 39);
+    EXPECT_EQ(pixels[30 * 100 + 10], 0xFF000000u) << "the outline";
+    EXPECT_EQ(pixels[30 * 100 + 11], 0xFFFF0000u) << "inside it";
+    ReleaseImage(id);
 }
 
 // An enhanced metafile picture's handle is a global block of the EMF's bytes.

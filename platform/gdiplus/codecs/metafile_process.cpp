@@ -42,10 +42,6 @@ using Clock = std::chrono::steady_clock;
 // much CPU time: a metafile of a page draws in well under a second.
 constexpr int kCpuSeconds = 5;
 constexpr int kWallMilliseconds = 6000;
-// What the libraries themselves need beside the pixels, which a drawing
-// holds at most three times (the drawn bitmap, the library's own image, the
-// copy over the other background).
-constexpr std::uint64_t kBaseMemoryBytes = 768ull << 20;
 
 class Descriptor {
 public:
@@ -236,6 +232,10 @@ Status readBitmap(int fd, std::int32_t width, std::int32_t height, Clock::time_p
     return Ok;
 }
 
+bool sizeFits(std::int64_t width, std::int64_t height) {
+    return width >= 1 && height >= 1 && width * height <= kMaxMetafilePixels;
+}
+
 // Asks the pipe for room for a megabyte, so that the pixels cross in few
 // turns of the two processes; a pipe that cannot grow is only slower.
 void widenPipe(int fd) { ::fcntl(fd, F_SETPIPE_SZ, 1 << 20); }
@@ -243,11 +243,14 @@ void widenPipe(int fd) { ::fcntl(fd, F_SETPIPE_SZ, 1 << 20); }
 }  // namespace
 
 MetafileRendererLimits MetafileRendererLimitsFor(const RenderRequest& request) {
-    const std::uint64_t pixelBytes = request.operation == Operation::Draw
-                                         ? static_cast<std::uint64_t>(std::max(request.width, 0)) *
-                                               static_cast<std::uint64_t>(std::max(request.height, 0)) * 4
-                                         : 0;
-    return {kCpuSeconds, kBaseMemoryBytes + 3 * pixelBytes, kWallMilliseconds};
+    // A drawing at its own size may be the largest; the program lowers its
+    // limit once it has measured it.
+    const std::uint64_t pixels =
+        request.operation != Operation::Draw ? 0
+        : metafile_render::DrawsAtOwnSize(request)
+            ? static_cast<std::uint64_t>(kMaxMetafilePixels)
+            : static_cast<std::uint64_t>(std::max(request.width, 0)) * static_cast<std::uint64_t>(std::max(request.height, 0));
+    return {kCpuSeconds, metafile_render::MemoryLimitFor(pixels), kWallMilliseconds};
 }
 
 void SetMetafileRendererProgram(const std::string& path) {
@@ -258,9 +261,9 @@ void SetMetafileRendererProgram(const std::string& path) {
 Status RunMetafileRenderer(const RenderRequest& request, std::span<const std::uint8_t> bytes, RenderReply& reply,
                            std::unique_ptr<Bitmap>& drawn) {
     const bool drawing = request.operation == Operation::Draw;
+    const bool ownSize = metafile_render::DrawsAtOwnSize(request);
     if (bytes.size() > kMaxMetafileBytes || request.byteCount != bytes.size()) return InvalidParameter;
-    if (drawing && !(request.width >= 1 && request.height >= 1 &&
-                     static_cast<std::int64_t>(request.width) * request.height <= kMaxMetafilePixels))
+    if (drawing && !(ownSize ? request.dpi > 0 && request.scale > 0 : sizeFits(request.width, request.height)))
         return InvalidParameter;
     const std::string program = rendererProgram();
     if (program.empty()) return GenericError;
@@ -300,15 +303,24 @@ Status RunMetafileRenderer(const RenderRequest& request, std::span<const std::ui
         return UnknownImageFormat;
     }
     // The program answers only these (GenericError: it could not load the
-    // libraries of the file's kind); anything else is no sound reply.
-    if (answer.status != Ok && answer.status != InvalidParameter && answer.status != OutOfMemory &&
-        answer.status != UnknownImageFormat && answer.status != GenericError)
+    // libraries of the file's kind); anything else is no sound reply. Out of
+    // memory there is out of the limit the file was given: the file is
+    // refused, as when the limit ends the program.
+    if (answer.status == OutOfMemory ||
+        (answer.status != Ok && answer.status != InvalidParameter && answer.status != UnknownImageFormat &&
+         answer.status != GenericError))
         answer.status = UnknownImageFormat;
+    // A drawing at its own size has the size the program measured.
+    if (drawing && !ownSize) {
+        answer.width = request.width;
+        answer.height = request.height;
+    }
+    if (drawing && answer.status == Ok && !sizeFits(answer.width, answer.height)) answer.status = UnknownImageFormat;
     // The pixels are kept only if they come whole and the program then
     // ends of itself and well.
     std::unique_ptr<Bitmap> made;
     const Status read = drawing && answer.status == Ok
-                            ? readBitmap(replyRead.get(), request.width, request.height, deadline, made)
+                            ? readBitmap(replyRead.get(), answer.width, answer.height, deadline, made)
                             : Ok;
     if (read != Ok) {
         reap(pid, Clock::now());

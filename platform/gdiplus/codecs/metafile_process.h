@@ -21,13 +21,17 @@ struct MetafileRendererLimits {
     int wallMilliseconds = 0;
 };
 
-// The limits for a request: a few seconds and the memory the drawing's size needs.
+// The limits for a request: a few seconds and the memory the drawing's size
+// needs (for a WMF drawn at its own size the largest drawing's, which the
+// program lowers to its own once it has measured it).
 MetafileRendererLimits MetafileRendererLimitsFor(const metafile_render::RenderRequest& request);
 
 // Runs the request over the metafile's bytes in a new renderer process. Ok
 // with the program's reply, and for a drawing whose reply is Ok its pixels
-// in a new 32bppARGB bitmap; UnknownImageFormat when the program crashed,
-// ran out of a limit or answered anything but a sound reply; GenericError
+// in a new 32bppARGB bitmap (of the size the reply gives, for a WMF drawn at
+// its own size); UnknownImageFormat when the program crashed, ran out of a
+// limit (or answered that it did: out of memory) or answered anything but a
+// sound reply; GenericError
 // when the program cannot be found or started, or answers that it cannot
 // load the libraries of the file's kind (its modules are missing).
 Status RunMetafileRenderer(const metafile_render::RenderRequest& request, std::span<const std::uint8_t> bytes,

@@ -10,7 +10,10 @@
 //   1: a pipe for the answer, written once, when the work is done: a
 //      RenderReply and, for a drawing whose status is Ok, exactly
 //      width * height * 4 bytes of pixels after it (32-bit ARGB, not
-//      premultiplied, row after row without padding).
+//      premultiplied, row after row without padding), of the reply's size.
+// A WMF is drawn at its own size in the same request that measures it
+// (width and height 0): one start of the program for each file, and the
+// same work, limits and answer whichever way the engine reached it.
 // The pixels go through the pipe rather than through shared memory: the
 // engine reads them straight into its bitmap, one copy, and neither side
 // pays for a page of shared memory (whose pages cost more to make than
@@ -32,9 +35,10 @@ struct RenderRequest {
     std::uint32_t magic = kRequestMagic;
     Operation operation = Operation::Draw;
     Kind kind = Kind::Emf;
-    std::int32_t width = 0, height = 0;  // of the drawing
+    std::int32_t width = 0, height = 0;  // of the drawing; 0 x 0: a WMF's own size
     std::uint32_t transparent = 0;       // 1: over nothing, 0: over opaque white
-    double dpi = 0;                      // of a WMF's measure
+    double dpi = 0;                      // of a WMF's own size
+    double scale = 0;                    // times a WMF's own size (rounded to whole pixels)
     // An EMF's geometry as the engine's own reading found it (emf_records.h):
     // the frame and the bounds' top-left corner in the reference device's pixels.
     double frameLeft = 0, frameTop = 0, frameWidth = 0, frameHeight = 0;
@@ -45,8 +49,20 @@ struct RenderRequest {
 struct RenderReply {
     std::uint32_t magic = kReplyMagic;
     std::int32_t status = 0;             // a gdiplus::Status
-    std::int32_t width = 0, height = 0;  // a measure's answer
+    std::int32_t width = 0, height = 0;  // a measure's answer, or the drawing's size
 };
+
+// True for a drawing of a WMF at its own size (times the request's scale).
+constexpr bool DrawsAtOwnSize(const RenderRequest& request) {
+    return request.operation == Operation::Draw && request.kind == Kind::Wmf && request.width == 0 &&
+           request.height == 0;
+}
+
+// The memory the program may take for a drawing of `pixels` pixels: what the
+// libraries themselves need beside the pixels, which a drawing holds at most
+// three times (the drawn bitmap, the library's own image, a copy of it).
+constexpr std::uint64_t kBaseMemoryBytes = 768ull << 20;
+constexpr std::uint64_t MemoryLimitFor(std::uint64_t pixels) { return kBaseMemoryBytes + 3 * 4 * pixels; }
 
 // The program's name; it is found beside the library that holds the engine,
 // else where the build made it (metafile_process.cpp).

@@ -26,6 +26,22 @@ std::vector<std::uint8_t> SafeCopy(std::span<const std::uint8_t> wmf) {
     return copy;
 }
 
+// A drawing of width x height, or with both 0 at the metafile's own size at
+// dpi times scale.
+Status drawWmf(std::span<const std::uint8_t> wmf, std::int32_t width, std::int32_t height, double dpi, double scale,
+               MetafileBackground background, std::unique_ptr<Bitmap>& bitmap) {
+    if (!LooksLikeWmf(wmf) || wmf.size() > kMaxMetafileBytes) return UnknownImageFormat;
+    const std::vector<std::uint8_t> safe = SafeCopy(wmf);
+    if (safe.empty()) return UnknownImageFormat;
+    metafile_render::RenderRequest request = wmfRequest(metafile_render::Operation::Draw, safe.size());
+    request.width = width;
+    request.height = height;
+    request.dpi = dpi;
+    request.scale = scale;
+    request.transparent = background == MetafileBackground::Transparent ? 1 : 0;
+    return DrawWithRenderer(request, safe, bitmap);
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> WmfPlaceableHeader(std::int16_t left, std::int16_t top, std::int16_t right,
@@ -80,14 +96,13 @@ Status RenderWmf(std::span<const std::uint8_t> wmf, std::int32_t width, std::int
                  MetafileBackground background, std::unique_ptr<Bitmap>& bitmap) {
     if (width < 1 || height < 1 || static_cast<std::int64_t>(width) * height > kMaxMetafilePixels)
         return InvalidParameter;
-    if (!LooksLikeWmf(wmf) || wmf.size() > kMaxMetafileBytes) return UnknownImageFormat;
-    const std::vector<std::uint8_t> safe = SafeCopy(wmf);
-    if (safe.empty()) return UnknownImageFormat;
-    metafile_render::RenderRequest request = wmfRequest(metafile_render::Operation::Draw, safe.size());
-    request.width = width;
-    request.height = height;
-    request.transparent = background == MetafileBackground::Transparent ? 1 : 0;
-    return DrawWithRenderer(request, safe, bitmap);
+    return drawWmf(wmf, width, height, 0, 0, background, bitmap);
+}
+
+Status RenderWmfAtOwnSize(std::span<const std::uint8_t> wmf, double dpi, double scale, MetafileBackground background,
+                          std::unique_ptr<Bitmap>& bitmap) {
+    if (!(dpi > 0) || !(scale > 0)) return InvalidParameter;
+    return drawWmf(wmf, 0, 0, dpi, scale, background, bitmap);
 }
 
 }  // namespace gdiplus::codecs

@@ -30,6 +30,14 @@ bool WmfPixelSize(std::span<const std::uint8_t> wmf, double dpi, std::int32_t& w
 Status RenderWmf(std::span<const std::uint8_t> wmf, std::int32_t width, std::int32_t height,
                  MetafileBackground background, std::unique_ptr<Bitmap>& bitmap);
 
+// The metafile drawn as RenderWmf draws it, at its own size at `dpi` (as
+// WmfPixelSize gives it) times `scale`, rounded to whole pixels: measured
+// and drawn in one start of the renderer program. The statuses of RenderWmf;
+// InvalidParameter when the scaled size is below a pixel or beyond
+// kMaxMetafilePixels, UnknownImageFormat when the metafile cannot be measured.
+Status RenderWmfAtOwnSize(std::span<const std::uint8_t> wmf, double dpi, double scale, MetafileBackground background,
+                          std::unique_ptr<Bitmap>& bitmap);
+
 // The 22 bytes of a placeable header that give records without one a frame
 // of (left, top) to (right, bottom) units at `unitsPerInch`.
 std::vector<std::uint8_t> WmfPlaceableHeader(std::int16_t left, std::int16_t top, std::int16_t right,

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "platform/gdiplus/codecs/codec_test_support.h"
@@ -109,6 +112,81 @@ TEST_F(WmfRenderer, TheRecordsWindowFillsAFrameInOtherUnits) {
         EXPECT_GE(red, (width / 2 - 2) * (height - 2)) << "the right half red";
         EXPECT_GE(clear, (width / 2 - 2) * (height - 2)) << "the left half empty";
     }
+}
+
+// A window of 100 x 60 units without a map mode, framed in twips (1500 x 900,
+// 100 x 60 pixels at 96 dpi): a red rectangle 10..90 x 10..50 drawn with the
+// default pen, which is one pixel wide, leaves some 78 x 38 red pixels inside
+// its black outline, however the drawing is asked for.
+TEST_F(WmfRenderer, TheDefaultPenIsOnePixelWideInAWindowFramedInTwips) {
+    const std::string wmf = wmf_testing::placeableOf(
+        1500, 900, 1440,
+        {{0x020B, {0, 0}},                        // SETWINDOWORG
+         {0x020C, {60, 100}},                     // SETWINDOWEXT
+         {0x02FC, {0, 0x00FF, 0x0000, 0}},        // CREATEBRUSHINDIRECT: solid red
+         {0x012D, {0}},                           // SELECTOBJECT; the pen stays the default
+         {0x041B, {50, 90, 10, 10}}});            // RECTANGLE
+    const struct {
+        const char* name;
+        std::function<Status(std::unique_ptr<Bitmap>&)> draw;
+    } cases[] = {
+        {"at its size", [&](std::unique_ptr<Bitmap>& b) {
+             return RenderWmf(bytesOf(wmf), 100, 60, MetafileBackground::OpaqueWhite, b);
+         }},
+        {"at its own size", [&](std::unique_ptr<Bitmap>& b) {
+             return RenderWmfAtOwnSize(bytesOf(wmf), 96, 1.0, MetafileBackground::Transparent, b);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Bitmap> bitmap;
+        ASSERT_EQ(c.draw(bitmap), Ok);
+        ASSERT_EQ(bitmap->GetWidth(), 100u);
+        ASSERT_EQ(bitmap->GetHeight(), 60u);
+        int red = 0, black = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 100; ++x) {
+                red += pixel(*bitmap, x, y) == 0xFFFF0000u;
+                black += pixel(*bitmap, x, y) == 0xFF000000u;
+            }
+        // libwmf takes the rectangle's right and bottom edges in: 79 x 39.
+        EXPECT_GE(red, 78 * 38);
+        EXPECT_LE(red, 79 * 39);
+        EXPECT_LE(black, 2 * (81 + 39)) << "an outline of one pixel";
+        EXPECT_EQ(pixel(*bitmap, 10, 30), 0xFF000000u) << "the outline, one pixel wide";
+        EXPECT_EQ(pixel(*bitmap, 11, 30), 0xFFFF0000u) << "inside it";
+        EXPECT_EQ(pixel(*bitmap, 30, 10), 0xFF000000u) << "the outline's top";
+        EXPECT_EQ(pixel(*bitmap, 30, 11), 0xFFFF0000u);
+    }
+}
+
+// Drawn over nothing, a metafile keeps what it covers and how much: laid over
+// white, it is what the same metafile drawn over white is, its text included.
+TEST_F(WmfRenderer, ADrawingOverNothingLaidOverWhiteIsTheDrawingOverWhite) {
+    const std::string wmf = wmf_testing::placeableOf(
+        400, 200, 96,
+        wmf_testing::redLeftHalfAnd({wmf_testing::wmfCreateFont(-60), {0x012D, {2}},  // SELECTOBJECT the font
+                                     wmf_testing::wmfTextOut(110, 20, "Wag")},
+                                    400, 200));
+    std::unique_ptr<Bitmap> overWhite, overNothing;
+    ASSERT_EQ(RenderWmf(bytesOf(wmf), 400, 200, MetafileBackground::OpaqueWhite, overWhite), Ok);
+    ASSERT_EQ(RenderWmf(bytesOf(wmf), 400, 200, MetafileBackground::Transparent, overNothing), Ok);
+    int text = 0, clear = 0, worst = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const ARGB drawn = pixel(*overNothing, x, y), white = pixel(*overWhite, x, y);
+            const int alpha = static_cast<int>(drawn >> 24);
+            text += x >= 200 && alpha == 255;
+            clear += alpha == 0;
+            for (int shift : {0, 8, 16}) {
+                const int channel = static_cast<int>((drawn >> shift) & 0xFF);
+                const int laid = (channel * alpha + 255 * (255 - alpha) + 127) / 255;
+                worst = std::max(worst, std::abs(laid - static_cast<int>((white >> shift) & 0xFF)));
+            }
+        }
+    EXPECT_LE(worst, 2) << "laid over white, the drawing over white";
+    EXPECT_GT(text, 100) << "the text drawn, opaque";
+    EXPECT_GT(clear, 400 * 200 / 4) << "clear where nothing is drawn";
 }
 
 TEST_F(WmfRenderer, BytesThatAreNoMetafileAndSizesOutOfBoundsAreRefused) {

@@ -3,6 +3,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -41,15 +43,29 @@ std::uint64_t residentBytes() {
     return read ? resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) : 0;
 }
 
+// Lowered by LowerMemoryLimit while the watch runs.
+std::atomic<std::uint64_t> watchedLimit{0};
+
 void watchResidentMemory(std::uint64_t limit) {
-    std::thread([limit] {
+    watchedLimit = limit;
+    std::thread([] {
         for (;;) {
-            if (residentBytes() > limit) ::_exit(3);
+            if (residentBytes() > watchedLimit.load()) ::_exit(3);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }).detach();
 }
 #endif
+
+// Sets the limit, or the one the program inherited where that is lower: a
+// program that is not privileged may lower its hard limits but never raise
+// them, and a host that runs under limits of its own must still be served.
+bool limitWithinInherited(int resource, rlim_t soft, rlim_t hard) {
+    rlimit inherited{};
+    if (::getrlimit(resource, &inherited) != 0) return false;
+    const rlimit limit{std::min(soft, inherited.rlim_max), std::min(hard, inherited.rlim_max)};
+    return ::setrlimit(resource, &limit) == 0;
+}
 
 }  // namespace
 
@@ -60,16 +76,28 @@ bool ApplyProcessLimits(int argc, char** argv) {
         return false;
     // At the soft limit the system sends SIGXCPU, which ends the program; a
     // second later SIGKILL.
-    const rlimit cpu{cpuSeconds, cpuSeconds + 1};
-    const rlimit noCore{0, 0};
-    if (::setrlimit(RLIMIT_CPU, &cpu) != 0 || ::setrlimit(RLIMIT_CORE, &noCore) != 0) return false;
+    if (!limitWithinInherited(RLIMIT_CPU, cpuSeconds, cpuSeconds + 1) || !limitWithinInherited(RLIMIT_CORE, 0, 0))
+        return false;
 #ifdef RENDERER_UNDER_ASAN
     watchResidentMemory(memoryBytes);
 #else
-    const rlimit memory{memoryBytes, memoryBytes};
-    if (::setrlimit(RLIMIT_AS, &memory) != 0) return false;
+    if (!limitWithinInherited(RLIMIT_AS, memoryBytes, memoryBytes)) return false;
 #endif
     return true;
+}
+
+bool LowerMemoryLimit(std::uint64_t bytes) {
+#ifdef RENDERER_UNDER_ASAN
+    std::uint64_t current = watchedLimit.load();
+    while (bytes < current && !watchedLimit.compare_exchange_weak(current, bytes)) {
+    }
+    return true;
+#else
+    rlimit current{};
+    if (::getrlimit(RLIMIT_AS, &current) != 0) return false;
+    const rlimit lowered{std::min<rlim_t>(bytes, current.rlim_cur), std::min<rlim_t>(bytes, current.rlim_max)};
+    return ::setrlimit(RLIMIT_AS, &lowered) == 0;
+#endif
 }
 
 }  // namespace gdiplus::codecs::metafile_render

@@ -1,14 +1,23 @@
 #pragma once
 // The limits the engine starts the renderer program with (metafile_process.h),
 // put on the program by itself before it reads anything.
+#include <cstdint>
+
 namespace gdiplus::codecs::metafile_render {
 
 // Applies argv[1] (CPU seconds) and argv[2] (bytes of memory); false when
-// they are missing or no numbers. Past the CPU time the system ends the
+// they are missing or no numbers. A limit above the hard limit the program
+// inherited is taken as that one (a host that is not root cannot raise it).
+// Past the CPU time the system ends the
 // program; past the memory its allocations fail, or, in builds with
 // AddressSanitizer (which reserves terabytes of address space up front and
 // so cannot run under an address-space limit), a watch on the resident
 // memory ends it.
 bool ApplyProcessLimits(int argc, char** argv);
+
+// Lowers the memory limit once the program knows what its drawing needs (a
+// WMF drawn at its own size learns its size only from its records); never
+// raises it. False when it cannot be set.
+bool LowerMemoryLimit(std::uint64_t bytes);
 
 }  // namespace gdiplus::codecs::metafile_render

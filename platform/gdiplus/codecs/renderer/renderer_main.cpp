@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -29,8 +30,12 @@ using namespace gdiplus;
 using namespace gdiplus::codecs;
 using namespace gdiplus::codecs::metafile_render;
 
-std::size_t pixelBytes(const RenderRequest& request) {
-    return static_cast<std::size_t>(request.width) * static_cast<std::size_t>(request.height) * 4;
+std::size_t pixelBytes(const RenderReply& reply) {
+    return static_cast<std::size_t>(reply.width) * static_cast<std::size_t>(reply.height) * 4;
+}
+
+bool sizeFits(std::int64_t width, std::int64_t height) {
+    return width >= 1 && height >= 1 && width * height <= kMaxMetafilePixels;
 }
 
 // Memory for the drawing's pixels, fresh from the kernel and so zero (a
@@ -82,13 +87,40 @@ Function moduleFunction(void* module, const char* name) {
     return reinterpret_cast<Function>(::dlsym(module, name));
 }
 
+// A WMF's own size at the request's resolution times its scale, in the
+// reply; InvalidParameter when the scaled size is below a pixel or beyond the
+// largest drawing, as the engine answers a scale that makes one.
+Status measureOwnSize(void* module, const RenderRequest& request, std::span<const std::uint8_t> bytes,
+                      RenderReply& reply) {
+    const auto measure = moduleFunction<MeasureFunction>(module, kMeasureSymbol);
+    if (!measure) return GenericError;
+    RenderRequest measuring = request;
+    measuring.operation = Operation::Measure;
+    std::int32_t width = 0, height = 0;
+    if (const auto status = static_cast<Status>(measure(&measuring, bytes.data(), bytes.size(), &width, &height));
+        status != Ok)
+        return status;
+    const double scaledWidth = std::nearbyint(width * request.scale);
+    const double scaledHeight = std::nearbyint(height * request.scale);
+    if (!(scaledWidth >= 1 && scaledHeight >= 1 &&
+          scaledWidth * scaledHeight <= static_cast<double>(kMaxMetafilePixels)))
+        return InvalidParameter;
+    reply.width = static_cast<std::int32_t>(scaledWidth);
+    reply.height = static_cast<std::int32_t>(scaledHeight);
+    // The program was started with room for the largest drawing; now it
+    // knows its own.
+    return LowerMemoryLimit(MemoryLimitFor(static_cast<std::uint64_t>(reply.width) * reply.height)) ? Ok
+                                                                                                     : GenericError;
+}
+
 Status serve(const RenderRequest& request, std::span<const std::uint8_t> bytes, RenderReply& reply,
              std::uint32_t*& pixels) {
     if (request.kind != Kind::Emf && request.kind != Kind::Wmf) return InvalidParameter;
+    const bool ownSize = DrawsAtOwnSize(request);
     if (request.operation == Operation::Measure) {
         if (request.kind != Kind::Wmf) return InvalidParameter;
-    } else if (request.operation != Operation::Draw || request.width < 1 || request.height < 1 ||
-               static_cast<std::int64_t>(request.width) * request.height > kMaxMetafilePixels) {
+    } else if (request.operation != Operation::Draw ||
+               (ownSize ? !(request.dpi > 0 && request.scale > 0) : !sizeFits(request.width, request.height))) {
         return InvalidParameter;
     }
     void* module = loadModule(request.kind);
@@ -100,9 +132,18 @@ Status serve(const RenderRequest& request, std::span<const std::uint8_t> bytes, 
     }
     const auto draw = moduleFunction<DrawFunction>(module, kDrawSymbol);
     if (!draw) return GenericError;
-    pixels = newPixels(pixelBytes(request));
+    RenderRequest drawing = request;
+    if (ownSize) {
+        if (const Status status = measureOwnSize(module, request, bytes, reply); status != Ok) return status;
+        drawing.width = reply.width;
+        drawing.height = reply.height;
+    } else {
+        reply.width = request.width;
+        reply.height = request.height;
+    }
+    pixels = newPixels(pixelBytes(reply));
     if (!pixels) return OutOfMemory;
-    return static_cast<Status>(draw(&request, bytes.data(), bytes.size(), pixels));
+    return static_cast<Status>(draw(&drawing, bytes.data(), bytes.size(), pixels));
 }
 
 }  // namespace
@@ -120,7 +161,7 @@ int main(int argc, char** argv) {
     reply.status = serve(request, bytes, reply, pixels);
     bool sent = WriteAll(kReplyFd, &reply, sizeof reply);
     if (sent && request.operation == Operation::Draw && reply.status == Ok)
-        sent = sendPixels(pixels, pixelBytes(request));
+        sent = sendPixels(pixels, pixelBytes(reply));
     // Ended at once: what the libraries hold goes with the process, and
     // nothing they registered to run at exit runs.
     ::_exit(sent ? 0 : 2);

@@ -35,5 +35,13 @@ int main(int argc, char** argv) {
         (void)!::write(kReplyFd, &reply, sizeof reply / 2);
         ::_exit(0);
     }
+    // Answers as the real program does when the file needs more memory than
+    // its limit leaves.
+    if (std::strcmp(fault, "out_of_memory") == 0) {
+        RenderReply reply;
+        reply.status = 3;  // OutOfMemory
+        (void)!::write(kReplyFd, &reply, sizeof reply);
+        ::_exit(0);
+    }
     return 3;
 }

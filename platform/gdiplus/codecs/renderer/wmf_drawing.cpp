@@ -1,8 +1,9 @@
 // WMF through libwmf's gd device: it plays the metafile into an image of the
 // asked size, whose pixels are copied into the engine's. The device paints
-// opaque white before it draws; for a transparent background the metafile
-// is played a second time over black, and where the two plays differ, the
-// drawing let the background through.
+// opaque white before it draws; for a transparent background it paints
+// clear instead, and gd, which blends what it draws over the image, leaves
+// clear where the metafile draws nothing and keeps the coverage of what it
+// draws (the edges of text) as alpha: one play finds the alpha.
 #include "platform/gdiplus/codecs/renderer/wmf_drawing.h"
 
 #include <libwmf/api.h>
@@ -20,12 +21,12 @@ namespace gdiplus::codecs::metafile_render {
 namespace {
 
 // A flag of our own in the gd device's flags (libwmf's use bits 0-1 and
-// 16-18): paint the image opaque black before drawing.
-constexpr unsigned long kBlackBackground = 1ul << 30;
-constexpr int kGdOpaqueBlack = 0x00000000;  // gd's alpha is 0 for opaque
+// 16-18): paint the image clear before drawing.
+constexpr unsigned long kClearBackground = 1ul << 30;
+constexpr int kGdClear = 0x7F000000;  // gd's alpha is 127 for clear, 0 for opaque
 
 // Installs libwmf's gd device, with its start of drawing wrapped so that
-// black can replace the opaque white it paints first.
+// clear can replace the opaque white it paints first.
 void gdDeviceWithOwnBackground(wmfAPI* api) {
     wmf_gd_function(api);
     auto* functions = static_cast<wmfFunctionReference*>(api->function_reference);
@@ -33,13 +34,13 @@ void gdDeviceWithOwnBackground(wmfAPI* api) {
     functions->device_begin = [](wmfAPI* session) {
         gdBegin(session);
         const wmf_gd_t* device = WMF_GD_GetData(session);
-        if (!(device->flags & kBlackBackground)) return;
+        if (!(device->flags & kClearBackground)) return;
         // The device keeps its gdImage first in its private data and publishes
         // it only when drawing ends; its pixels are contiguous 0xAARRGGBB.
         void* image = device->gd_data ? *static_cast<void**>(device->gd_data) : nullptr;
         int* pixels = image ? wmf_gd_image_pixels(image) : nullptr;
         if (!pixels) return;
-        std::fill_n(pixels, static_cast<std::size_t>(device->width) * device->height, kGdOpaqueBlack);
+        std::fill_n(pixels, static_cast<std::size_t>(device->width) * device->height, kGdClear);
     };
 }
 
@@ -57,7 +58,6 @@ public:
         opened_ = true;
         scanned_ = wmf_scan(api_, 0, &box_) == wmf_E_None;
     }
-    // The first play's memory is given back before the second one (over black).
     ~WmfSession() {
         if (!api_) return;
         if (opened_) wmf_mem_close(api_);
@@ -168,6 +168,28 @@ bool placeablePicture(std::span<const std::uint8_t> wmf, wmfD_Rect& picture) {
     return picture.BR.x > picture.TL.x && picture.BR.y > picture.TL.y;
 }
 
+// The copy libwmf plays. libwmf draws no pen thinner than one of its points
+// (1/72 inch of its picture), and without a map mode it takes a logical unit
+// as 72 / Inch points: for a frame in twips (Inch 1440) a twentieth of a
+// point, which makes the default pen, one unit wide, twenty units wide. Its
+// copy of such a placeable file says 72 units per inch: a logical unit is
+// then one point, at least one pixel of the picture where the window is
+// drawn at its size or larger, and the picture is stretched over the same
+// pixels as before, only its units are larger.
+std::vector<std::uint8_t> withUnitsOfAPointAtLeast(std::span<const std::uint8_t> wmf) {
+    std::vector<std::uint8_t> copy(wmf.begin(), wmf.end());
+    constexpr std::uint16_t kPointsPerInch = 72;
+    if (!isPlaceable(wmf) || u16(wmf, 14) <= kPointsPerInch || recordsMapping(wmf, kPlaceableHeaderBytes).mode)
+        return copy;
+    copy[14] = kPointsPerInch & 0xFF;
+    copy[15] = kPointsPerInch >> 8;
+    std::uint16_t sum = 0;  // the header's checksum: the XOR of the ten words before it
+    for (std::size_t at = 0; at < 20; at += 2) sum ^= u16(copy, at);
+    copy[20] = static_cast<std::uint8_t>(sum & 0xFF);
+    copy[21] = static_cast<std::uint8_t>(sum >> 8);
+    return copy;
+}
+
 // gd's 7-bit alpha (0 opaque, 127 clear) as 8-bit opacity.
 std::uint32_t argbOfGd(int pixel) {
     const auto value = static_cast<std::uint32_t>(pixel);
@@ -177,16 +199,17 @@ std::uint32_t argbOfGd(int pixel) {
 }
 
 // The metafile played once into width x height pixels (0xAARRGGBB, row after
-// row), over white or over black.
-Status playWmf(std::span<const std::uint8_t> wmf, std::int32_t width, std::int32_t height, bool overBlack,
+// row), over opaque white or over nothing.
+Status playWmf(std::span<const std::uint8_t> original, std::int32_t width, std::int32_t height, bool overNothing,
                std::uint32_t* pixels) {
+    const std::vector<std::uint8_t> wmf = withUnitsOfAPointAtLeast(original);
     WmfSession session(wmf);
     if (!session.ready()) return UnknownImageFormat;
     wmfD_Rect picture = session.box();
     placeablePicture(wmf, picture);
     wmf_gd_t* device = WMF_GD_GetData(session.api());
     device->type = wmf_gd_image;
-    if (overBlack) device->flags |= kBlackBackground;
+    if (overNothing) device->flags |= kClearBackground;
     device->bbox = picture;
     device->width = static_cast<unsigned int>(width);
     device->height = static_cast<unsigned int>(height);
@@ -196,26 +219,6 @@ Status playWmf(std::span<const std::uint8_t> wmf, std::int32_t width, std::int32
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     for (std::size_t i = 0; i < count; ++i) pixels[i] = argbOfGd(drawn[i]);
     return Ok;
-}
-
-// The pixel a drawing gave over white and over black, as one pixel over
-// nothing: the background shows through by as much as the two differ
-// (white minus black is 255 where nothing was drawn, 0 where the drawing
-// covers), and the colour is the one over black un-premultiplied.
-std::uint32_t matte(std::uint32_t overWhite, std::uint32_t overBlack) {
-    if (overWhite == overBlack) return overWhite;
-    int through = 0;
-    for (int shift : {0, 8, 16})
-        through = std::max(through, static_cast<int>((overWhite >> shift) & 0xFF) -
-                                        static_cast<int>((overBlack >> shift) & 0xFF));
-    const int alpha = 255 - through;
-    if (alpha <= 0) return 0;
-    std::uint32_t colour = static_cast<std::uint32_t>(alpha) << 24;
-    for (int shift : {0, 8, 16}) {
-        const int channel = static_cast<int>((overBlack >> shift) & 0xFF);
-        colour |= static_cast<std::uint32_t>(std::min(255, (channel * 255 + alpha / 2) / alpha)) << shift;
-    }
-    return colour;
 }
 
 }  // namespace
@@ -234,14 +237,7 @@ Status MeasureWmf(const RenderRequest& request, std::span<const std::uint8_t> wm
 }
 
 Status DrawWmf(const RenderRequest& request, std::span<const std::uint8_t> wmf, std::uint32_t* pixels) {
-    if (const Status status = playWmf(wmf, request.width, request.height, false, pixels); status != Ok) return status;
-    if (!request.transparent) return Ok;
-    const std::size_t count = static_cast<std::size_t>(request.width) * static_cast<std::size_t>(request.height);
-    std::vector<std::uint32_t> overBlack(count);
-    if (const Status status = playWmf(wmf, request.width, request.height, true, overBlack.data()); status != Ok)
-        return status;
-    for (std::size_t i = 0; i < count; ++i) pixels[i] = matte(pixels[i], overBlack[i]);
-    return Ok;
+    return playWmf(wmf, request.width, request.height, request.transparent != 0, pixels);
 }
 
 }  // namespace gdiplus::codecs::metafile_render

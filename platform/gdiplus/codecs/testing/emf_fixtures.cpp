@@ -152,6 +152,29 @@ std::vector<std::uint8_t> EmfWithText(std::int32_t fontHeight, const char* fontN
     });
 }
 
+std::vector<std::uint8_t> EmfPageOfText(std::int32_t width, std::int32_t height, std::int32_t lines) {
+    return Recorded(width, height, [&](HDC dc) {
+        HBRUSH band = CreateSolidBrush(RGB(220, 230, 250));
+        SelectObject(dc, band);
+        SelectObject(dc, GetStockObject(NULL_PEN));
+        Rectangle(dc, 0, 0, width, height / 12);
+        HFONT font = CreateFontA(height / (lines + 20), 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0,
+                                 "Liberation Sans");
+        SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(0, 0, 0));
+        const std::int32_t step = (height - height / 8) / lines;
+        for (std::int32_t line = 0; line < lines; ++line) {
+            char text[96];
+            const int length = std::snprintf(text, sizeof text, "%3d  Office supplies, item %d  ...........  %d.%02d",
+                                             line + 1, line * 7 + 3, 10 + line * 3, (line * 37) % 100);
+            TextOutA(dc, width / 12, height / 8 + line * step, text, length);
+        }
+        DeleteObject(font);
+        DeleteObject(band);
+    });
+}
+
 std::vector<std::uint8_t> WithRecordBeforeEof(std::vector<std::uint8_t> emf, const std::vector<std::uint8_t>& record) {
     std::uint32_t total = 0, records = 0;
     std::memcpy(&total, emf.data() + 48, 4);

@@ -43,6 +43,10 @@ std::vector<std::uint8_t> EmfWithDashedLine();
 std::vector<std::uint8_t> EmfWithText(std::int32_t fontHeight, const char* fontName = "Liberation Sans",
                                       const std::string& text = "Bill", bool utf16 = false);
 
+// A page of width x height device pixels as a bill is written: a shaded band
+// at its top and `lines` lines of text below it. Empty when libEMF fails.
+std::vector<std::uint8_t> EmfPageOfText(std::int32_t width, std::int32_t height, std::int32_t lines);
+
 // The metafile with a record inserted before its last one (EMR_EOF, 20 bytes
 // in what libEMF writes), the header's byte and record counts kept true.
 std::vector<std::uint8_t> WithRecordBeforeEof(std::vector<std::uint8_t> emf, const std::vector<std::uint8_t>& record);
