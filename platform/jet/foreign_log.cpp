@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,12 +33,37 @@ constexpr uintmax_t kLogHeaderSize = 32;
 
 enum class Mode { Rollback, WriteAhead, Unknown };
 
-Mode headerMode(const std::filesystem::path& book) {
-    std::ifstream in(book, std::ios::binary);
-    char header[kWriteVersionOffset + 1] = {};
-    in.read(header, sizeof header);
-    // Too short to tell, or no engine file: the engine decides what it is.
-    if (!in || std::string_view(header, kMagic.size()) != kMagic) return Mode::Unknown;
+// The file's first bytes, read through the watched file layer: a failed open
+// or read is noted in `watch` (and the answer then means nothing), never
+// taken for a file too short to be a book.
+std::string headerBytes(const std::filesystem::path& book) {
+    sqlite3_vfs* layer = sqlite3_vfs_find(trialFileLayer());
+    // The layer reads the name's parameters after its end: a name as the engine makes them.
+    const std::unique_ptr<const char, void (*)(const char*)> name(
+        sqlite3_create_filename(book.c_str(), "", "", 0, nullptr),
+        [](const char* made) { sqlite3_free_filename(const_cast<char*>(made)); });
+    if (!name) {
+        noteFault({book.string(), false, SQLITE_NOMEM, ENOMEM});
+        return {};
+    }
+    std::vector<std::max_align_t> storage(static_cast<size_t>(layer->szOsFile) / sizeof(std::max_align_t) + 1);
+    auto* file = reinterpret_cast<sqlite3_file*>(storage.data());
+    int opened = 0;
+    if (layer->xOpen(layer, name.get(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &opened) != SQLITE_OK) {
+        if (file->pMethods) file->pMethods->xClose(file);
+        return {};
+    }
+    std::string header(kWriteVersionOffset + 1, '\0');
+    const int rc = file->pMethods->xRead(file, header.data(), static_cast<int>(header.size()), 0);
+    file->pMethods->xClose(file);
+    // Too short: the layer fills the rest with zeros, which no engine file starts with.
+    return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ ? header : std::string();
+}
+
+Mode modeOf(const std::string& header) {
+    // Too short to tell, or no engine file: the trial (or the engine) decides what it is.
+    if (header.size() <= kWriteVersionOffset || std::string_view(header).substr(0, kMagic.size()) != kMagic)
+        return Mode::Unknown;
     if (header[kWriteVersionOffset] == kRollbackMode) return Mode::Rollback;
     return header[kWriteVersionOffset] == kWriteAheadMode ? Mode::WriteAhead : Mode::Unknown;
 }
@@ -225,11 +251,22 @@ std::filesystem::path setAside(const std::filesystem::path& book, const std::fil
 
 LogCheck setAsideForeignLog(const std::filesystem::path& book) {
     const std::filesystem::path log = book.string() + "-wal";
-    const Mode mode = headerMode(book);
-    LogCheck check;
-    check.foundLeftOpen = mode == Mode::WriteAhead;
+    const FileFaultWatch watch;
+    const std::string header = headerBytes(book);
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(log, ec))) return check;
+    const bool logBeside = std::filesystem::exists(std::filesystem::symlink_status(log, ec));
+    LogCheck check;
+    if (watch.fault()) {
+        // Whether the log is the book's own cannot be told without the
+        // header: nothing is applied or moved.
+        if (logBeside) cannotCheck(watch.fault(), nullptr, SQLITE_IOERR, book);
+        // Without a log nothing is applied; the full check at log-in decides.
+        check.foundLeftOpen = true;
+        return check;
+    }
+    const Mode mode = modeOf(header);
+    check.foundLeftOpen = mode == Mode::WriteAhead;
+    if (!logBeside) return check;
     switch (mode) {
         case Mode::Rollback: check.setAsideAs = setAside(book, log); return check;
         case Mode::Unknown: return check;

@@ -230,6 +230,50 @@ TEST_F(ForeignLogTest, AnotherBooksLogIsToldByItsIdentityWhenTheirOtherPagesMatc
     EXPECT_EQ(db.takeLogsSetAside(), std::vector<std::filesystem::path>()) << "told twice";
 }
 
+// Another book's log beside this crashed book, and one read or open of the
+// start failing (the book's header among them): the log is never applied. A
+// start that met the fault before it could tell the log apart says the log
+// could not be checked and moves nothing; the next start sets it aside.
+TEST_F(ForeignLogTest, AnotherBooksLogIsNeverAppliedWhenOneReadOfTheStartFails) {
+    const std::filesystem::path other = folder / "other.mdb";
+    makeBook(other);
+    crashAfter(other, "pw", [](Database& db) { db.execute("UPDATE saves SET what = 'theirs' WHERE id = 150"); });
+    crashAfter(book(), "pw", [](Database&) {});
+    const std::string crashedBook = fileBytes(book()), theirs = fileBytes(other.string() + "-wal");
+    FailingSystemCalls calls;
+    for (const FailingSystemCalls::Call call : {FailingSystemCalls::Call::Open, FailingSystemCalls::Call::Read}) {
+        int notChecked = 0;
+        for (int n = 1;; ++n) {
+            ASSERT_LT(n, 2000) << "the opening never ran through";
+            for (const std::filesystem::path& left : logsSetAsideBeside(book())) std::filesystem::remove(left);
+            std::filesystem::remove(folder / "business.mdb-shm");
+            std::ofstream(book(), std::ios::binary | std::ios::trunc) << crashedBook;
+            std::ofstream(log(), std::ios::binary | std::ios::trunc) << theirs;
+            calls.failNth(call, n, EIO);
+            std::string description;
+            try {
+                Database db = open();
+            } catch (const Error& e) {
+                description = e.description();
+            }
+            const bool failed = calls.failed();
+            calls.disarm();
+            if (description.find("could not be checked") != std::string::npos) {
+                ++notChecked;
+                EXPECT_TRUE(fileBytes(book()) == crashedBook) << "call " << n << ": the book was written";
+                EXPECT_TRUE(fileBytes(log()) == theirs) << "call " << n << ": the log was written";
+            }
+            Database db = open();
+            ASSERT_EQ(count(db, "what = 'theirs'"), 0) << "call " << n << ": another book's log was applied";
+            const std::vector<std::filesystem::path> kept = logsSetAsideBeside(book());
+            ASSERT_EQ(kept.size(), 1u) << "call " << n;
+            EXPECT_TRUE(fileBytes(kept.front()) == theirs) << "call " << n;
+            if (!failed) break;
+        }
+        EXPECT_GT(notChecked, 0) << "no fault met the check";
+    }
+}
+
 // A log that rewrites every page of another book (its compaction in
 // write-ahead mode, then a crash): nothing of this book is left in the book it
 // makes, sound as it is. Set aside, never applied.
