@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <fstream>
 #include <functional>
@@ -366,6 +370,50 @@ TEST_F(LogInTest, ALogSetAsideAtStartIsToldNamingTheFileThatKeepsIt) {
         }
     }
     EXPECT_EQ(jet::testing::logsSetAsideBeside(book), stale);
+    EXPECT_EQ(savesIn(book), 0);
+}
+
+// A start that set a log aside and was killed before the log-in said so: the
+// next start tells of it, once; a log set aside later is told of in turn.
+TEST_F(LogInTest, ALogSetAsideByAStartKilledBeforeItToldIsToldAtTheNextStart) {
+    const std::filesystem::path book = bookPath(folder.path());
+    std::filesystem::copy_file(book, folder / "backup.mdb");
+    const auto setAsideByAKilledStart = [&] {
+        formInstances().releaseAll();  // the last log-in's windows keep the book open
+        crashWithSaves(book, 20);
+        std::filesystem::copy_file(folder / "backup.mdb", book, std::filesystem::copy_options::overwrite_existing);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            try {
+                jet::Database db = openBook(book);
+            } catch (...) {
+            }
+            ::kill(::getpid(), SIGKILL);  // before anything is told
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    };
+    const auto toldAtAStart = [&] {
+        formInstances().releaseAll();
+        forms::AgreeingUi agreeing;
+        forms::ScopedUi use(agreeing);
+        EXPECT_TRUE(logIn(kNormalPassword));
+        std::vector<std::string> told;
+        for (const std::string& m : agreeing.messages)
+            if (m.find("not applied") != std::string::npos) told.push_back(m);
+        return told;
+    };
+    for (const char* kept : {"business.mdb-wal.stale", "business.mdb-wal.stale.2"}) {
+        SCOPED_TRACE(kept);
+        setAsideByAKilledStart();
+        ASSERT_EQ(jet::testing::logsSetAsideBeside(book).back(), folder / kept);
+        const std::vector<std::string> told = toldAtAStart();
+        ASSERT_EQ(told.size(), 1u) << "the log set aside is not told once";
+        EXPECT_NE(told.front().find((folder / kept).string() + ":"), std::string::npos) << told.front();
+        EXPECT_EQ(toldAtAStart(), std::vector<std::string>()) << "told again at the next start";
+    }
+    formInstances().releaseAll();
     EXPECT_EQ(savesIn(book), 0);
 }
 
