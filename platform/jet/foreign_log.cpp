@@ -61,7 +61,7 @@ std::string headerBytes(const std::filesystem::path& book) {
 }
 
 Mode modeOf(const std::string& header) {
-    // Too short to tell, or no engine file: the trial (or the engine) decides what it is.
+    // Too short to tell, or no engine file: the trial decides what it is.
     if (header.size() <= kWriteVersionOffset || std::string_view(header).substr(0, kMagic.size()) != kMagic)
         return Mode::Unknown;
     if (header[kWriteVersionOffset] == kRollbackMode) return Mode::Rollback;
@@ -267,11 +267,16 @@ LogCheck setAsideForeignLog(const std::filesystem::path& book) {
     const Mode mode = modeOf(header);
     check.foundLeftOpen = mode == Mode::WriteAhead;
     if (!logBeside) return check;
-    switch (mode) {
-        case Mode::Rollback: check.setAsideAs = setAside(book, log); return check;
-        case Mode::Unknown: return check;
-        case Mode::WriteAhead: break;
+    // A file of no known kind (no book, or damaged in its header) with a
+    // log beside it is tried too: the engine would fold the log into it at
+    // its first opening, rewriting it before anything could refuse it.
+    if (mode == Mode::Rollback) {
+        check.setAsideAs = setAside(book, log);
+        return check;
     }
+    // An empty file is a new database to the engine, which removes a log
+    // beside it: the log may hold the only copy of the book.
+    if (std::filesystem::file_size(book, ec) == 0 && !ec) throw errors::corrupt(book.string());
     const uintmax_t size = std::filesystem::file_size(log, ec);
     if (ec || size <= kLogHeaderSize) return check;
     switch (tryLog(book)) {
