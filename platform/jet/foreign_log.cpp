@@ -1,6 +1,7 @@
 #include "platform/jet/foreign_log.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -85,6 +86,13 @@ Mode modeOf(const std::string& header) {
     else
         cause = "reading the book '" + book.string() + "' failed";
     const std::string reason = fault.systemError != 0 ? std::strerror(fault.systemError) : sqlite3_errstr(fault.result);
+    const std::string folder = book.parent_path().string();
+    if (fault.index && !full && ::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0)
+        throw Error(3043, "The latest saves of the book are in its log '" + log + "', which cannot be read here: the log's index '" +
+                              index + "' is not beside it, and the folder '" + folder +
+                              "' cannot be written to make it. Nothing was changed. Copy the folder " + folder +
+                              " to a place that can be written, such as a folder on this computer's disk, and open the "
+                              "book there.");
     throw errors::logNotChecked(log, book.parent_path().string(), cause + " (" + reason + ")", full);
 }
 
