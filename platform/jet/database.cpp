@@ -82,6 +82,7 @@ std::shared_ptr<Connection> connect(const std::string& path) {
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     auto connection = std::make_shared<Connection>(db, path);
     connection->foundLeftOpen = check.foundLeftOpen;
+    connection->provedSound = check.provedSound;
     return connection;
 }
 
@@ -306,6 +307,16 @@ Recordset Database::openRecordset(std::string_view source, const std::vector<Val
 
 std::vector<std::string> Database::checkStructure(Check depth) {
     const bool full = depth == Check::Full || connection_->foundLeftOpen;
+    // The same check ran at the opening on exactly these files (no write to
+    // the book or its log since): its finding stands, once.
+    if (full && connection_->provedSound) {
+        const bool unchanged = detail::filesSeen(connection_->path()) == connection_->provedSound;
+        connection_->provedSound.reset();
+        if (unchanged) {
+            connection_->foundLeftOpen = false;
+            return {};
+        }
+    }
     std::vector<std::string> faults;
     Statement check(*connection_, full ? "PRAGMA integrity_check(20)" : "PRAGMA quick_check(20)");
     while (check.step()) {

@@ -287,10 +287,11 @@ LogCheck setAsideForeignLog(const std::filesystem::path& book) {
     if (std::filesystem::file_size(book, ec) == 0 && !ec) throw errors::corrupt(book.string());
     const uintmax_t size = std::filesystem::file_size(log, ec);
     if (ec || size <= kLogHeaderSize) return check;
+    const std::optional<FilesSeen> tried = filesSeen(book);
     switch (tryLog(book)) {
         case Verdict::Foreign: check.setAsideAs = setAside(book, log); break;
         case Verdict::BookDamaged: throw errors::corrupt(book.string());
-        case Verdict::Belongs: break;
+        case Verdict::Belongs: check.provedSound = tried; break;
     }
     return check;
 }

@@ -33,6 +33,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/jet/files_seen.h"
+
 namespace jet::detail {
 
 struct LogCheck {
@@ -42,6 +44,9 @@ struct LogCheck {
     // Where a log that did not belong to the book was moved: the user is to
     // be told, as the saves in it are not in the book.
     std::optional<std::filesystem::path> setAsideAs;
+    // The trial checked the book with its log applied in full and found it
+    // sound, on the files as seen here (before it read them).
+    std::optional<FilesSeen> provedSound;
 };
 
 // Moves a log (and its shared-memory index) that does not belong to `book`

@@ -211,6 +211,43 @@ TEST_F(ForeignLogTest, TheCheckNeedsNoRoomOutsideTheBooksFolder) {
     EXPECT_EQ(found, kSaves);
 }
 
+// The opening's trial checks the crashed book with its log applied in full:
+// while neither file is written, the first full check after it stands on that
+// finding and reads nothing; once a file is written, the check runs anew and
+// finds what was done since (here a row missing from an index).
+TEST_F(ForeignLogTest, TheTrialsFullCheckStandsForTheFirstCheckOfTheFilesItRead) {
+    crashWithSaves();
+    const std::string crashedBook = fileBytes(book()), crashedLog = fileBytes(log());
+    FailingSystemCalls calls;
+    for (const bool writtenSince : {false, true}) {
+        SCOPED_TRACE(writtenSince ? "a file written since" : "nothing written since");
+        std::ofstream(book(), std::ios::binary | std::ios::trunc) << crashedBook;
+        std::ofstream(log(), std::ios::binary | std::ios::trunc) << crashedLog;
+        std::filesystem::remove(folder / "business.mdb-shm");
+        Database db = open();
+        ASSERT_TRUE(db.foundLeftOpen());
+        if (writtenSince) {
+            testing::addRowMissingFromIndex(book(), "saves_what", "INSERT INTO saves (what, amount) VALUES ('unindexed', 1)");
+            const std::vector<std::string> faults = db.checkStructure();
+            ASSERT_FALSE(faults.empty());
+            EXPECT_NE(faults.front().find("missing from index saves_what"), std::string::npos) << faults.front();
+            continue;
+        }
+        calls.failNth(FailingSystemCalls::Call::Read, 1, EIO, true);
+        EXPECT_EQ(db.checkStructure(), std::vector<std::string>());
+        EXPECT_FALSE(calls.failed()) << "the check read the book again";
+        EXPECT_FALSE(db.foundLeftOpen());
+        // Once: a later check reads the book.
+        calls.failNth(FailingSystemCalls::Call::Read, 1, EIO, true);
+        try {
+            db.checkStructure();
+        } catch (const Error&) {
+        }
+        EXPECT_TRUE(calls.failed()) << "a second check stood on the trial too";
+        calls.disarm();
+    }
+}
+
 // Another book's log beside this book, written by a save that touched none
 // of the pages where the two books differ (their rows are alike): the
 // identity every commit writes into the log tells it apart.
