@@ -82,7 +82,8 @@ std::shared_ptr<Connection> connect(const std::string& path) {
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     auto connection = std::make_shared<Connection>(db, path);
     connection->foundLeftOpen = check.foundLeftOpen;
-    connection->provedSound = check.provedSound;
+    // Without a trial now, an earlier one of this process may still stand.
+    connection->provedSound = check.provedSound ? check.provedSound : detail::takeProvedSound(path);
     return connection;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace jet::detail {
 
@@ -22,11 +23,18 @@ struct FileSeen {
 
 struct FilesSeen {
     FileSeen book;
-    FileSeen log;
+    std::optional<FileSeen> log;  // none: no log beside the book
     bool operator==(const FilesSeen&) const = default;
 };
 
-// None when either file cannot be looked at.
+// None when the book cannot be looked at.
 std::optional<FilesSeen> filesSeen(const std::filesystem::path& book);
+
+// A finding of the full check that outlives the connection it was made for:
+// the start opens the book, closes it (the engine folding the log into the
+// book as it was checked) and the log-in opens it again. Kept for the
+// process, by book, until taken.
+void keepProvedSound(const std::string& book, const FilesSeen& seen);
+std::optional<FilesSeen> takeProvedSound(const std::string& book);
 
 }  // namespace jet::detail

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -212,36 +213,58 @@ TEST_F(ForeignLogTest, TheCheckNeedsNoRoomOutsideTheBooksFolder) {
     EXPECT_EQ(found, kSaves);
 }
 
-// The opening's trial checks the crashed book with its log applied in full:
-// while neither file is written, the first full check after it stands on that
-// finding and reads nothing; once a file is written, the check runs anew and
-// finds what was done since (here a row missing from an index).
+// The opening's trial checks the crashed book with its log applied in full.
+// While neither file is written, the first full check after it stands on that
+// finding and reads nothing, also in a later opening of the same process once
+// the first closed (the engine folding the log in, as the start's opening and
+// the log-in's do); once a file is written by another program, the check
+// reads the book anew.
 TEST_F(ForeignLogTest, TheTrialsFullCheckStandsForTheFirstCheckOfTheFilesItRead) {
     crashWithSaves();
     const std::string crashedBook = fileBytes(book()), crashedLog = fileBytes(log());
+    struct Case {
+        const char* what;
+        bool openedAgain;
+        bool writtenSince;
+    };
+    const Case cases[] = {
+        {"nothing written since", false, false},
+        {"a file written since", false, true},
+        {"closed and opened again", true, false},
+        {"closed, written by another program, opened again", true, true},
+    };
     FailingSystemCalls calls;
-    for (const bool writtenSince : {false, true}) {
-        SCOPED_TRACE(writtenSince ? "a file written since" : "nothing written since");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         std::ofstream(book(), std::ios::binary | std::ios::trunc) << crashedBook;
         std::ofstream(log(), std::ios::binary | std::ios::trunc) << crashedLog;
         std::filesystem::remove(folder / "business.mdb-shm");
-        Database db = open();
-        ASSERT_TRUE(db.foundLeftOpen());
-        if (writtenSince) {
-            testing::addRowMissingFromIndex(book(), "saves_what", "INSERT INTO saves (what, amount) VALUES ('unindexed', 1)");
-            const std::vector<std::string> faults = db.checkStructure();
-            ASSERT_FALSE(faults.empty());
-            EXPECT_NE(faults.front().find("missing from index saves_what"), std::string::npos) << faults.front();
-            continue;
-        }
+        const auto writeElsewhere = [&] {
+            sqlite3* other = nullptr;
+            ASSERT_EQ(sqlite3_open(book().c_str(), &other), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(other, "INSERT INTO saves (what, amount) VALUES ('theirs', 1)", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(other);
+        };
+        std::optional<Database> db(open());
+        ASSERT_TRUE(db->foundLeftOpen());
+        if (c.openedAgain) db.reset();
+        if (c.writtenSince) writeElsewhere();
+        if (c.openedAgain) db.emplace(open());
         calls.failNth(FailingSystemCalls::Call::Read, 1, EIO, true);
-        EXPECT_EQ(db.checkStructure(), std::vector<std::string>());
-        EXPECT_FALSE(calls.failed()) << "the check read the book again";
-        EXPECT_FALSE(db.foundLeftOpen());
+        try {
+            EXPECT_EQ(db->checkStructure(), std::vector<std::string>());
+        } catch (const Error& e) {
+            EXPECT_TRUE(c.writtenSince) << e.description();
+        }
+        EXPECT_EQ(calls.failed(), c.writtenSince) << (c.writtenSince ? "the check stood on files written since" : "the check read the book again");
+        calls.disarm();
+        if (c.writtenSince) continue;
+        EXPECT_FALSE(db->foundLeftOpen());
         // Once: a later check reads the book.
         calls.failNth(FailingSystemCalls::Call::Read, 1, EIO, true);
         try {
-            db.checkStructure();
+            db->checkStructure();
         } catch (const Error&) {
         }
         EXPECT_TRUE(calls.failed()) << "a second check stood on the trial too";
