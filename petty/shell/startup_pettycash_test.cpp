@@ -417,6 +417,46 @@ TEST_F(LogInTest, ALogSetAsideByAStartKilledBeforeItToldIsToldAtTheNextStart) {
     EXPECT_EQ(savesIn(book), 0);
 }
 
+// Another book's log beside this book left by a crash, and one read of the
+// start and the log-in failing (EIO), at each read in turn: the other book's
+// saves are never applied: the log-in sets the log aside and says so, or
+// says the log could not be checked and the next start sets it aside.
+TEST_F(LogInTest, AnotherBooksLogIsNeverAppliedWhenOneReadOfTheLogInFails) {
+    const std::filesystem::path book = bookPath(folder.path());
+    const std::filesystem::path log = book.string() + "-wal";
+    jet::testing::TestFolder otherFolder;
+    createBook(otherFolder.path(), kNormalPassword, kApprovalPassword);
+    const std::filesystem::path other = bookPath(otherFolder.path());
+    jet::testing::crashAfter(other, std::string(kBookConnect.substr(std::string_view(";pwd=").size())),
+                             [](jet::Database& db) {
+                                 db.execute("INSERT INTO changelog ([user], [changelog]) VALUES ('x', 'a save')");
+                             });
+    crashWithSaves(book, 0);
+    const std::string crashedBook = jet::testing::fileBytes(book), theirs = jet::testing::fileBytes(other.string() + "-wal");
+    jet::testing::FailingSystemCalls calls;
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 3000) << "the log-in never ran through";
+        formInstances().releaseAll();
+        for (const std::filesystem::path& kept : jet::testing::logsSetAsideBeside(book)) std::filesystem::remove(kept);
+        std::filesystem::remove(book.string() + "-shm");
+        std::ofstream(book, std::ios::binary | std::ios::trunc) << crashedBook;
+        std::ofstream(log, std::ios::binary | std::ios::trunc) << theirs;
+        forms::AgreeingUi agreeing;
+        forms::ScopedUi use(agreeing);
+        calls.failNth(jet::testing::FailingSystemCalls::Call::Read, n, EIO);
+        firstRunOf(book);
+        logIn(kNormalPassword);
+        const bool failed = calls.failed();
+        calls.disarm();
+        formInstances().releaseAll();
+        ASSERT_EQ(savesIn(book), 0) << "read " << n << ": the other book's log was applied";
+        const std::vector<std::filesystem::path> kept = jet::testing::logsSetAsideBeside(book);
+        ASSERT_EQ(kept.size(), 1u) << "read " << n;
+        EXPECT_TRUE(jet::testing::fileBytes(kept.front()) == theirs) << "read " << n;
+        if (!failed) break;
+    }
+}
+
 // The disk full while the log of a crashed book is checked: the log-in says
 // the log could not be checked and what to do, never that the book is
 // damaged; the book and its log are as they were, and once there is room the
