@@ -93,7 +93,7 @@ Mode modeOf(const std::string& header) {
                               "' cannot be written to make it. Nothing was changed. Copy the folder " + folder +
                               " to a place that can be written, such as a folder on this computer's disk, and open the "
                               "book there.");
-    throw errors::logNotChecked(log, book.parent_path().string(), cause + " (" + reason + ")", full);
+    throw errors::logNotChecked(log, folder, cause + " (" + reason + ")", full);
 }
 
 // A view of the book through the engine that never writes the book or its
@@ -275,13 +275,14 @@ LogCheck setAsideForeignLog(const std::filesystem::path& book) {
     const Mode mode = modeOf(header);
     check.foundLeftOpen = mode == Mode::WriteAhead;
     if (!logBeside) return check;
-    // A file of no known kind (no book, or damaged in its header) with a
-    // log beside it is tried too: the engine would fold the log into it at
-    // its first opening, rewriting it before anything could refuse it.
     if (mode == Mode::Rollback) {
         check.setAsideAs = setAside(book, log);
         return check;
     }
+    // A file of no known kind (no book, or damaged in its header) with a
+    // log beside it is tried as one left by a crash: the engine would fold
+    // the log into it at its first opening, rewriting it before anything
+    // could refuse it.
     // An empty file is a new database to the engine, which removes a log
     // beside it: the log may hold the only copy of the book.
     if (std::filesystem::file_size(book, ec) == 0 && !ec) throw errors::corrupt(book.string());
