@@ -21,6 +21,7 @@
 #include "platform/forms/agreeing_ui.h"
 #include "platform/jet/error.h"
 #include "platform/jet/file_name.h"
+#include "platform/jet/testing/crashed_book.h"
 #include "platform/jet/testing/other_program.h"
 
 namespace petty {
@@ -300,6 +301,66 @@ TEST_F(FirstStartTest, AReadOnlyBookOpensForReadingAndRefusesWrites) {
     });
     if (result == files::testing::kNoReadOnlyView) GTEST_SKIP() << "no read-only view of a folder can be made here";
     EXPECT_EQ(result, 0);
+}
+
+// A book its program left by a crash, copied with its log (and the log's
+// index, when it was there) onto read-only media: with the index it opens for
+// reading with every save of its log; without it the engine cannot read the
+// log there, and the log-in says so and what to do, changing nothing.
+TEST_F(FirstStartTest, ABookLeftByACrashOnReadOnlyMediaOpensWithItsLogsSaves) {
+    const std::filesystem::path book = bookPath(bookFolder());
+    const std::filesystem::path index = book.string() + "-shm";
+    constexpr int kSaves = 25;
+    for (const bool withIndex : {true, false}) {
+        SCOPED_TRACE(withIndex ? "with the log's index" : "without the log's index");
+        std::filesystem::remove_all(bookFolder());
+        createBook(bookFolder(), "Tea4two", "Chief9");
+        {
+            jet::Database db = openBook(book);
+            markOptionsStored(db);
+        }
+        jet::testing::crashAfter(book, std::string(kBookConnect.substr(std::string_view(";pwd=").size())),
+                                 [](jet::Database& db) {
+                                     for (int i = 0; i < kSaves; ++i)
+                                         db.execute("INSERT INTO changelog ([user], [changelog]) VALUES ('x', 'a save')");
+                                 });
+        if (!withIndex) std::filesystem::remove(index);
+        ASSERT_EQ(std::filesystem::exists(index), withIndex);
+        const std::string bookBytes = jet::testing::fileBytes(book), logBytes = jet::testing::fileBytes(book.string() + "-wal");
+        const int result = files::testing::runWithReadOnlyFolder(bookFolder(), [&] {
+            forms::AgreeingUi agreeing;
+            forms::ScopedUi use(agreeing);
+            if (!startProgram(bookFolder())) return std::fprintf(stderr, "not started\n"), 1;
+            forms::user::typeText(login().Text1, "Tea4two");
+            bool ended = false;
+            try {
+                forms::user::pressKey(login().Text1, forms::vbKeyReturn);
+            } catch (const forms::ProgramEnded&) {
+                ended = true;
+            }
+            for (const std::string& m : agreeing.messages) std::fprintf(stderr, "told: %s\n", m.c_str());
+            if (!withIndex) {
+                if (!ended) return std::fprintf(stderr, "logged in without the log's saves\n"), 2;
+                const std::string& told = agreeing.messages.back();
+                for (const std::string& part : {index.string(), std::string("cannot be read here"), "Copy the folder " + bookFolder().string()})
+                    if (told.find(part) == std::string::npos) return std::fprintf(stderr, "not said: %s\n", part.c_str()), 3;
+                if (told.find("damaged") != std::string::npos) return 4;
+                return 0;
+            }
+            if (ended) return std::fprintf(stderr, "the log-in ended the program\n"), 5;
+            const int64_t saves = openBook(book)
+                                      .openRecordset("SELECT count(*) AS n FROM changelog WHERE [changelog] = 'a save'")
+                                      .field("n")
+                                      .asLong();
+            if (saves != kSaves) return std::fprintf(stderr, "%lld saves\n", static_cast<long long>(saves)), 6;
+            formInstances().releaseAll();
+            return 0;
+        });
+        if (result == files::testing::kNoReadOnlyView) GTEST_SKIP() << "no read-only view of a folder can be made here";
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(jet::testing::fileBytes(book) == bookBytes) << "the book was written";
+        EXPECT_TRUE(jet::testing::fileBytes(book.string() + "-wal") == logBytes) << "the log was written";
+    }
 }
 
 TEST_F(FirstStartTest, TemporaryFilesOfAKilledWriteAreClearedAtStart) {

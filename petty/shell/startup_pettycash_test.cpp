@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <fstream>
 #include <functional>
@@ -367,6 +371,90 @@ TEST_F(LogInTest, ALogSetAsideAtStartIsToldNamingTheFileThatKeepsIt) {
     }
     EXPECT_EQ(jet::testing::logsSetAsideBeside(book), stale);
     EXPECT_EQ(savesIn(book), 0);
+}
+
+// A start that set a log aside and was killed before the log-in said so: the
+// next start tells of it, once; a log set aside later is told of in turn.
+TEST_F(LogInTest, ALogSetAsideByAStartKilledBeforeItToldIsToldAtTheNextStart) {
+    const std::filesystem::path book = bookPath(folder.path());
+    std::filesystem::copy_file(book, folder / "backup.mdb");
+    const auto setAsideByAKilledStart = [&] {
+        formInstances().releaseAll();  // the last log-in's windows keep the book open
+        crashWithSaves(book, 20);
+        std::filesystem::copy_file(folder / "backup.mdb", book, std::filesystem::copy_options::overwrite_existing);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            try {
+                jet::Database db = openBook(book);
+            } catch (...) {
+            }
+            ::kill(::getpid(), SIGKILL);  // before anything is told
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    };
+    const auto toldAtAStart = [&] {
+        formInstances().releaseAll();
+        forms::AgreeingUi agreeing;
+        forms::ScopedUi use(agreeing);
+        EXPECT_TRUE(logIn(kNormalPassword));
+        std::vector<std::string> told;
+        for (const std::string& m : agreeing.messages)
+            if (m.find("not applied") != std::string::npos) told.push_back(m);
+        return told;
+    };
+    for (const char* kept : {"business.mdb-wal.stale", "business.mdb-wal.stale.2"}) {
+        SCOPED_TRACE(kept);
+        setAsideByAKilledStart();
+        ASSERT_EQ(jet::testing::logsSetAsideBeside(book).back(), folder / kept);
+        const std::vector<std::string> told = toldAtAStart();
+        ASSERT_EQ(told.size(), 1u) << "the log set aside is not told once";
+        EXPECT_NE(told.front().find((folder / kept).string() + ":"), std::string::npos) << told.front();
+        EXPECT_EQ(toldAtAStart(), std::vector<std::string>()) << "told again at the next start";
+    }
+    formInstances().releaseAll();
+    EXPECT_EQ(savesIn(book), 0);
+}
+
+// Another book's log beside this book left by a crash, and one read of the
+// start and the log-in failing (EIO), at each read in turn: the other book's
+// saves are never applied: the log-in sets the log aside and says so, or
+// says the log could not be checked and the next start sets it aside.
+TEST_F(LogInTest, AnotherBooksLogIsNeverAppliedWhenOneReadOfTheLogInFails) {
+    const std::filesystem::path book = bookPath(folder.path());
+    const std::filesystem::path log = book.string() + "-wal";
+    jet::testing::TestFolder otherFolder;
+    createBook(otherFolder.path(), kNormalPassword, kApprovalPassword);
+    const std::filesystem::path other = bookPath(otherFolder.path());
+    jet::testing::crashAfter(other, std::string(kBookConnect.substr(std::string_view(";pwd=").size())),
+                             [](jet::Database& db) {
+                                 db.execute("INSERT INTO changelog ([user], [changelog]) VALUES ('x', 'a save')");
+                             });
+    crashWithSaves(book, 0);
+    const std::string crashedBook = jet::testing::fileBytes(book), theirs = jet::testing::fileBytes(other.string() + "-wal");
+    jet::testing::FailingSystemCalls calls;
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 3000) << "the log-in never ran through";
+        formInstances().releaseAll();
+        for (const std::filesystem::path& kept : jet::testing::logsSetAsideBeside(book)) std::filesystem::remove(kept);
+        std::filesystem::remove(book.string() + "-shm");
+        std::ofstream(book, std::ios::binary | std::ios::trunc) << crashedBook;
+        std::ofstream(log, std::ios::binary | std::ios::trunc) << theirs;
+        forms::AgreeingUi agreeing;
+        forms::ScopedUi use(agreeing);
+        calls.failNth(jet::testing::FailingSystemCalls::Call::Read, n, EIO);
+        firstRunOf(book);
+        logIn(kNormalPassword);
+        const bool failed = calls.failed();
+        calls.disarm();
+        formInstances().releaseAll();
+        ASSERT_EQ(savesIn(book), 0) << "read " << n << ": the other book's log was applied";
+        const std::vector<std::filesystem::path> kept = jet::testing::logsSetAsideBeside(book);
+        ASSERT_EQ(kept.size(), 1u) << "read " << n;
+        EXPECT_TRUE(jet::testing::fileBytes(kept.front()) == theirs) << "read " << n;
+        if (!failed) break;
+    }
 }
 
 // The disk full while the log of a crashed book is checked: the log-in says

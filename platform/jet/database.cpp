@@ -15,6 +15,7 @@
 #include "platform/jet/foreign_log.h"
 #include "platform/jet/jet_sql.h"
 #include "platform/jet/lock_holder.h"
+#include "platform/jet/logs_told.h"
 #include "platform/jet/recordset_state.h"
 #include "platform/jet/sqlite_statement.h"
 #include "platform/jet/testing/own_connection.h"
@@ -51,13 +52,8 @@ std::string passwordFromConnect(std::string_view connect) {
     return {};
 }
 
-// What an opening found beside the book: a log set aside is told to the user.
-struct Opened {
-    std::shared_ptr<Connection> connection;
-    std::optional<std::filesystem::path> logSetAside;
-};
-
-Opened connect(const std::string& path) {
+// A log the opening sets aside is told to the user by takeLogsSetAside().
+std::shared_ptr<Connection> connect(const std::string& path) {
     // Nothing is read or written while another program holds the book: its
     // log is its own, live, and must not be tried or moved.
     detail::waitForOtherPrograms(path, kWaitForOtherPrograms);
@@ -86,7 +82,9 @@ Opened connect(const std::string& path) {
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     auto connection = std::make_shared<Connection>(db, path);
     connection->foundLeftOpen = check.foundLeftOpen;
-    return {std::move(connection), check.setAsideAs};
+    // Without a trial now, an earlier one of this process may still stand.
+    connection->provedSound = check.provedSound ? check.provedSound : detail::takeProvedSound(path);
+    return connection;
 }
 
 // A commit then appends its pages to the write-ahead log and syncs that one
@@ -173,8 +171,6 @@ std::string storedPassword(Connection& connection) {
 struct Workspace {
     std::mutex mutex;
     std::map<std::string, std::weak_ptr<Connection>> open;
-    // Logs set aside by openings, by book, until asked for (takeLogsSetAside).
-    std::map<std::string, std::vector<std::filesystem::path>> logsSetAside;
 };
 
 Workspace& workspace() {
@@ -196,10 +192,9 @@ std::shared_ptr<Connection> sharedConnection(const std::filesystem::path& file) 
     const bool own = ownConnectionScopes() > 0;
     if (!own)
         if (auto existing = w.open[key].lock()) return existing;
-    Opened opened = connect(key);
-    if (opened.logSetAside) w.logsSetAside[key].push_back(*opened.logSetAside);
-    if (!own) w.open[key] = opened.connection;
-    return opened.connection;
+    std::shared_ptr<Connection> opened = connect(key);
+    if (!own) w.open[key] = opened;
+    return opened;
 }
 
 }  // namespace
@@ -228,7 +223,7 @@ Database Database::create(const std::filesystem::path& path, std::string_view pa
     }
     ::close(fd);
     try {
-        auto connection = connect(path.string()).connection;
+        auto connection = connect(path.string());
         connection->exec("BEGIN IMMEDIATE");
         connection->exec(std::string("CREATE TABLE ") + kPropertiesTable + " (name TEXT PRIMARY KEY, value TEXT)");
         Statement insert(*connection, std::string("INSERT INTO ") + kPropertiesTable + " VALUES ('password', ?)");
@@ -313,6 +308,16 @@ Recordset Database::openRecordset(std::string_view source, const std::vector<Val
 
 std::vector<std::string> Database::checkStructure(Check depth) {
     const bool full = depth == Check::Full || connection_->foundLeftOpen;
+    // The same check ran at the opening on exactly these files (no write to
+    // the book or its log since): its finding stands, once.
+    if (full && connection_->provedSound) {
+        const bool unchanged = detail::filesSeen(connection_->path()) == connection_->provedSound;
+        connection_->provedSound.reset();
+        if (unchanged) {
+            connection_->foundLeftOpen = false;
+            return {};
+        }
+    }
     std::vector<std::string> faults;
     Statement check(*connection_, full ? "PRAGMA integrity_check(20)" : "PRAGMA quick_check(20)");
     while (check.step()) {
@@ -326,13 +331,8 @@ std::vector<std::string> Database::checkStructure(Check depth) {
 bool Database::foundLeftOpen() const { return connection_->foundLeftOpen; }
 
 std::vector<std::filesystem::path> Database::takeLogsSetAside() {
-    Workspace& w = workspace();
-    std::lock_guard lock(w.mutex);
-    const auto found = w.logsSetAside.find(connection_->path());
-    if (found == w.logsSetAside.end()) return {};
-    std::vector<std::filesystem::path> logs = std::move(found->second);
-    w.logsSetAside.erase(found);
-    return logs;
+    std::lock_guard lock(workspace().mutex);
+    return detail::takeUntoldLogsSetAside(connection_->path());
 }
 
 void Database::checkpoint() {

@@ -90,9 +90,10 @@ public:
     // rollback mode), so that every opening finds it so until the check passes.
     bool foundLeftOpen() const;
     // Logs found beside the book that were not its own and were moved aside
-    // ("<file>-wal.stale", ".stale.2", ...) by openings of this file in this
-    // process, whichever Database object made them: the saves in them are not
-    // in the book, and the user is to be told. Each is handed out once.
+    // ("<file>-wal.stale", ".stale.2", ...) by any opening of this file, in
+    // this process or an earlier one that ended before it told of them: the
+    // saves in them are not in the book, and the user is to be told. Each is
+    // handed out once (a list beside the book keeps which were, logs_told.h).
     std::vector<std::filesystem::path> takeLogsSetAside();
 
     // Writes every committed page from the write-ahead log into the file

@@ -35,15 +35,20 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The book every test starts from: a table of amounts and one index.
+void makeAmountsBook(const std::filesystem::path& file) {
+    Database db = Database::create(file, "s3cret");
+    db.execute(
+        "CREATE TABLE amounts (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT COLLATE NOCASE UNIQUE, "
+        "amount CURRENCY, day DATETIME, term LONG, flag YESNO)");
+    db.execute("CREATE INDEX amounts_term ON amounts (term, name)");
+}
+
 class DatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
         vb::setCurrentLocale(vb::Locale{});
-        Database db = Database::create(bookPath(), "s3cret");
-        db.execute(
-            "CREATE TABLE amounts (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT COLLATE NOCASE UNIQUE, "
-            "amount CURRENCY, day DATETIME, term LONG, flag YESNO)");
-        db.execute("CREATE INDEX amounts_term ON amounts (term, name)");
+        makeAmountsBook(bookPath());
     }
     std::filesystem::path bookPath() const { return folder / "Book.mdb"; }
     Database openBook() const { return Database::open(bookPath(), ";pwd=s3cret"); }
@@ -351,23 +356,80 @@ TEST_F(DatabaseTest, TheLogAProgramLeftByACrashIsApplied) {
     EXPECT_FALSE(std::filesystem::exists(bookPath().string() + "-wal.stale"));
 }
 
-// A book that is damaged with and without the log beside it is refused, and
-// neither the book nor the log is changed.
+// A book that is damaged with and without the log beside it, or a file that
+// is no book with a crash's log beside it, is refused, and neither the file
+// nor the log is changed: both can be handed to a repair tool as they are.
 TEST_F(DatabaseTest, ABookDamagedWithOrWithoutItsLogIsRefusedUntouched) {
-    {
-        Database db = openBook();
-        Transaction t(db);
-        for (int i = 0; i < 300; ++i)
-            db.execute("INSERT INTO amounts (name, amount) VALUES (?, 2)", {"kept " + std::to_string(i)});
-        t.commit();
+    const auto overwrite = [](const std::filesystem::path& file, std::streamoff offset, size_t bytes) {
+        std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(offset);
+        for (size_t i = 0; i < bytes; ++i) out.put(static_cast<char>((i * 7919 + 13) & 0xff));
+    };
+    struct Damage {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> beforeCrash;
+        std::function<void(const std::filesystem::path&)> afterCrash;
+    };
+    const Damage damages[] = {
+        {"a row missing from an index",
+         [](const std::filesystem::path& book) {
+             testing::addRowMissingFromIndex(book, "amounts_term", "INSERT INTO amounts (name) VALUES ('unindexed')");
+         },
+         [](const std::filesystem::path&) {}},
+        {"a page of the table list",
+         [](const std::filesystem::path& book) {
+             // Enough tables that the list spans pages the crash's saves do not touch.
+             Database db = Database::open(book, ";pwd=s3cret");
+             Transaction t(db);
+             for (int i = 0; i < 60; ++i)
+                 db.execute("CREATE TABLE listed_" + std::to_string(i) + " (id INTEGER PRIMARY KEY, " +
+                            std::string(60, 'c') + std::to_string(i) + " TEXT)");
+             t.commit();
+         },
+         [&](const std::filesystem::path& book) {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open_v2(("file:" + book.string() + "?immutable=1").c_str(), &db,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr),
+                       SQLITE_OK);
+             sqlite3_stmt* leaf = nullptr;
+             sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = 'sqlite_schema' AND pagetype = 'leaf' "
+                                    "AND pageno > 1 ORDER BY pageno LIMIT 1", -1, &leaf, nullptr);
+             const bool found = sqlite3_step(leaf) == SQLITE_ROW;
+             const int64_t page = found ? sqlite3_column_int64(leaf, 0) : 0;
+             sqlite3_finalize(leaf);
+             sqlite3_close(db);
+             ASSERT_TRUE(found) << "the table list fits one page";
+             overwrite(book, (page - 1) * 4096 + 8, 1000);
+         }},
+        {"a file that is no book (8 KiB of other bytes)", [](const std::filesystem::path&) {},
+         [&](const std::filesystem::path& book) {
+             std::filesystem::resize_file(book, 8192);
+             overwrite(book, 0, 8192);
+         }},
+        {"an empty file", [](const std::filesystem::path&) {},
+         [](const std::filesystem::path& book) { std::filesystem::resize_file(book, 0); }},
+    };
+    int made = 0;
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        const std::filesystem::path file = folder / ("damaged" + std::to_string(++made) + ".mdb");
+        makeAmountsBook(file);
+        {
+            Database db = Database::open(file, ";pwd=s3cret");
+            Transaction t(db);
+            for (int i = 0; i < 300; ++i)
+                db.execute("INSERT INTO amounts (name, amount) VALUES (?, 2)", {"kept " + std::to_string(i)});
+            t.commit();
+        }
+        damage.beforeCrash(file);
+        crashWhileSaving(file, "s3cret", 3);
+        damage.afterCrash(file);
+        std::filesystem::remove(file.string() + "-shm");
+        const std::string book = fileBytes(file), log = fileBytes(file.string() + "-wal");
+        EXPECT_EQ(errorNumber([&] { Database::open(file, ";pwd=s3cret"); }), 3049);
+        EXPECT_TRUE(fileBytes(file) == book) << "the book was written";
+        EXPECT_TRUE(fileBytes(file.string() + "-wal") == log) << "the log was written";
     }
-    testing::addRowMissingFromIndex(bookPath(), "amounts_term",
-                                    "INSERT INTO amounts (name) VALUES ('unindexed')");
-    crashWhileSaving(bookPath(), "s3cret", 3);
-    const std::string book = fileBytes(bookPath()), log = fileBytes(bookPath().string() + "-wal");
-    EXPECT_EQ(errorNumber([&] { openBook(); }), 3049);
-    EXPECT_TRUE(fileBytes(bookPath()) == book) << "the book was written";
-    EXPECT_TRUE(fileBytes(bookPath().string() + "-wal") == log) << "the log was written";
 }
 
 // The full check compares every index with its table. The log-in asks for it

@@ -1,13 +1,15 @@
 #include "platform/jet/foreign_log.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,12 +34,37 @@ constexpr uintmax_t kLogHeaderSize = 32;
 
 enum class Mode { Rollback, WriteAhead, Unknown };
 
-Mode headerMode(const std::filesystem::path& book) {
-    std::ifstream in(book, std::ios::binary);
-    char header[kWriteVersionOffset + 1] = {};
-    in.read(header, sizeof header);
-    // Too short to tell, or no engine file: the engine decides what it is.
-    if (!in || std::string_view(header, kMagic.size()) != kMagic) return Mode::Unknown;
+// The file's first bytes, read through the watched file layer: a failed open
+// or read is noted in `watch` (and the answer then means nothing), never
+// taken for a file too short to be a book.
+std::string headerBytes(const std::filesystem::path& book) {
+    sqlite3_vfs* layer = sqlite3_vfs_find(trialFileLayer());
+    // The layer reads the name's parameters after its end: a name as the engine makes them.
+    const std::unique_ptr<const char, void (*)(const char*)> name(
+        sqlite3_create_filename(book.c_str(), "", "", 0, nullptr),
+        [](const char* made) { sqlite3_free_filename(const_cast<char*>(made)); });
+    if (!name) {
+        noteFault({book.string(), false, SQLITE_NOMEM, ENOMEM});
+        return {};
+    }
+    std::vector<std::max_align_t> storage(static_cast<size_t>(layer->szOsFile) / sizeof(std::max_align_t) + 1);
+    auto* file = reinterpret_cast<sqlite3_file*>(storage.data());
+    int opened = 0;
+    if (layer->xOpen(layer, name.get(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &opened) != SQLITE_OK) {
+        if (file->pMethods) file->pMethods->xClose(file);
+        return {};
+    }
+    std::string header(kWriteVersionOffset + 1, '\0');
+    const int rc = file->pMethods->xRead(file, header.data(), static_cast<int>(header.size()), 0);
+    file->pMethods->xClose(file);
+    // Too short: the layer fills the rest with zeros, which no engine file starts with.
+    return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ ? header : std::string();
+}
+
+Mode modeOf(const std::string& header) {
+    // Too short to tell, or no engine file: the trial decides what it is.
+    if (header.size() <= kWriteVersionOffset || std::string_view(header).substr(0, kMagic.size()) != kMagic)
+        return Mode::Unknown;
     if (header[kWriteVersionOffset] == kRollbackMode) return Mode::Rollback;
     return header[kWriteVersionOffset] == kWriteAheadMode ? Mode::WriteAhead : Mode::Unknown;
 }
@@ -59,7 +86,14 @@ Mode headerMode(const std::filesystem::path& book) {
     else
         cause = "reading the book '" + book.string() + "' failed";
     const std::string reason = fault.systemError != 0 ? std::strerror(fault.systemError) : sqlite3_errstr(fault.result);
-    throw errors::logNotChecked(log, book.parent_path().string(), cause + " (" + reason + ")", full);
+    const std::string folder = book.parent_path().string();
+    if (fault.index && !full && ::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0)
+        throw Error(3043, "The latest saves of the book are in its log '" + log + "', which cannot be read here: the log's index '" +
+                              index + "' is not beside it, and the folder '" + folder +
+                              "' cannot be written to make it. Nothing was changed. Copy the folder " + folder +
+                              " to a place that can be written, such as a folder on this computer's disk, and open the "
+                              "book there.");
+    throw errors::logNotChecked(log, folder, cause + " (" + reason + ")", full);
 }
 
 // A view of the book through the engine that never writes the book or its
@@ -225,22 +259,40 @@ std::filesystem::path setAside(const std::filesystem::path& book, const std::fil
 
 LogCheck setAsideForeignLog(const std::filesystem::path& book) {
     const std::filesystem::path log = book.string() + "-wal";
-    const Mode mode = headerMode(book);
-    LogCheck check;
-    check.foundLeftOpen = mode == Mode::WriteAhead;
+    const FileFaultWatch watch;
+    const std::string header = headerBytes(book);
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(log, ec))) return check;
-    switch (mode) {
-        case Mode::Rollback: check.setAsideAs = setAside(book, log); return check;
-        case Mode::Unknown: return check;
-        case Mode::WriteAhead: break;
+    const bool logBeside = std::filesystem::exists(std::filesystem::symlink_status(log, ec));
+    LogCheck check;
+    if (watch.fault()) {
+        // Whether the log is the book's own cannot be told without the
+        // header: nothing is applied or moved.
+        if (logBeside) cannotCheck(watch.fault(), nullptr, SQLITE_IOERR, book);
+        // Without a log nothing is applied; the full check at log-in decides.
+        check.foundLeftOpen = true;
+        return check;
     }
+    const Mode mode = modeOf(header);
+    check.foundLeftOpen = mode == Mode::WriteAhead;
+    if (!logBeside) return check;
+    if (mode == Mode::Rollback) {
+        check.setAsideAs = setAside(book, log);
+        return check;
+    }
+    // A file of no known kind (no book, or damaged in its header) with a
+    // log beside it is tried as one left by a crash: the engine would fold
+    // the log into it at its first opening, rewriting it before anything
+    // could refuse it.
+    // An empty file is a new database to the engine, which removes a log
+    // beside it: the log may hold the only copy of the book.
+    if (std::filesystem::file_size(book, ec) == 0 && !ec) throw errors::corrupt(book.string());
     const uintmax_t size = std::filesystem::file_size(log, ec);
     if (ec || size <= kLogHeaderSize) return check;
+    const std::optional<FilesSeen> tried = filesSeen(book);
     switch (tryLog(book)) {
         case Verdict::Foreign: check.setAsideAs = setAside(book, log); break;
         case Verdict::BookDamaged: throw errors::corrupt(book.string());
-        case Verdict::Belongs: break;
+        case Verdict::Belongs: check.provedSound = tried; break;
     }
     return check;
 }

@@ -9,7 +9,14 @@
 // - beside a file in write-ahead mode (a book left by a crash, or a copy of a
 //   book made while it was open) it is the book's own only when the book with
 //   the log applied passes the engine's full check (every index against its
-//   table) and is still this book: the same identity, every table there.
+//   table) and is still this book: the same identity, every table there;
+// - beside a file of no known kind (not an engine file, or its header
+//   damaged) it is tried as beside a book left by a crash, so that a file
+//   refused as damaged is never rewritten by the engine folding the log in;
+//   an empty file with a log is refused at once (the engine would take it
+//   for a new database and remove the log).
+// A header that cannot be read (a failed open or read) is a trial that could
+// not run.
 // The trial reads the real files through the engine without writing them: a
 // read-only view with the log (it may rebuild the log's shared-memory index,
 // "<book>-shm", which is derived from the log and never holds a save, but it
@@ -26,6 +33,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/jet/files_seen.h"
+
 namespace jet::detail {
 
 struct LogCheck {
@@ -35,6 +44,9 @@ struct LogCheck {
     // Where a log that did not belong to the book was moved: the user is to
     // be told, as the saves in it are not in the book.
     std::optional<std::filesystem::path> setAsideAs;
+    // The trial checked the book with its log applied in full and found it
+    // sound, on the files as seen here (before it read them).
+    std::optional<FilesSeen> provedSound;
 };
 
 // Moves a log (and its shared-memory index) that does not belong to `book`

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -211,23 +213,201 @@ TEST_F(ForeignLogTest, TheCheckNeedsNoRoomOutsideTheBooksFolder) {
     EXPECT_EQ(found, kSaves);
 }
 
+// The opening's trial checks the crashed book with its log applied in full.
+// While neither file is written, the first full check after it stands on that
+// finding and reads nothing, also in a later opening of the same process once
+// the first closed (the engine folding the log in, as the start's opening and
+// the log-in's do); once a file is written by another program, the check
+// reads the book anew.
+TEST_F(ForeignLogTest, TheTrialsFullCheckStandsForTheFirstCheckOfTheFilesItRead) {
+    crashWithSaves();
+    const std::string crashedBook = fileBytes(book()), crashedLog = fileBytes(log());
+    struct Case {
+        const char* what;
+        bool openedAgain;
+        bool writtenSince;
+    };
+    const Case cases[] = {
+        {"nothing written since", false, false},
+        {"a file written since", false, true},
+        {"closed and opened again", true, false},
+        {"closed, written by another program, opened again", true, true},
+    };
+    FailingSystemCalls calls;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(book(), std::ios::binary | std::ios::trunc) << crashedBook;
+        std::ofstream(log(), std::ios::binary | std::ios::trunc) << crashedLog;
+        std::filesystem::remove(folder / "business.mdb-shm");
+        const auto writeElsewhere = [&] {
+            sqlite3* other = nullptr;
+            ASSERT_EQ(sqlite3_open(book().c_str(), &other), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(other, "INSERT INTO saves (what, amount) VALUES ('theirs', 1)", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(other);
+        };
+        std::optional<Database> db(open());
+        ASSERT_TRUE(db->foundLeftOpen());
+        if (c.openedAgain) db.reset();
+        if (c.writtenSince) writeElsewhere();
+        if (c.openedAgain) db.emplace(open());
+        calls.failNth(FailingSystemCalls::Call::Read, 1, EIO, true);
+        try {
+            EXPECT_EQ(db->checkStructure(), std::vector<std::string>());
+        } catch (const Error& e) {
+            EXPECT_TRUE(c.writtenSince) << e.description();
+        }
+        EXPECT_EQ(calls.failed(), c.writtenSince) << (c.writtenSince ? "the check stood on files written since" : "the check read the book again");
+        calls.disarm();
+        if (c.writtenSince) continue;
+        EXPECT_FALSE(db->foundLeftOpen());
+        // Once: a later check reads the book.
+        calls.failNth(FailingSystemCalls::Call::Read, 1, EIO, true);
+        try {
+            db->checkStructure();
+        } catch (const Error&) {
+        }
+        EXPECT_TRUE(calls.failed()) << "a second check stood on the trial too";
+        calls.disarm();
+    }
+}
+
 // Another book's log beside this book, written by a save that touched none
 // of the pages where the two books differ (their rows are alike): the
-// identity every commit writes into the log tells it apart.
+// identity every commit writes into the log tells it apart, whether the save
+// was one statement or a transaction of several (as the register saves).
 TEST_F(ForeignLogTest, AnotherBooksLogIsToldByItsIdentityWhenTheirOtherPagesMatch) {
+    struct Save {
+        const char* what;
+        std::function<void(Database&)> run;
+    };
+    const Save saves[] = {
+        {"one statement", [](Database& db) { db.execute("UPDATE saves SET what = 'theirs' WHERE id = 150"); }},
+        {"a transaction",
+         [](Database& db) {
+             Transaction t(db);
+             db.execute("UPDATE saves SET what = 'theirs' WHERE id = 150");
+             db.execute("UPDATE saves SET amount = 1 WHERE id = 151");
+             t.commit();
+         }},
+    };
+    for (const Save& save : saves) {
+        SCOPED_TRACE(save.what);
+        const std::filesystem::path other = folder / (std::string("other ") + save.what + ".mdb");
+        makeBook(other);
+        crashAfter(other, "pw", save.run);
+        for (const std::filesystem::path& left : logsSetAsideBeside(book())) std::filesystem::remove(left);
+        crashAfter(book(), "pw", [](Database&) {});  // this book left open, its own log empty
+        std::filesystem::copy_file(other.string() + "-wal", log(), std::filesystem::copy_options::overwrite_existing);
+        const std::string theirs = fileBytes(log());
+        Database db = open();
+        EXPECT_EQ(count(db, "what = 'theirs'"), 0) << "another book's log was applied";
+        EXPECT_EQ(db.checkStructure(), std::vector<std::string>());
+        const std::vector<std::filesystem::path> setAside = db.takeLogsSetAside();
+        ASSERT_EQ(setAside, std::vector<std::filesystem::path>{folder / "business.mdb-wal.stale"});
+        EXPECT_TRUE(fileBytes(setAside.front()) == theirs);
+        EXPECT_EQ(db.takeLogsSetAside(), std::vector<std::filesystem::path>()) << "told twice";
+    }
+}
+
+// A book made before books carried an identity (no identity row, no mark in
+// its header) gets both at its first opening that may write; so does another
+// such book, and a log that one then writes is told apart from this book's.
+TEST_F(ForeignLogTest, ABookMadeBeforeIdentitiesGetsOneAndAnotherSuchBooksLogIsSetAside) {
+    const auto madeBeforeIdentities = [](const std::filesystem::path& file) {
+        std::filesystem::remove(file);
+        makeBook(file);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "DELETE FROM _jet_book WHERE name = 'identity'; PRAGMA application_id = 0; "
+                                   "PRAGMA user_version = 0;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    };
+    const auto markOf = [](const std::filesystem::path& file) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        detail::HeaderMark mark;
+        sqlite3_exec(
+            db, "SELECT (SELECT application_id FROM pragma_application_id), (SELECT user_version FROM pragma_user_version)",
+            [](void* out, int, char** values, char**) {
+                auto* found = static_cast<detail::HeaderMark*>(out);
+                found->applicationId = static_cast<int32_t>(std::strtol(values[0], nullptr, 10));
+                found->userVersion = static_cast<int32_t>(std::strtol(values[1], nullptr, 10));
+                return 0;
+            },
+            &mark, nullptr);
+        sqlite3_close(db);
+        return mark;
+    };
     const std::filesystem::path other = folder / "other.mdb";
-    makeBook(other);
+    for (const std::filesystem::path& file : {book(), other}) {
+        SCOPED_TRACE(file.filename().string());
+        madeBeforeIdentities(file);
+        ASSERT_FALSE(markOf(file).present());
+        std::string identity;
+        {
+            Database db = Database::open(file, ";pwd=pw");
+            Recordset row = db.openRecordset("SELECT value FROM _jet_book WHERE name = 'identity'");
+            ASSERT_FALSE(row.eof()) << "no identity row";
+            identity = row.field("value").asText();
+        }
+        EXPECT_EQ(markOf(file), detail::headerMarkOf(identity));
+    }
     crashAfter(other, "pw", [](Database& db) { db.execute("UPDATE saves SET what = 'theirs' WHERE id = 150"); });
-    crashAfter(book(), "pw", [](Database&) {});  // this book left open, its own log empty
+    crashAfter(book(), "pw", [](Database&) {});
     std::filesystem::copy_file(other.string() + "-wal", log(), std::filesystem::copy_options::overwrite_existing);
     const std::string theirs = fileBytes(log());
     Database db = open();
     EXPECT_EQ(count(db, "what = 'theirs'"), 0) << "another book's log was applied";
-    EXPECT_EQ(db.checkStructure(), std::vector<std::string>());
     const std::vector<std::filesystem::path> setAside = db.takeLogsSetAside();
-    ASSERT_EQ(setAside, std::vector<std::filesystem::path>{folder / "business.mdb-wal.stale"});
+    ASSERT_EQ(setAside.size(), 1u);
     EXPECT_TRUE(fileBytes(setAside.front()) == theirs);
-    EXPECT_EQ(db.takeLogsSetAside(), std::vector<std::filesystem::path>()) << "told twice";
+}
+
+// Another book's log beside this crashed book, and one read or open of the
+// start failing (the book's header among them): the log is never applied. A
+// start that met the fault before it could tell the log apart says the log
+// could not be checked and moves nothing; the next start sets it aside.
+TEST_F(ForeignLogTest, AnotherBooksLogIsNeverAppliedWhenOneReadOfTheStartFails) {
+    const std::filesystem::path other = folder / "other.mdb";
+    makeBook(other);
+    crashAfter(other, "pw", [](Database& db) { db.execute("UPDATE saves SET what = 'theirs' WHERE id = 150"); });
+    crashAfter(book(), "pw", [](Database&) {});
+    const std::string crashedBook = fileBytes(book()), theirs = fileBytes(other.string() + "-wal");
+    FailingSystemCalls calls;
+    for (const FailingSystemCalls::Call call : {FailingSystemCalls::Call::Open, FailingSystemCalls::Call::Read}) {
+        int notChecked = 0;
+        for (int n = 1;; ++n) {
+            ASSERT_LT(n, 2000) << "the opening never ran through";
+            for (const std::filesystem::path& left : logsSetAsideBeside(book())) std::filesystem::remove(left);
+            std::filesystem::remove(folder / "business.mdb-shm");
+            std::ofstream(book(), std::ios::binary | std::ios::trunc) << crashedBook;
+            std::ofstream(log(), std::ios::binary | std::ios::trunc) << theirs;
+            calls.failNth(call, n, EIO);
+            std::string description;
+            try {
+                Database db = open();
+            } catch (const Error& e) {
+                description = e.description();
+            }
+            const bool failed = calls.failed();
+            calls.disarm();
+            if (description.find("could not be checked") != std::string::npos) {
+                ++notChecked;
+                EXPECT_TRUE(fileBytes(book()) == crashedBook) << "call " << n << ": the book was written";
+                EXPECT_TRUE(fileBytes(log()) == theirs) << "call " << n << ": the log was written";
+            }
+            Database db = open();
+            ASSERT_EQ(count(db, "what = 'theirs'"), 0) << "call " << n << ": another book's log was applied";
+            const std::vector<std::filesystem::path> kept = logsSetAsideBeside(book());
+            ASSERT_EQ(kept.size(), 1u) << "call " << n;
+            EXPECT_TRUE(fileBytes(kept.front()) == theirs) << "call " << n;
+            if (!failed) break;
+        }
+        EXPECT_GT(notChecked, 0) << "no fault met the check";
+    }
 }
 
 // A log that rewrites every page of another book (its compaction in
@@ -257,26 +437,26 @@ TEST_F(ForeignLogTest, AnotherBooksLogThatRewritesEveryPageIsSetAside) {
     EXPECT_TRUE(fileBytes(setAside.front()) == theirs);
 }
 
-// A log set aside at one start and another at the next: both are kept, the
-// second under the next free name.
-TEST_F(ForeignLogTest, TwoLogsSetAsideOneAfterTheOtherAreBothKept) {
+// Logs set aside at three starts one after the other: each is kept under the
+// next free name, holding its own log, and each start tells of its own only.
+TEST_F(ForeignLogTest, LogsSetAsideOneAfterTheOtherAreAllKept) {
     const std::filesystem::path backup = folder / "backup.mdb";
     std::filesystem::copy_file(book(), backup);
     std::vector<std::string> logs;
-    for (int round = 0; round < 2; ++round) {
+    const std::vector<std::filesystem::path> names{folder / "business.mdb-wal.stale", folder / "business.mdb-wal.stale.2",
+                                                   folder / "business.mdb-wal.stale.3"};
+    for (const std::filesystem::path& name : names) {
         crashWithSaves();
         logs.push_back(fileBytes(log()));
         // The backup put back over the book its program left by a crash.
         std::filesystem::copy_file(backup, book(), std::filesystem::copy_options::overwrite_existing);
         Database db = open();
         EXPECT_EQ(count(db, "what = 'a save'"), 0);
-        EXPECT_EQ(db.takeLogsSetAside().size(), 1u);
+        EXPECT_EQ(db.takeLogsSetAside(), std::vector<std::filesystem::path>{name});
     }
     const std::vector<std::filesystem::path> kept = logsSetAsideBeside(book());
-    ASSERT_EQ(kept, (std::vector<std::filesystem::path>{folder / "business.mdb-wal.stale",
-                                                        folder / "business.mdb-wal.stale.2"}));
-    EXPECT_TRUE(fileBytes(kept[0]) == logs[0]);
-    EXPECT_TRUE(fileBytes(kept[1]) == logs[1]);
+    ASSERT_EQ(kept, names);
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_TRUE(fileBytes(kept[i]) == logs[i]) << kept[i];
 }
 
 // Another program that lets go of the book while the opening waits for it:

@@ -64,7 +64,12 @@ Connection::~Connection() {
     // A book found left open stays so until it has passed the full check.
     if (!foundLeftOpen && !sqlite3_db_readonly(db_, "main"))
         sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    // A finding of the full check not yet used, on files this connection did
+    // not write, holds for the files its close leaves (the log folded in).
+    const bool proofStands = provedSound && filesSeen(path_) == provedSound;
     sqlite3_close_v2(db_);
+    if (proofStands)
+        if (const std::optional<FilesSeen> left = filesSeen(path_)) keepProvedSound(path_, *left);
 }
 
 int64_t Connection::schemaVersion() {

@@ -14,6 +14,7 @@
 
 #include "platform/jet/error.h"
 #include "platform/jet/field_type.h"
+#include "platform/jet/files_seen.h"
 #include "platform/jet/jet_sql.h"
 #include "platform/jet/value.h"
 
@@ -57,6 +58,10 @@ public:
     // Such a book is not folded back into rollback mode when it closes, so
     // that the next opening finds it the same way and checks it in full.
     bool foundLeftOpen = false;
+    // The opening's trial of the log checked the book in full, as these
+    // files, and found it sound: the first full check stands on that while
+    // the files are unchanged.
+    std::optional<FilesSeen> provedSound;
 
     // Every commit of this connection rewrites the file's header page with
     // the book's identity (foreign_log.h), so that every log it writes says

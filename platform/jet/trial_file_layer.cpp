@@ -17,6 +17,9 @@ constexpr const char* kName = "jet-log-trial";
 void noteFailure(const char* file, int result, bool index) {
     // A short read is the end of a file; busy is another connection's lock.
     if (result == SQLITE_OK || result == SQLITE_IOERR_SHORT_READ || result == SQLITE_BUSY) return;
+    // An index that may only be read (read-only media): the engine reads it
+    // so, or keeps its own copy in memory, and says so itself when it cannot.
+    if (index && (result & 0xff) == SQLITE_READONLY) return;
     const int systemError = errno;
     noteFault({file ? file : "", index, result, systemError});
 }
