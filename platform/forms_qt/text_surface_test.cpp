@@ -4,16 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
 
 #include "platform/forms_qt/qt_test_support.h"
+#include "platform/forms_qt/testing/line_paintings.h"
 
 namespace forms_qt {
 namespace {
 
+using testing::paintingsOf;
 using testing::settle;
 
 constexpr const char* kAmount = "1004879.50";
@@ -54,23 +55,6 @@ public:
     QLineEdit* field = nullptr;
 };
 
-// What the field paints now, and what it paints scrolled to either end of its
-// text (the caret moved there with the field's signals blocked).
-struct Paintings {
-    QImage now, beginning, end;
-};
-
-Paintings paintingsOf(QLineEdit& field) {
-    Paintings p;
-    p.now = field.grab().toImage();
-    const QSignalBlocker quiet(&field);
-    field.home(false);
-    p.beginning = field.grab().toImage();
-    field.end(false);
-    p.end = field.grab().toImage();
-    return p;
-}
-
 enum class Shows { Beginning, End };
 
 struct NarrowBoxCase {
@@ -86,10 +70,10 @@ TEST_P(NarrowBox, ShowsTheBeginningOfItsTextUnlessTheUserTypesThere) {
     GetParam().steps(*this);
     ASSERT_EQ(field->text(), kAmount);
     ASSERT_GT(field->fontMetrics().horizontalAdvance(kAmount), field->width()) << "the amount must not fit";
-    const Paintings p = paintingsOf(*field);
-    ASSERT_TRUE(p.beginning != p.end);
-    if (GetParam().shows == Shows::Beginning) EXPECT_TRUE(p.now == p.beginning) << "the box does not show the beginning";
-    else EXPECT_TRUE(p.now == p.end) << "the box does not show the end, where the caret stands";
+    const testing::LinePaintings p = paintingsOf(*field);
+    ASSERT_FALSE(p.fitsWhole());
+    if (GetParam().shows == Shows::Beginning) EXPECT_TRUE(p.showsBeginning()) << "the box does not show the beginning";
+    else EXPECT_TRUE(p.showsEnd()) << "the box does not show the end, where the caret stands";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,9 +134,9 @@ TEST_F(NarrowBoxTest, AnEditableComboFilledByTheProgramShowsTheBeginningToo) {
     ASSERT_TRUE(combo && combo->isEditable());
     QLineEdit& comboField = *combo->lineEdit();
     ASSERT_GT(comboField.fontMetrics().horizontalAdvance(kAmount), comboField.width());
-    const Paintings p = paintingsOf(comboField);
-    ASSERT_TRUE(p.beginning != p.end);
-    EXPECT_TRUE(p.now == p.beginning) << "the combo does not show the beginning";
+    const testing::LinePaintings p = paintingsOf(comboField);
+    ASSERT_FALSE(p.fitsWhole());
+    EXPECT_TRUE(p.showsBeginning()) << "the combo does not show the beginning";
 }
 
 }  // namespace
