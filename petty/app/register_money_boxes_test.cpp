@@ -3,8 +3,8 @@
 // box that holds money on the voucher tab (cash-in, cash-out, spent from
 // advance, running balance, and the opening balance of a new voucher) and the
 // status line show their amount whole, so that no amount reads as another one.
-// The user moves through the vouchers and adds one with real clicks. A
-// screenshot of the voucher tab is saved for a person to look at.
+// The user moves through the vouchers and adds one with real clicks.
+// Screenshots of the voucher tab are saved for a person to look at.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -84,6 +84,11 @@ void click(const forms::Control& control) {
     for (int i = 0; i < 5; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+void saveScreen(const char* name) {
+    std::filesystem::create_directories(SCREENSHOT_DIR);
+    QGuiApplication::primaryScreen()->grabWindow(0).save((std::filesystem::path(SCREENSHOT_DIR) / name).c_str());
+}
+
 // The amounts the money boxes showed whole, and the faults seen, by box.
 struct Seen {
     std::map<std::string, std::set<std::string>> whole;
@@ -135,12 +140,11 @@ TEST_F(RegisterMoneyBoxesTest, NineDigitAmountsShowWholeAtTheSmallestScreenSize)
             click(register_->Moove[1]);
             lookAtMoneyBoxes(*register_, seen);
         }
+        saveScreen("register-voucher-nine-digits.png");
         // A new voucher shows the cash in hand before it as its opening balance.
         click(register_->cmdadd);
         lookAtMoneyBoxes(*register_, seen);
-        std::filesystem::create_directories(SCREENSHOT_DIR);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(
-            (std::filesystem::path(SCREENSHOT_DIR) / "register-voucher-nine-digits.png").c_str());
+        saveScreen("register-new-voucher-nine-digits.png");
         walked = true;
         main->unload();
     });
