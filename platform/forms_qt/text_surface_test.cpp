@@ -5,8 +5,11 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
+#include <string>
 
 #include "platform/forms_qt/qt_test_support.h"
 #include "platform/forms_qt/testing/line_paintings.h"
@@ -26,10 +29,13 @@ public:
         balance.move(120, 120, 700, 300);  // some 47 pixels: narrower than the amount
         other.move(120, 600, 2400, 300);
         combo.move(120, 1080, 700, 315);
+        notes.setMultiLine(true);
+        notes.move(3000, 120, 2400, 600);  // some three lines high
     }
     forms::TextBox balance{*this, "Text1"};
     forms::TextBox other{*this, "Text2"};
     forms::ComboBox combo{*this, "Combo1"};
+    forms::TextBox notes{*this, "Text3"};
 };
 
 class NarrowBoxTest : public testing::QtHostTest {
@@ -137,6 +143,17 @@ TEST_F(NarrowBoxTest, AnEditableComboFilledByTheProgramShowsTheBeginningToo) {
     const testing::LinePaintings p = paintingsOf(comboField);
     ASSERT_FALSE(p.fitsWhole());
     EXPECT_TRUE(p.showsBeginning()) << "the combo does not show the beginning";
+}
+
+TEST_F(NarrowBoxTest, AMultiLineBoxFilledByTheProgramShowsItsFirstLines) {
+    std::string text = "line 1";
+    for (int line = 2; line <= 20; ++line) text += "\r\nline " + std::to_string(line);
+    form.notes.setText(text);
+    settle();
+    auto* field = widgetOf<QPlainTextEdit>(form.notes);
+    ASSERT_NE(field, nullptr);
+    ASSERT_GT(field->verticalScrollBar()->maximum(), 0) << "the lines must not fit";
+    EXPECT_EQ(field->verticalScrollBar()->value(), 0);
 }
 
 }  // namespace
