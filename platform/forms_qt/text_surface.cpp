@@ -28,24 +28,37 @@ bool typedInto(const QWidget& field, bool readOnly) {
 // of a text wider than the box shows the text's end ("004879.5" for a balance
 // of 1004879.5), which reads as another number. When the focus goes to
 // another control, the caret goes home so the box shows the text's beginning;
-// a message box or a popup taking the focus for a moment leaves it where the
-// user types.
+// when the program gives the focus back (a check that refuses to let the user
+// leave), the caret is where the user left it. A message box or a popup
+// taking the focus for a moment leaves the caret alone.
 class CaretHomeOnLeaving : public QObject {
 public:
     explicit CaretHomeOnLeaving(QLineEdit& field) : field_(field) { field.installEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &field_ && event->type() == QEvent::FocusOut) {
+        if (watched != &field_) return false;
+        if (event->type() == QEvent::FocusOut) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+            leftAt_ = field_.cursorPosition();
+            leftText_ = field_.text();
+            const QSignalBlocker quiet(&field_);
+            field_.home(false);
+        } else if (event->type() == QEvent::FocusIn) {
+            const bool givenBack = static_cast<QFocusEvent*>(event)->reason() == Qt::OtherFocusReason &&
+                                   leftAt_ >= 0 && field_.text() == leftText_;
+            if (givenBack) {
                 const QSignalBlocker quiet(&field_);
-                field_.home(false);
+                field_.setCursorPosition(leftAt_);
             }
+            leftAt_ = -1;
         }
         return false;
     }
 
 private:
     QLineEdit& field_;
+    int leftAt_ = -1;  // where the caret stood when the focus left, while the field is without it
+    QString leftText_;
 };
 
 class LineSurface : public TextSurface {

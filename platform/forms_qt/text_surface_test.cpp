@@ -130,7 +130,18 @@ INSTANTIATE_TEST_SUITE_P(
                           t.click(t.host.widgetOf(t.form.other));
                           ASSERT_TRUE(t.form.other.hasFocus());
                       },
-                      Shows::Beginning}),
+                      Shows::Beginning},
+        // A check that refuses to let the user leave gives the focus back: the caret is where typing stopped.
+        NarrowBoxCase{"TypedLeftAndGivenBackByTheProgram",
+                      [](NarrowBoxTest& t) {
+                          t.click(t.field);
+                          QTest::keyClicks(t.field, kAmount);
+                          t.click(t.host.widgetOf(t.form.other));
+                          t.form.balance.setFocus();
+                          settle();
+                          ASSERT_TRUE(t.form.balance.hasFocus());
+                      },
+                      Shows::End}),
     [](const ::testing::TestParamInfo<NarrowBoxCase>& info) { return std::string(info.param.name); });
 
 TEST_F(NarrowBoxTest, AnEditableComboFilledByTheProgramShowsTheBeginningToo) {
