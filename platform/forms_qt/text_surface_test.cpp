@@ -55,6 +55,12 @@ public:
         QTest::mouseClick(widget, Qt::LeftButton);
         settle();
     }
+    // The user clicks into the box and types the amount.
+    void typeTheAmount() {
+        click(field);
+        QTest::keyClicks(field, kAmount);
+        settle();
+    }
 
     using QtHostTest::host;
     AmountForm form;
@@ -107,17 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
                           settle();
                       },
                       Shows::Beginning},
-        NarrowBoxCase{"WhileTheUserTypes",
-                      [](NarrowBoxTest& t) {
-                          t.click(t.field);
-                          QTest::keyClicks(t.field, kAmount);
-                          settle();
-                      },
-                      Shows::End},
+        NarrowBoxCase{"WhileTheUserTypes", [](NarrowBoxTest& t) { t.typeTheAmount(); }, Shows::End},
         NarrowBoxCase{"TypedAndLeftWithTab",
                       [](NarrowBoxTest& t) {
-                          t.click(t.field);
-                          QTest::keyClicks(t.field, kAmount);
+                          t.typeTheAmount();
                           QTest::keyClick(t.field, Qt::Key_Tab);
                           settle();
                           ASSERT_TRUE(t.form.other.hasFocus());
@@ -125,8 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Shows::Beginning},
         NarrowBoxCase{"TypedAndLeftByAClick",
                       [](NarrowBoxTest& t) {
-                          t.click(t.field);
-                          QTest::keyClicks(t.field, kAmount);
+                          t.typeTheAmount();
                           t.click(t.host.widgetOf(t.form.other));
                           ASSERT_TRUE(t.form.other.hasFocus());
                       },
@@ -134,8 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A check that refuses to let the user leave gives the focus back: the caret is where typing stopped.
         NarrowBoxCase{"TypedLeftAndGivenBackByTheProgram",
                       [](NarrowBoxTest& t) {
-                          t.click(t.field);
-                          QTest::keyClicks(t.field, kAmount);
+                          t.typeTheAmount();
                           t.click(t.host.widgetOf(t.form.other));
                           t.form.balance.setFocus();
                           settle();
