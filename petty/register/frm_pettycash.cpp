@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "petty/register/entry_box_index.h"
+
 namespace petty {
 
 namespace {
@@ -18,6 +20,12 @@ constexpr int kBoxHeight = 315;
 constexpr int kSettlementFrameHeight = 1500;
 constexpr int kButtonRowTop = 3880 + kSettlementFrameHeight + 120;
 constexpr int kButtonHeight = 420;
+// A box that holds money, where the window has room: wide enough for a sign,
+// nine digits and two decimals ("-987654321.25") at the stand-in font.
+constexpr int kWideAmountBoxWidth = 1350;
+// The boxes that hold money in the entry row, in the order they take the room
+// a larger window gives: first the running balance, which a clerk reads most.
+constexpr int kAmountBoxes[] = {kRunningBalanceBox, kOpeningBalanceBox, kDebitBox, kCreditBox, kExpenseFromAdvanceBox};
 
 struct EntryBox {
     int index;
@@ -192,6 +200,43 @@ void frmpettycash::Form_Resize() {
     registerGridHeight += dh;
     for (forms::Control* below : std::initializer_list<forms::Control*>{&LabelVoucherno, &LabelRecCount[0], &SSTab1})
         below->move(below->left(), below->top() + dh, below->width(), below->height());
+    if (dw != 0) placeEntryRow(extraWidth);
+}
+
+// The entry frame, left to right: each field under its caption. In the
+// layout's widths a balance of a million or more does not fit its box: a
+// window wider than the layout widens the boxes that hold money, each up to
+// the width of a nine-digit amount, and the frame with them.
+void frmpettycash::placeEntryRow(int extraWidth) {
+    struct Field {
+        forms::Control& control;
+        int caption;
+        int width;
+    };
+    // The widths give each caption room at the stand-in font, the longest
+    // being the employee's "by employee/receiver" and "spent from adv".
+    std::vector<Field> entryRow = {
+        {Textpcash[8], 13, 820},       {Textpcash[0], 1, 950},      {Textpcash[1], 2, 750},
+        {Combopcashtype, 7, 2450},     {DBCombo2, 12, 1480},        {Combopcashhead, 6, 1250},
+        {Textpcash[22], 20, 650},      {Textpcash[3], 9, 800},      {Textpcash[2], 8, 800},
+        {Textpcash[4], 3, 1040},       {Textpcash[5], 10, 700},
+    };
+    int room = std::max(0, extraWidth);
+    for (int box : kAmountBoxes) {
+        for (Field& f : entryRow) {
+            if (&f.control != &Textpcash[box]) continue;
+            const int widened = std::min(room, std::max(0, kWideAmountBoxWidth - f.width));
+            f.width += widened;
+            room -= widened;
+        }
+    }
+    Frame1.setWidth(kPageWidth + std::max(0, extraWidth) - room);
+    int left = 120;
+    for (const Field& f : entryRow) {
+        place(Label1[f.caption], Frame1, left, 300, f.width, kCaptionHeight);
+        place(f.control, Frame1, left, 600, f.width, kBoxHeight);
+        left += f.width + 30;
+    }
 }
 
 void frmpettycash::createGridColumns() {
@@ -295,26 +340,7 @@ void frmpettycash::createEntryBoxes() {
     Label9[0].bind(datPrimaryRS, "TermID");
     LabelPettycashID.bind(datPrimaryRS, "VoucherID");
 
-    // The entry frame, left to right: each field under its caption.
-    struct Field {
-        forms::Control& control;
-        int caption;
-        int width;
-    };
-    // The widths give each caption room at the stand-in font, the longest
-    // being the employee's "by employee/receiver" and "spent from adv".
-    const std::vector<Field> entryRow = {
-        {Textpcash[8], 13, 820},       {Textpcash[0], 1, 950},      {Textpcash[1], 2, 750},
-        {Combopcashtype, 7, 2450},     {DBCombo2, 12, 1480},        {Combopcashhead, 6, 1250},
-        {Textpcash[22], 20, 650},      {Textpcash[3], 9, 800},      {Textpcash[2], 8, 800},
-        {Textpcash[4], 3, 1040},       {Textpcash[5], 10, 700},
-    };
-    int left = 120;
-    for (const Field& f : entryRow) {
-        place(Label1[f.caption], Frame1, left, 300, f.width, kCaptionHeight);
-        place(f.control, Frame1, left, 600, f.width, kBoxHeight);
-        left += f.width + 30;
-    }
+    placeEntryRow(0);
     FlagBalance.setPicture("flag");
     FlagBalance.setToolTip(
         "This employee has balances to be settled - click to see details of settlement balance");

@@ -181,9 +181,11 @@ public:
     void MyButtonExpand_Click();
     void Form_Activate();
     void Form_LostFocus();
-    // A window larger than the layout gives the room to the register grid.
+    // A window larger than the layout gives the room to the register grid,
+    // and to the boxes that hold money on the voucher tab.
     void Form_Resize();
-    int grownWidth = 0;   // twips the window is wider than the layout, given to the grid tab
+    void placeEntryRow(int extraWidth);
+    int grownWidth = 0;   // twips the window is wider than the layout, given to the grid tab and the amounts
     int grownHeight = 0;  // and taller, given to the register grid
     // Releases the recordsets; saves, asks and refuses nothing.
     void Form_Unload(int& cancel);

@@ -12,6 +12,9 @@
 namespace petty {
 namespace {
 
+// The entry row's boxes that hold money: opening balance, cash-in, cash-out, spent from advance, running balance.
+constexpr int kAmountBoxes[] = {kOpeningBalanceBox, kDebitBox, kCreditBox, kExpenseFromAdvanceBox, kRunningBalanceBox};
+
 namespace user = forms::user;
 
 class ActivationTest : public testing::RegisterRowsTest {
@@ -146,6 +149,9 @@ TEST_F(ActivationTest, ALargerWindowGivesItsRoomToTheRegisterGridAndASmallerOneK
     const forms::Geometry settlementGrid = w.TDBGrid2.geometry();
     const forms::Geometry search = w.SSTab1.geometry();
     const int tabWidth = w.SSTab2.width();
+    const forms::Geometry entryFrame = w.Frame1.geometry();
+    std::vector<forms::Geometry> amounts;
+    for (int box : kAmountBoxes) amounts.push_back(w.Textpcash[box].geometry());
 
     w.move(form.left, form.top, form.width + 3000, form.height + 1500);  // the main window maximised
     EXPECT_EQ(w.TDBGrid1.height(), grid.height + 1500);
@@ -154,6 +160,15 @@ TEST_F(ActivationTest, ALargerWindowGivesItsRoomToTheRegisterGridAndASmallerOneK
     EXPECT_EQ(w.TDBGrid2.height(), settlementGrid.height);
     EXPECT_EQ(w.SSTab1.top(), search.top + 1500);
     EXPECT_EQ(w.SSTab2.width(), tabWidth + 3000);
+    // The boxes that hold money take room for nine-digit amounts; the row stays in its frame, the frame in the tab.
+    for (size_t i = 0; i < amounts.size(); ++i) {
+        const forms::TextBox& box = w.Textpcash[kAmountBoxes[i]];
+        EXPECT_GT(box.width(), amounts[i].width) << box.displayName();
+        EXPECT_EQ(box.top(), amounts[i].top) << box.displayName();
+        EXPECT_LE(box.left() + box.width(), w.Frame1.width()) << box.displayName();
+    }
+    EXPECT_GT(w.Frame1.width(), entryFrame.width);
+    EXPECT_LE(w.Frame1.left() + w.Frame1.width(), w.SSTab2.width());
     // The expand button hides the settlement grid and gives its height to the grown register grid, and back.
     ASSERT_TRUE(user::click(w.MyButtonExpand));
     EXPECT_EQ(w.TDBGrid1.height(), grid.height + 1500 + settlementGrid.height);
@@ -164,6 +179,8 @@ TEST_F(ActivationTest, ALargerWindowGivesItsRoomToTheRegisterGridAndASmallerOneK
     EXPECT_EQ(w.TDBGrid1.geometry(), grid);
     EXPECT_EQ(w.TDBGrid2.geometry(), settlementGrid);
     EXPECT_EQ(w.SSTab1.geometry(), search);
+    EXPECT_EQ(w.Frame1.geometry(), entryFrame);
+    for (size_t i = 0; i < amounts.size(); ++i) EXPECT_EQ(w.Textpcash[kAmountBoxes[i]].geometry(), amounts[i]);
 }
 
 TEST_F(ActivationTest, LosingTheFocusPicksUpANewEmployeeAndBeepsAtAPendingChange) {

@@ -1,5 +1,6 @@
 #include "platform/forms_qt/text_surface.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,14 +14,62 @@ namespace forms_qt {
 
 namespace {
 
+// Whether the user is typing into the field: it takes keys and holds its
+// window's focus (itself or through its proxy, as an editable combo's field
+// does), even while a message box has taken the window's activation.
+bool typedInto(const QWidget& field, bool readOnly) {
+    if (readOnly) return false;
+    const QWidget* target = &field;
+    while (target->focusProxy()) target = target->focusProxy();
+    return field.window()->focusWidget() == target;
+}
+
+// A one-line field scrolls to keep its caret in view: a caret left at the end
+// of a text wider than the box shows the text's end ("004879.5" for a balance
+// of 1004879.5), which reads as another number. When the focus goes to
+// another control, the caret goes home so the box shows the text's beginning;
+// when the program gives the focus back (a check that refuses to let the user
+// leave), the caret is where the user left it. A message box or a popup
+// taking the focus for a moment leaves the caret alone.
+class CaretHomeOnLeaving : public QObject {
+public:
+    explicit CaretHomeOnLeaving(QLineEdit& field) : field_(field) { field.installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &field_) return false;
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+            leftAt_ = field_.cursorPosition();
+            leftText_ = field_.text();
+            const QSignalBlocker quiet(&field_);
+            field_.home(false);
+        } else if (event->type() == QEvent::FocusIn) {
+            const bool givenBack = static_cast<QFocusEvent*>(event)->reason() == Qt::OtherFocusReason &&
+                                   leftAt_ >= 0 && field_.text() == leftText_;
+            if (givenBack) {
+                const QSignalBlocker quiet(&field_);
+                field_.setCursorPosition(leftAt_);
+            }
+            leftAt_ = -1;
+        }
+        return false;
+    }
+
+private:
+    QLineEdit& field_;
+    int leftAt_ = -1;  // where the caret stood when the focus left, while the field is without it
+    QString leftText_;
+};
+
 class LineSurface : public TextSurface {
 public:
-    explicit LineSurface(QLineEdit& field) : field_(field) {}
+    explicit LineSurface(QLineEdit& field) : field_(field), homeOnLeaving_(field) {}
     QWidget* widget() const override { return &field_; }
     QString text() const override { return field_.text(); }
     void setText(const QString& text) override {
         const QSignalBlocker quiet(&field_);
         field_.setText(text);
+        if (!typedInto(field_, field_.isReadOnly())) field_.home(false);
     }
     int selectionStart() const override {
         return field_.hasSelectedText() ? field_.selectionStart() : field_.cursorPosition();
@@ -31,6 +80,7 @@ public:
 
 private:
     QLineEdit& field_;
+    CaretHomeOnLeaving homeOnLeaving_;
 };
 
 // The field shows "\n" where the runtime's text holds "\r\n".
@@ -45,7 +95,7 @@ public:
     void setText(const QString& text) override {
         const QSignalBlocker quiet(&field_);
         field_.setPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-        field_.moveCursor(QTextCursor::End);
+        field_.moveCursor(typedInto(field_, field_.isReadOnly()) ? QTextCursor::End : QTextCursor::Start);
     }
     int selectionStart() const override { return toRuntime(field_.textCursor().selectionStart()); }
     int selectionLength() const override {

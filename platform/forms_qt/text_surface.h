@@ -4,7 +4,8 @@
 // holds it, the caret and the selection. The field never edits itself on a
 // typed key: the key goes to the runtime (text_input.h) and the field shows
 // the text the runtime ends with; edits the field makes natively (paste, cut,
-// undo, drop) go to the runtime as whole-text edits.
+// undo, drop) go to the runtime as whole-text edits. A one-line field the
+// focus leaves shows the beginning of its text.
 #include <QString>
 #include <memory>
 
@@ -25,7 +26,9 @@ public:
     virtual QWidget* widget() const = 0;
     // The text in the runtime's form (a multi-line box's lines end in "\r\n").
     virtual QString text() const = 0;
-    // Shows the text (with the field's signals blocked), caret at the end.
+    // Shows the text (with the field's signals blocked), the caret at the end
+    // where the user types (the focused field, not read-only), at the
+    // beginning elsewhere: a box narrower than its text shows how it begins.
     virtual void setText(const QString& text) = 0;
     virtual int selectionStart() const = 0;  // the caret when nothing is selected
     virtual int selectionLength() const = 0;

@@ -4,8 +4,12 @@
 // and whole images (small ones, and ones large enough to be shared among
 // threads) against the working-copy filters and the arithmetic pixel by pixel.
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/testing/engine_test_support.h"
 #include "platform/gdiplus/bitmap.h"
+#include "platform/gdiplus/parallel_work.h"
 
 namespace scanvelt::filters {
 namespace {
@@ -65,6 +70,13 @@ TEST(ChannelTables, EveryEntryIsTheArithmeticOfItsValue) {
     }
 }
 
+// Threads for a large rectangle: one a CPU the process may use (a process
+// pinned to one CPU works alone), no more than the cap, no more than rows.
+int32_t BandsExpected(int32_t height, int64_t pixels) {
+    if (pixels < kPixelsWorthSharing || height <= 1) return 1;
+    return std::min({kMaxRowBandThreads, static_cast<int32_t>(gdiplus::CpusThisProcessMayUse()), height});
+}
+
 TEST(RowBands, EveryRowIsVisitedOnceAndNoMoreThreadsThanTheCapWork) {
     for (const auto& [height, pixels] : {std::pair{1, int64_t{1} << 30}, std::pair{3508, int64_t{3508} * 2480},
                                          std::pair{100, int64_t{1000}}, std::pair{3, int64_t{1} << 22}}) {
@@ -76,21 +88,58 @@ TEST(RowBands, EveryRowIsVisitedOnceAndNoMoreThreadsThanTheCapWork) {
         });
         EXPECT_EQ(visits, std::vector<int>(static_cast<size_t>(height), 1)) << height;
         const int32_t bands = RowBandCount(height, pixels);
-        EXPECT_LE(bands, kMaxRowBandThreads);
-        EXPECT_EQ(bands == 1, pixels < kPixelsWorthSharing || height == 1) << height;
+        EXPECT_EQ(bands, BandsExpected(height, pixels)) << height;
         for (int32_t b = 0; b < kMaxRowBandThreads; ++b) EXPECT_EQ(bandsSeen[static_cast<size_t>(b)], b < bands ? 1 : 0);
     }
 }
 
+// Pins the process's thread to `cpus`, shares a page among threads, and
+// exits with the number of bands it was cut into (2: the pinning failed).
+[[noreturn]] void ExitWithBandsWhenPinnedTo(const std::vector<int>& cpus) {
+    cpu_set_t pinned;
+    CPU_ZERO(&pinned);
+    for (const int cpu : cpus) CPU_SET(cpu, &pinned);
+    if (sched_setaffinity(0, sizeof pinned, &pinned) != 0) std::_Exit(2);
+    std::mutex seen;
+    int bands = 0;
+    ForEachRowBand(3508, int64_t{3508} * 2480, [&](int32_t, int32_t, int32_t) {
+        const std::lock_guard<std::mutex> hold(seen);
+        ++bands;
+    });
+    std::_Exit(bands);
+}
+
+// The cap is taken once a process, when its first job starts: each case is a
+// process of its own, pinned to one CPU (and to two where there are two) before then.
+TEST(RowBands, TheThreadsFollowTheCpusTheProcessMayUse) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 2; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (size_t count = 1; count <= cpus.size(); ++count) {
+        const std::vector<int> pinned(cpus.begin(), cpus.begin() + static_cast<std::ptrdiff_t>(count));
+        EXPECT_EXIT(ExitWithBandsWhenPinnedTo(pinned), ::testing::ExitedWithCode(static_cast<int>(count)), "")
+            << "pinned to " << count << " CPUs";
+    }
+}
+
 TEST(RowBands, AFailingBandIsRethrownAfterEveryBandEnded) {
-    std::vector<int> visits(4000, 0);
-    EXPECT_THROW(ForEachRowBand(4000, int64_t{1} << 24,
-                                [&](int32_t band, int32_t first, int32_t end) {
-                                    for (int32_t y = first; y < end; ++y) ++visits[static_cast<size_t>(y)];
-                                    if (band == 1) throw EngineFailure("band");
-                                }),
-                 EngineFailure);
-    EXPECT_EQ(visits, std::vector<int>(4000, 1));
+    constexpr int32_t kHeight = 4000;
+    constexpr int64_t kPixels = int64_t{1} << 24;
+    // The caller's own band, and the last band, on a thread of its own where there are threads.
+    for (const int32_t failing : {0, RowBandCount(kHeight, kPixels) - 1}) {
+        std::vector<int> visits(kHeight, 0);
+        EXPECT_THROW(ForEachRowBand(kHeight, kPixels,
+                                    [&](int32_t band, int32_t first, int32_t end) {
+                                        for (int32_t y = first; y < end; ++y) ++visits[static_cast<size_t>(y)];
+                                        if (band == failing) throw EngineFailure("band");
+                                    }),
+                     EngineFailure)
+            << failing;
+        EXPECT_EQ(visits, std::vector<int>(kHeight, 1)) << failing;
+    }
 }
 
 class InPlaceFilters : public testing_support::EngineTest {};
