@@ -1,0 +1,127 @@
+// The mouse icon from an animated GIF of many frames on a large screen: the
+// pointer is the first frame, composed on the screen, and the temporary
+// folder sees no file at all, neither during the call nor after a host was
+// killed in the middle of one.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "imaging/viewer/testing/many_frame_gif.h"
+#include "imaging/viewer/testing/viewer_fixture.h"
+#include "platform/com/bstr.h"
+#include "platform/files/testing/scratch_folder.h"
+#include "platform/win/testing/scratch_folder.h"
+
+namespace scanvelt::testing {
+namespace {
+
+using namespace com;
+
+constexpr uint16_t kScreenSide = 1200;
+constexpr int32_t kFrames = 1000;
+constexpr uint32_t kOpaqueRed = 0xFFFF0000;
+
+// The names made in a folder from now on, as the kernel reports them: a file
+// made and deleted again within one call is counted too.
+class NamesMadeIn {
+public:
+    explicit NamesMadeIn(const std::string& folder) {
+        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~NamesMadeIn() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    NamesMadeIn(const NamesMadeIn&) = delete;
+    NamesMadeIn& operator=(const NamesMadeIn&) = delete;
+
+    bool watching() const { return fd_ >= 0; }
+    int32_t count() {
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n; ++made_) at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(buffer + at)->len;
+        }
+        return made_;
+    }
+    // Waits until a name is made or `milliseconds` pass.
+    void waitForOne(int milliseconds) {
+        pollfd watched{fd_, POLLIN, 0};
+        ::poll(&watched, 1, milliseconds);
+    }
+
+private:
+    int fd_ = -1;
+    int32_t made_ = 0;
+};
+
+class ViewerMouseIcon : public ViewerFixture {
+protected:
+    void SetUp() override {
+        ViewerFixture::SetUp();
+        gif = source.write("frames.gif", ManyFrameGif(kScreenSide, kScreenSide, kFrames));
+    }
+    // The member called without the test's checks, so that a child process can call it too.
+    HRESULT setMouseIcon() {
+        std::vector<VARIANT> args(1, MakeBstrUtf8(gif));
+        DISPPARAMS params{args.data(), nullptr, 1, 0};
+        VARIANT result;
+        VariantInit(&result);
+        const HRESULT answer =
+            viewer->Invoke(id("SetMouseIcon"), IID_IUnknown, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
+        VariantClear(&args[0]);
+        return answer;
+    }
+
+    files::testing::ScratchFolder source;
+    files::testing::ScratchFolder temporary;
+    std::string gif;
+    // The engine's temporary folder is the private one for the whole test.
+    win::testing::ScopedEnvironment tmp{"TMP", nullptr}, temp{"TEMP", nullptr},
+        tmpdir{"TMPDIR", temporary.path().c_str()};
+};
+
+TEST_F(ViewerMouseIcon, AnimatedGifGivesItsFirstFrameWithoutATemporaryFile) {
+    NamesMadeIn made(temporary.path().string());
+    ASSERT_TRUE(made.watching());
+    ASSERT_EQ(setMouseIcon(), S_OK);
+    EXPECT_EQ(site.cursor, kControlCursorCustom);
+    EXPECT_EQ(site.cursorSize, std::pair(int32_t{kScreenSide}, int32_t{kScreenSide}));
+    EXPECT_EQ(site.cursorCorner, kOpaqueRed);
+    // Split into page files, every frame would have been written once.
+    EXPECT_EQ(made.count(), 0);
+    EXPECT_TRUE(temporary.names().empty());
+}
+
+TEST_F(ViewerMouseIcon, HostKilledWhileSettingTheIconLeavesNoTemporaryFile) {
+    NamesMadeIn made(temporary.path().string());
+    ASSERT_TRUE(made.watching());
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
+    const pid_t host = ::fork();
+    ASSERT_GE(host, 0);
+    if (host == 0) {
+        const char go = 'g';
+        (void)!::write(started[1], &go, 1);
+        for (;;) setMouseIcon();
+    }
+    char go = 0;
+    ASSERT_EQ(::read(started[0], &go, 1), 1);
+    ::close(started[0]);
+    ::close(started[1]);
+    // The first page file, if any is ever made, is the moment to kill it.
+    made.waitForOne(1000);
+    ::kill(host, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(host, &status, 0), host);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the host ended before it was killed";
+    EXPECT_TRUE(temporary.names().empty());
+}
+
+}  // namespace
+}  // namespace scanvelt::testing
