@@ -14,6 +14,11 @@
 // fit at most twice cairo's scale-and-paint at each quality. Run with
 // --benchmark_repetitions and --benchmark_enable_random_interleaving to get
 // medians and spread.
+//
+// A mouse icon from a file made to be slow: an animated GIF of 69 KB, 3000
+// frames of one pixel on a 4000 x 4000 screen, beside the same file shown by
+// DisplayFromFile. Goal: the icon within a second (it takes only the first
+// frame; composing and writing out every frame took about half an hour).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -23,7 +28,9 @@
 
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/imaging_session.h"
+#include "imaging/viewer/testing/many_frame_gif.h"
 #include "imaging/viewer/viewer_control.h"
+#include "platform/files/testing/scratch_folder.h"
 #include "platform/gdiplus/bitmap.h"
 
 namespace {
@@ -226,6 +233,28 @@ void CairoScrollStep(benchmark::State& state) {
     cairo_surface_destroy(source);
 }
 
+// The slow GIF in a file of its own for the whole run.
+const std::string& ManyFrameGifFile() {
+    static files::testing::ScratchFolder folder("viewer-bench");
+    static const std::string path = folder.write("frames.gif", testing::ManyFrameGif(4000, 4000, 3000));
+    return path;
+}
+
+// Arg 0: SetMouseIcon; 1: DisplayFromFile.
+void ViewerManyFrameGif(benchmark::State& state) {
+    StartImaging();
+    const bool icon = state.range(0) == 0;
+    ViewerControl control([](com::DISPID, std::vector<com::VARIANT>&) {}, [](const std::string&) {});
+    control.Resize(kFaceWidth, kFaceHeight);
+    int32_t status = 0;
+    for (auto _ : state) {
+        status = icon ? control.SetMouseIcon(ManyFrameGifFile()) : control.DisplayFromFile(ManyFrameGifFile());
+        if (status != 0) break;
+    }
+    state.SetLabel(icon ? "SetMouseIcon" : "DisplayFromFile");
+    if (status != 0) state.SkipWithError("the file was refused");
+}
+
 BENCHMARK(ViewerFit)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoFit)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerScrollStep)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
@@ -233,5 +262,6 @@ BENCHMARK(CairoScrollStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerZoomedScrollStep)->ArgsProduct({{0, 1, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerZoomChange)->ArgsProduct({{0, 1, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoZoomedScrollStep)->Args({0})->Args({1})->Args({3})->Unit(benchmark::kMillisecond);
+BENCHMARK(ViewerManyFrameGif)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
