@@ -1,7 +1,7 @@
-// The mouse icon from an animated GIF of many frames on a large screen: the
-// pointer is the first frame, composed on the screen, and the temporary
-// folder sees no file at all, neither during the call nor after a host was
-// killed in the middle of one.
+// The mouse icon from an animated GIF of many frames on a large screen, or
+// from a TIFF of several pages: the pointer is the first frame (composed on
+// the screen) or page, and the temporary folder sees no file at all, neither
+// during the call nor after a host was killed in the middle of one.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "imaging/engine/save_gdiplus.h"
+#include "imaging/engine/save_tiff_multipage.h"
 #include "imaging/viewer/testing/many_frame_gif.h"
 #include "imaging/viewer/testing/viewer_fixture.h"
 #include "platform/com/bstr.h"
@@ -67,8 +69,8 @@ protected:
         gif = source.write("frames.gif", ManyFrameGif(kScreenSide, kScreenSide, kFrames));
     }
     // The member called without the test's checks, so that a child process can call it too.
-    HRESULT setMouseIcon() {
-        std::vector<VARIANT> args(1, MakeBstrUtf8(gif));
+    HRESULT setMouseIcon(const std::string& path) {
+        std::vector<VARIANT> args(1, MakeBstrUtf8(path));
         DISPPARAMS params{args.data(), nullptr, 1, 0};
         VARIANT result;
         VariantInit(&result);
@@ -76,6 +78,21 @@ protected:
             viewer->Invoke(id("SetMouseIcon"), IID_IUnknown, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
         VariantClear(&args[0]);
         return answer;
+    }
+
+    // A TIFF of three 64 x 48 pages, the first red and the others blue.
+    std::string threePageTiff() const {
+        const std::string path = source.file("pages.tif");
+        const int32_t first = makeImage(64, 48, [](int32_t, int32_t) { return kOpaqueRed; });
+        EXPECT_EQ(TiffMultiPageStart(first, path, CompressionLZW), OK);
+        for (int page = 0; page < 2; ++page) {
+            const int32_t next = makeImage(64, 48, [](int32_t, int32_t) { return 0xFF0000FFu; });
+            EXPECT_EQ(TiffMultiPageAdd(first, next), OK);
+            ReleaseImage(next);
+        }
+        EXPECT_EQ(TiffMultiPageFinish(first), OK);
+        ReleaseImage(first);
+        return path;
     }
 
     files::testing::ScratchFolder source;
@@ -86,16 +103,29 @@ protected:
         tmpdir{"TMPDIR", temporary.path().c_str()};
 };
 
-TEST_F(ViewerMouseIcon, AnimatedGifGivesItsFirstFrameWithoutATemporaryFile) {
-    NamesMadeIn made(temporary.path().string());
-    ASSERT_TRUE(made.watching());
-    ASSERT_EQ(setMouseIcon(), S_OK);
-    EXPECT_EQ(site.cursor, kControlCursorCustom);
-    EXPECT_EQ(site.cursorSize, std::pair(int32_t{kScreenSide}, int32_t{kScreenSide}));
-    EXPECT_EQ(site.cursorCorner, kOpaqueRed);
-    // Split into page files, every frame would have been written once.
-    EXPECT_EQ(made.count(), 0);
-    EXPECT_TRUE(temporary.names().empty());
+TEST_F(ViewerMouseIcon, TheFirstFrameOrPageIsThePointerAndNoTemporaryFileIsMade) {
+    struct Case {
+        const char* what;
+        std::string path;
+        int32_t width, height;
+    };
+    const Case cases[] = {
+        {"animated GIF", gif, kScreenSide, kScreenSide},
+        {"TIFF of three pages", threePageTiff(), 64, 48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        site.cursor = -1;
+        NamesMadeIn made(temporary.path().string());
+        ASSERT_TRUE(made.watching());
+        ASSERT_EQ(setMouseIcon(c.path), S_OK);
+        EXPECT_EQ(site.cursor, kControlCursorCustom);
+        EXPECT_EQ(site.cursorSize, std::pair(c.width, c.height));
+        EXPECT_EQ(site.cursorCorner, kOpaqueRed);
+        // Split into page files, every frame or page would have been written once.
+        EXPECT_EQ(made.count(), 0);
+        EXPECT_TRUE(temporary.names().empty());
+    }
 }
 
 TEST_F(ViewerMouseIcon, HostKilledWhileSettingTheIconLeavesNoTemporaryFile) {
@@ -108,7 +138,7 @@ TEST_F(ViewerMouseIcon, HostKilledWhileSettingTheIconLeavesNoTemporaryFile) {
     if (host == 0) {
         const char go = 'g';
         (void)!::write(started[1], &go, 1);
-        for (;;) setMouseIcon();
+        for (;;) setMouseIcon(gif);
     }
     char go = 0;
     ASSERT_EQ(::read(started[0], &go, 1), 1);
