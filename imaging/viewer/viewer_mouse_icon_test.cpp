@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,6 +137,8 @@ TEST_F(ViewerMouseIcon, HostKilledWhileSettingTheIconLeavesNoTemporaryFile) {
     const pid_t host = ::fork();
     ASSERT_GE(host, 0);
     if (host == 0) {
+        // Never outlives the test, whatever fails there.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         const char go = 'g';
         (void)!::write(started[1], &go, 1);
         for (;;) setMouseIcon(gif);
