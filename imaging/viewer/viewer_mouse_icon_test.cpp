@@ -3,9 +3,7 @@
 // the screen) or page, and the temporary folder sees no file at all, neither
 // during the call nor after a host was killed in the middle of one.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 #include "imaging/engine/save_gdiplus.h"
 #include "imaging/engine/save_tiff_multipage.h"
 #include "imaging/viewer/testing/many_frame_gif.h"
+#include "imaging/viewer/testing/names_made_in.h"
 #include "imaging/viewer/testing/viewer_fixture.h"
 #include "platform/com/bstr.h"
 #include "platform/files/testing/scratch_folder.h"
@@ -26,42 +25,6 @@ using namespace com;
 constexpr uint16_t kScreenSide = 1200;
 constexpr int32_t kFrames = 1000;
 constexpr uint32_t kOpaqueRed = 0xFFFF0000;
-
-// The names made in a folder from now on, as the kernel reports them: a file
-// made and deleted again within one call is counted too.
-class NamesMadeIn {
-public:
-    explicit NamesMadeIn(const std::string& folder) {
-        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~NamesMadeIn() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    NamesMadeIn(const NamesMadeIn&) = delete;
-    NamesMadeIn& operator=(const NamesMadeIn&) = delete;
-
-    bool watching() const { return fd_ >= 0; }
-    int32_t count() {
-        alignas(inotify_event) char buffer[8192];
-        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
-            for (ssize_t at = 0; at < n; ++made_) at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(buffer + at)->len;
-        }
-        return made_;
-    }
-    // Waits until a name is made or `milliseconds` pass.
-    void waitForOne(int milliseconds) {
-        pollfd watched{fd_, POLLIN, 0};
-        ::poll(&watched, 1, milliseconds);
-    }
-
-private:
-    int fd_ = -1;
-    int32_t made_ = 0;
-};
 
 class ViewerMouseIcon : public ViewerFixture {
 protected:
