@@ -88,14 +88,15 @@ TEST_F(ViewerStreamFrames, AHostKilledWhileFramesAreWrittenLeavesNothingOnceTheE
     }
     // Killed once some frames are written.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (temporaryFiles() < 3 && std::chrono::steady_clock::now() < deadline) {
+    bool written = false;
+    while (!(written = temporaryFiles() >= 3) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ::kill(host, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(host, &status, 0), host);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the host ended before it was killed";
-    ASSERT_GE(temporaryFiles(), 3u) << "no frame was written";
+    ASSERT_TRUE(written) << "no frame was written";
     // Everything it wrote is inside one folder of its own.
     ASSERT_EQ(temporary.names().size(), 1u);
     EXPECT_TRUE(fs::is_directory(temporary.path() / temporary.names().front()));
