@@ -14,6 +14,14 @@
 // fit at most twice cairo's scale-and-paint at each quality. Run with
 // --benchmark_repetitions and --benchmark_enable_random_interleaving to get
 // medians and spread.
+//
+// A mouse icon from a file made to be slow: an animated GIF of 69 KB, 3000
+// frames of one pixel on a 4000 x 4000 screen, beside the same file shown by
+// DisplayFromFile, and the same bytes given to DisplayFromStream, whose
+// frames would be written out as page files. Goal: each within a second (the
+// icon takes only the first frame, the stream's frames together pass the
+// decoders' budget and are refused at once; composing and writing out every
+// frame took about half an hour).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -21,10 +29,14 @@
 #include <string>
 #include <vector>
 
+#include "imaging/engine/image_loading.h"
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/imaging_session.h"
+#include "imaging/viewer/testing/many_frame_gif.h"
 #include "imaging/viewer/viewer_control.h"
+#include "platform/files/testing/scratch_folder.h"
 #include "platform/gdiplus/bitmap.h"
+#include "platform/win/stream.h"
 
 namespace {
 
@@ -226,6 +238,48 @@ void CairoScrollStep(benchmark::State& state) {
     cairo_surface_destroy(source);
 }
 
+// The slow GIF in a file of its own for the whole run.
+const std::string& ManyFrameGifFile() {
+    static files::testing::ScratchFolder folder("viewer-bench");
+    static const std::string path = folder.write("frames.gif", testing::ManyFrameGif(4000, 4000, 3000));
+    return path;
+}
+
+// The slow GIF as a stream of its own bytes, read from the start.
+std::shared_ptr<win::Stream> ManyFrameGifStream() {
+    static const std::string bytes = testing::ManyFrameGif(4000, 4000, 3000);
+    std::shared_ptr<win::Stream> stream;
+    win::CreateStreamOnHGlobal(win::HGLOBAL{}, true, stream);
+    uint32_t written = 0;
+    stream->Write(bytes.data(), static_cast<uint32_t>(bytes.size()), &written);
+    stream->Seek(0, win::SeekOrigin::Begin, nullptr);
+    return stream;
+}
+
+// Arg 0: SetMouseIcon; 1: DisplayFromFile; 2: DisplayFromStream, whose
+// answer is the refusal of frames beyond the budget.
+void ViewerManyFrameGif(benchmark::State& state) {
+    StartImaging();
+    const int64_t route = state.range(0);
+    ViewerControl control([](com::DISPID, std::vector<com::VARIANT>&) {}, [](const std::string&) {});
+    control.Resize(kFaceWidth, kFaceHeight);
+    const int32_t expected = route == 2 ? OutOfMemory : OK;
+    int32_t status = expected;
+    for (auto _ : state) {
+        if (route == 2) {
+            state.PauseTiming();
+            std::shared_ptr<win::Stream> stream = ManyFrameGifStream();
+            state.ResumeTiming();
+            status = control.DisplayFromSource([&](int32_t& id) { return LoadImageFromStream(id, stream, false); });
+        } else {
+            status = route == 0 ? control.SetMouseIcon(ManyFrameGifFile()) : control.DisplayFromFile(ManyFrameGifFile());
+        }
+        if (status != expected) break;
+    }
+    state.SetLabel(route == 0 ? "SetMouseIcon" : route == 1 ? "DisplayFromFile" : "DisplayFromStream");
+    if (status != expected) state.SkipWithError(("unexpected answer " + std::to_string(status)).c_str());
+}
+
 BENCHMARK(ViewerFit)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoFit)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerScrollStep)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
@@ -233,5 +287,6 @@ BENCHMARK(CairoScrollStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerZoomedScrollStep)->ArgsProduct({{0, 1, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerZoomChange)->ArgsProduct({{0, 1, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoZoomedScrollStep)->Args({0})->Args({1})->Args({3})->Unit(benchmark::kMillisecond);
+BENCHMARK(ViewerManyFrameGif)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -29,8 +29,9 @@ MorvalenStatus LoadImageFromFile(int32_t& outId, const std::string& path, bool u
                                  bool keepTiffNative, uint32_t ownerWindow, bool pathReady, bool keepGifNative);
 
 // The image of a stream; a GIF or TIFF of several pages is split into page
-// files. InvalidParameter without a stream; StreamReadFailure when reading it
-// fails.
+// files (SplitMultiFrame: OutOfMemory when the pages together pass the
+// decoders' budget). InvalidParameter without a stream; StreamReadFailure
+// when reading it fails.
 MorvalenStatus LoadImageFromStream(int32_t& outId, const std::shared_ptr<win::Stream>& stream, bool useIcm);
 
 // A packed DIB in global memory (the way a scanner hands over a page), read

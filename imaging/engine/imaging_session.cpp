@@ -10,6 +10,7 @@
 #include "imaging/engine/file_version.h"
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/leading_number.h"
+#include "imaging/engine/page_folder.h"
 #include "imaging/engine/plugin_loader.h"
 #include "imaging/engine/thread_state.h"
 #include "platform/gdiplus/bitmap.h"
@@ -98,6 +99,8 @@ bool StartImaging() {
             gdiplus::Status status = gdiplus::Ok;
             if (GdiplusNotRunning()) status = gdiplus::Startup(session.GdiplusToken);
             if (status == gdiplus::Ok) {
+                // Page files a killed host left behind go before any new ones are made.
+                RemoveAbandonedPageFolders();
                 RegisterCodecs();
                 BuildEncoderTable();
                 session.GdiplusVersion = ModuleVersion("gdiplus.dll");

@@ -2,7 +2,8 @@
 // The engine's start-up state, one per thread: the controls start the engine
 // when an instance is created and stop it when it is destroyed. The first
 // start on a thread starts our GDI+ (unless it already runs in the process),
-// builds the encoder table and records the versions of GDI+ and of the codec
+// builds the encoder table, removes the page folders a killed host left
+// (page_folder.h) and records the versions of GDI+ and of the codec
 // plug-in; the last stop releases every image still held and shuts GDI+ down
 // when this engine started it.
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "imaging/engine/multi_page.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,10 +11,14 @@
 #include "imaging/engine/image_metadata.h"
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/multi_page_queries.h"
+#include "imaging/engine/image_queries.h"
 #include "imaging/engine/native_frames.h"
+#include "imaging/engine/page_folder.h"
 #include "imaging/engine/plugin_bridge.h"
 #include "imaging/engine/save_gdiplus.h"
 #include "imaging/engine/temp_files.h"
+#include "platform/gdiplus/codecs/codec_support.h"
+#include "platform/gdiplus/pixel_format.h"
 #include "platform/gdiplus/property_item.h"
 
 namespace scanvelt {
@@ -27,7 +33,7 @@ bool IsTiff(std::string_view format) { return format == kTiffPages; }
 // LZW TIFF in its own depth, a GIF frame as PNG. The file's name, empty when
 // it could not be written (nothing is left behind then).
 std::string WritePageFile(int32_t imageId, std::string_view format, MorvalenStatus& status) {
-    const std::string file = NewTempFileName();
+    const std::string file = NewPageFileName();
     if (file.empty()) {
         status = GenericError;
         return {};
@@ -36,6 +42,53 @@ std::string WritePageFile(int32_t imageId, std::string_view format, MorvalenStat
     if (status == OK) return file;
     DeleteFileQuietly(file);
     return {};
+}
+
+// What the pages of a split cost in decoded bytes (rows padded to 32 bits, as
+// the decoders count them), held against the decoders' budget for one image:
+// every page written is decoded in full first, so a small file of thousands
+// of frames on a large screen would otherwise be composed and written frame
+// by frame for as long as that takes.
+class PageBudget {
+public:
+    // Whether `pages` pages of the size and depth of the image's current page
+    // fit what is left.
+    bool Allows(int32_t imageId, uint64_t pages) const {
+        const uint64_t budget = gdiplus::codecs::MaxDecodedImageBytes();
+        const uint64_t bytes = CurrentPageBytes(imageId);
+        return spent_ <= budget && pages <= (budget - spent_) / bytes;
+    }
+    // Counts the image's current page; false, with nothing counted, when it
+    // does not fit.
+    bool Spend(int32_t imageId) {
+        if (!Allows(imageId, 1)) return false;
+        spent_ += CurrentPageBytes(imageId);
+        return true;
+    }
+
+private:
+    // Never 0; the most a count can hold for a size beyond any budget.
+    static uint64_t CurrentPageBytes(int32_t imageId) {
+        int32_t width = 0, height = 0;
+        GetImageWidth(imageId, width);
+        GetImageHeight(imageId, height);
+        const uint64_t bits = gdiplus::GetPixelFormatSize(static_cast<gdiplus::PixelFormat>(PixelFormatOf(imageId)));
+        const uint64_t rowBytes = (static_cast<uint64_t>(std::max(width, 1)) * std::max<uint64_t>(bits, 1) + 31) / 32 * 4;
+        uint64_t bytes = 0;
+        if (__builtin_mul_overflow(rowBytes, static_cast<uint64_t>(std::max(height, 1)), &bytes)) return UINT64_MAX;
+        return bytes;
+    }
+
+    uint64_t spent_ = 0;
+};
+
+// Gives back a split that cannot go on: the page files written so far, the
+// container and the decoded image.
+void AbandonSplit(int32_t imageId, int32_t containerId) {
+    for (const std::string& file : FindImageEntry(containerId)->PageFiles) DeleteFileQuietly(file);
+    FindImageEntry(containerId)->PageFiles.clear();
+    ReleaseImage(imageId);
+    ReleaseImage(containerId);
 }
 
 MorvalenStatus SelectNativePage(int32_t imageId, int32_t page, std::string_view format) {
@@ -134,6 +187,15 @@ MorvalenStatus SplitMultiFrame(const std::string& sourcePath, int32_t imageId, i
     if (pages < 2) return OK;
 
     const bool keep = IsTiff(format) ? keepTiffNative : keepGifNative;
+    // The frames of a GIF all have the size of its screen: a split beyond the
+    // budget is refused before any frame is composed. The pages of a TIFF
+    // have sizes of their own, known as each one is decoded.
+    PageBudget budget;
+    if (!keep && !IsTiff(format) && !budget.Allows(imageId, static_cast<uint64_t>(pages))) {
+        ReleaseImage(imageId);
+        outId = 0;
+        return OutOfMemory;
+    }
     int32_t containerId = imageId;
     if (!keep) RegisterImage(containerId, nullptr, format, sourcePath, ImageKindMemory);
     MakeMultiPageEntry(containerId, imageId, pages, format);
@@ -147,6 +209,11 @@ MorvalenStatus SplitMultiFrame(const std::string& sourcePath, int32_t imageId, i
     bool anyWritten = false;
     for (int32_t page = 0; page < pages; ++page) {
         if (SelectNativePage(imageId, page, format) != OK) continue;
+        if (!budget.Spend(imageId)) {
+            AbandonSplit(imageId, containerId);
+            outId = 0;
+            return OutOfMemory;
+        }
         MorvalenStatus written = OK;
         std::string file = WritePageFile(imageId, format, written);
         if (file.empty()) continue;

@@ -19,11 +19,17 @@ inline constexpr std::string_view kGifFrames = "GIF";
 // Makes a freshly registered GIF or TIFF image of two or more pages
 // multi-page; outId receives the ID the caller uses from then on. With the
 // keep flag of its format the image itself keeps its frames (outId = imageId);
-// without it every page is written to a page file (a TIFF page as LZW TIFF,
-// a GIF frame as PNG), the image is released and a container takes its place
-// with page 0 selected. Any other image stays as it is (outId = imageId, OK).
-// UnknownImageFormat, with nothing left registered and outId 0, when no page
-// could be written.
+// without it every page is written to a page file in this process's page
+// folder (page_folder.h; a TIFF page as LZW TIFF, a GIF frame as PNG), the
+// image is released and a container takes its place with page 0 selected.
+// Any other image stays as it is (outId = imageId, OK). The pages split
+// together may take no more decoded bytes than the decoders allow one image
+// (gdiplus::codecs::MaxDecodedImageBytes): beyond that the answer is
+// OutOfMemory, as for a bitmap beyond the ceiling, with nothing left
+// registered or written and outId 0; a GIF, whose frames all have the size
+// of its screen, is refused before any frame is composed, a TIFF at the
+// first page that does not fit. UnknownImageFormat, with nothing left
+// registered and outId 0, when no page could be written.
 MorvalenStatus SplitMultiFrame(const std::string& sourcePath, int32_t imageId, int32_t& outId, bool keepTiffNative,
                                bool keepGifNative);
 

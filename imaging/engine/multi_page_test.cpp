@@ -15,6 +15,7 @@
 #include "imaging/engine/testing/codec_spy_support.h"
 #include "imaging/engine/testing/engine_test_support.h"
 #include "imaging/engine/testing/test_files.h"
+#include "platform/gdiplus/codecs/codec_support.h"
 
 namespace scanvelt {
 namespace {
@@ -80,6 +81,62 @@ TEST_F(MultiPageTest, AThreePageTiffFromAStreamIsSplitIntoPageFiles) {
     EXPECT_EQ(ReleaseImage(id), OK);
     EXPECT_EQ(FilesLeft(), 0u);
     EXPECT_EQ(RegisteredImageCount(), before);
+}
+
+// The budget the decoders allow one image, lowered for a test.
+class ScopedDecodedBudget {
+public:
+    explicit ScopedDecodedBudget(uint64_t bytes) : saved_(gdiplus::codecs::MaxDecodedImageBytes()) {
+        gdiplus::codecs::SetMaxDecodedImageBytes(bytes);
+    }
+    ~ScopedDecodedBudget() { gdiplus::codecs::SetMaxDecodedImageBytes(saved_); }
+    ScopedDecodedBudget(const ScopedDecodedBudget&) = delete;
+    ScopedDecodedBudget& operator=(const ScopedDecodedBudget&) = delete;
+
+private:
+    uint64_t saved_;
+};
+
+// Every page a split writes is decoded in full: the pages together may take
+// what the decoders allow one image, and a byte more is refused as out of
+// memory, with no page file, no page written and nothing registered. A GIF's
+// frames (all of the screen's size) are refused before the first is written;
+// a TIFF's pages of their own sizes at the first one that passes.
+TEST_F(MultiPageTest, ThePagesOfASplitTogetherStayWithinTheDecodersBudget) {
+    const struct {
+        const char* what;
+        gdiplus::Guid format;
+        std::vector<std::pair<uint32_t, uint32_t>> pages;
+        uint64_t bytes;  // of every page together, 32 bits a pixel
+    } cases[] = {
+        {"GIF", gdiplus::ImageFormatGIF, {{4, 4}, {4, 4}, {4, 4}}, 3 * 64},
+        {"TIFF whose later pages are larger", gdiplus::ImageFormatTIFF, {{1, 1}, {4, 4}, {4, 4}}, 4 + 2 * 64},
+    };
+    for (const auto& c : cases) {
+        for (const uint64_t budget : {c.bytes, c.bytes - 1}) {
+            SCOPED_TRACE(std::string(c.what) + ", budget " + std::to_string(budget));
+            ScopedTestFramesDecoder decoder(c.format);
+            const size_t framesEncoded = pngSpy_.log->frames.size();
+            const int32_t before = RegisteredImageCount();
+            int32_t id = 0;
+            MorvalenStatus status = OK;
+            {
+                ScopedDecodedBudget lowered(budget);
+                status = LoadImageFromStream(id, StreamOf(TestFramesFile(c.pages)), false);
+            }
+            if (budget == c.bytes) {
+                EXPECT_EQ(status, OK);
+                EXPECT_EQ(FilesLeft(), 3u);
+                ReleaseImage(id);
+                continue;
+            }
+            EXPECT_EQ(status, OutOfMemory);
+            EXPECT_EQ(id, 0);
+            EXPECT_EQ(FilesLeft(), 0u);
+            EXPECT_EQ(RegisteredImageCount(), before);
+            if (c.format == gdiplus::ImageFormatGIF) EXPECT_EQ(pngSpy_.log->frames.size(), framesEncoded);
+        }
+    }
 }
 
 TEST_F(MultiPageTest, APageEditSurvivesSwitchingPages) {

@@ -23,10 +23,12 @@ constexpr uint32_t kDialogBufferCharacters = 256;
 
 std::string GetTempFolder() { return win::TempFolder() + "/"; }
 
-std::string NewTempFileName() {
+std::string NewTempFileName() { return NewFileNameIn(GetTempFolder()); }
+
+std::string NewFileNameIn(const std::string& folder) {
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         auto number = static_cast<uint32_t>(RandomUnit() * kNameRange);
-        std::string candidate = GetTempFolder() + std::to_string(number);
+        std::string candidate = folder + std::to_string(number);
         switch (win::CreateNewFile(candidate)) {
             case win::CreateNewFileResult::Created: return candidate;
             case win::CreateNewFileResult::NameTaken: continue;

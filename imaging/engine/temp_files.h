@@ -19,6 +19,8 @@ std::string GetTempFolder();
 // The caller writes into it and deletes it. Empty when the folder takes no
 // files.
 std::string NewTempFileName();
+// The same in `folder`, given with its trailing "/".
+std::string NewFileNameIn(const std::string& folder);
 
 // Deletes a file the engine made (a page file, a temporary save), resolved
 // as a Windows path; nothing happens for an empty path or a file that is

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "imaging/engine/image_loading.h"
 #include "imaging/engine/image_table.h"
+#include "imaging/engine/multi_page_queries.h"
 #include "imaging/output/testing/pdf_test_support.h"
 #include "imaging/twain/file_output_members.h"
 #include "imaging/twain/pdf_ocr_members.h"
@@ -31,14 +33,26 @@ struct DocumentKind {
     std::function<MorvalenStatus(TwainControl&, const std::string&)> start;
     std::function<MorvalenStatus(TwainControl&, int32_t)> add;
     std::function<MorvalenStatus(TwainControl&)> stop;
+    // The pages a start puts in before any add.
+    int32_t startPages;
+    // The pages of the finished file.
+    std::function<int32_t(const std::string&)> pages;
 };
+
+int32_t TiffPageCount(const std::string& path) {
+    int32_t id = 0, pages = -1;
+    if (LoadImageFromFile(id, path, false, false, true, 0, true, false) != OK) return -1;
+    if (GetTiffPageCount(id, pages) != OK) pages = -1;
+    ReleaseImage(id);
+    return pages;
+}
 
 const std::vector<DocumentKind>& Kinds() {
     static const std::vector<DocumentKind> kinds{
         {"scan PDF", CanNotCreateFile, TwainPdfMustBeCreatedFirst, "%PDF-",
          [](TwainControl& c, const std::string& path) { return TwainPdfStart(c, path); },
          [](TwainControl& c, int32_t page) { return TwainAddMorvalenImageToPdf(c, page); },
-         [](TwainControl& c) { return TwainPdfStop(c); }},
+         [](TwainControl& c) { return TwainPdfStop(c); }, 0, testing_support::PdfPageCount},
         {"searchable PDF", CanNotCreateFile, TwainPdfMustBeCreatedFirst, "%PDF-",
          [](TwainControl& c, const std::string& path) { return TwainPdfOCRStart(c, path); },
          // The page goes in before its recognition, which may fail here.
@@ -50,14 +64,15 @@ const std::vector<DocumentKind>& Kinds() {
          [](TwainControl& c) {
              const MorvalenStatus status = TwainPdfOCRStop(c);
              return status == TwainPdfMustBeCreatedFirst || status == PdfErrorAddingImage ? status : OK;
-         }},
+         },
+         0, testing_support::PdfPageCount},
         {"multi-page TIFF", Win32Error, GenericError, "II*",
          [](TwainControl& c, const std::string& path) {
              c.setCurrentImage(MakePage(16, 8));
              return TiffSaveAsNativeMultiPage(c, path);
          },
          [](TwainControl& c, int32_t page) { return TiffAddToNativeMultiPage(c, page); },
-         [](TwainControl& c) { return TiffCloseNativeMultiPage(c); }},
+         [](TwainControl& c) { return TiffCloseNativeMultiPage(c); }, 1, TiffPageCount},
     };
     return kinds;
 }
@@ -91,6 +106,27 @@ TEST_F(OpenDocumentsTest, AStartOnAFileAnotherOpenDocumentHoldsIsRefused) {
             EXPECT_EQ(second.stop(control), OK);
             EXPECT_EQ(ReadBytes(path).substr(0, second.header.size()), second.header);
         }
+    }
+}
+
+// The one exception: a start on the file of the control's own open document
+// of the kind finishes that one and begins the file anew, however it is named.
+TEST_F(OpenDocumentsTest, AStartOnItsOwnOpenDocumentsFileBeginsTheFileAnew) {
+    for (const DocumentKind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        std::filesystem::remove_all(File("docs"));
+        std::filesystem::create_directory(File("docs"));
+        const std::string path = File("docs/bill.doc");
+        TwainControl control;
+        ASSERT_EQ(kind.start(control, path), OK);
+        for (int page = 0; page < 3; ++page) ASSERT_EQ(kind.add(control, MakePage(24, 12)), OK);
+        EXPECT_EQ(kind.start(control, path), OK);
+        EXPECT_EQ(kind.start(control, File("docs/../docs/./bill.doc")), OK);
+        EXPECT_EQ(control.GetStat(), OK);
+        EXPECT_EQ(kind.add(control, MakePage(24, 12)), OK);
+        EXPECT_EQ(kind.stop(control), OK);
+        EXPECT_EQ(ReadBytes(path).substr(0, kind.header.size()), kind.header);
+        EXPECT_EQ(kind.pages(path), kind.startPages + 1);
     }
 }
 

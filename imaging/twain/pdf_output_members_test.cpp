@@ -18,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ExpectQpdfCheckPasses;
+using testing_support::PdfPageCount;
 using testing_support::Quoted;
 using testing_support::ReadBytes;
 using testing_support::RunTool;
@@ -111,12 +112,6 @@ std::string PageSizeOf(const std::string& pdf, int page) {
     return info.substr(from, info.find(" pts", from) - from);
 }
 
-int PageCount(const std::string& pdf) {
-    const std::string info = RunTool("pdfinfo " + Quoted(pdf)).Output;
-    const size_t at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
-
 // Names in the folder: what a run leaves behind, temporary files included.
 std::vector<std::string> FolderContents(const std::string& folder) {
     std::vector<std::string> names;
@@ -147,7 +142,7 @@ TEST_F(PdfOutputMembersTest, SaveAsPdfLaysTheImageOverAPageOfItsOwnSize) {
     ASSERT_TRUE(SaveAsPDF(control(), path, "Bill 153"));
     EXPECT_EQ(control().GetStat(), Aborted);  // a save that succeeds stores nothing
     ExpectQpdfCheckPasses(path);
-    EXPECT_EQ(PageCount(path), 1);
+    EXPECT_EQ(PdfPageCount(path), 1);
     EXPECT_EQ(PageSizeOf(path, 1), "595.2 x 841.92");
     const auto images = ImageList(path);
     ASSERT_EQ(images.size(), 1u);
@@ -310,7 +305,7 @@ TEST_F(PdfOutputMembersTest, AScanSessionMakesOnePagePerImageInTheOrderOfAdding)
     }
     EXPECT_EQ(TwainPdfStop(control()), OK);
     ExpectQpdfCheckPasses(path);
-    EXPECT_EQ(PageCount(path), 3);
+    EXPECT_EQ(PdfPageCount(path), 3);
     EXPECT_EQ(PageSizeOf(path, 1), "216 x 108");
     EXPECT_EQ(PageSizeOf(path, 2), "72 x 144");  // 96.4 dpi is laid out at 96
     EXPECT_EQ(PageSizeOf(path, 3), "144 x 144");
@@ -368,13 +363,13 @@ TEST_F(PdfOutputMembersTest, ASecondStartFinishesTheOpenDocument) {
     ASSERT_EQ(TwainPdfStart(control(), second), OK);
     // The first document is complete on its own.
     ExpectQpdfCheckPasses(first);
-    EXPECT_EQ(PageCount(first), 2);
+    EXPECT_EQ(PdfPageCount(first), 2);
     // A start over a document without pages drops that one.
     ASSERT_EQ(TwainPdfStart(control(), third), OK);
     EXPECT_FALSE(fs::exists(second));
     ASSERT_EQ(TwainAddMorvalenImageToPdf(control(), ColourPage()), OK);
     EXPECT_EQ(TwainPdfStop(control()), OK);
-    EXPECT_EQ(PageCount(third), 1);
+    EXPECT_EQ(PdfPageCount(third), 1);
     EXPECT_EQ(FolderContents(scratch_.path()), (std::vector<std::string>{"first.pdf", "third.pdf"}));
 }
 
@@ -393,7 +388,7 @@ TEST_F(PdfOutputMembersTest, ARefusedPageIsReportedAtTheStopAndEveryAcceptedPage
         EXPECT_EQ(TwainPdfStop(control()), PdfErrorAddingImage);
         EXPECT_EQ(control().GetStat(), PdfErrorAddingImage);
         ExpectQpdfCheckPasses(path);
-        EXPECT_EQ(PageCount(path), 2);
+        EXPECT_EQ(PdfPageCount(path), 2);
         EXPECT_EQ(PageSizeOf(path, 1), "57.6 x 43.2");
         EXPECT_EQ(PageSizeOf(path, 2), "216 x 108");
         EXPECT_EQ(FolderContents(scratch_.path()), std::vector<std::string>{"kept.pdf"});
@@ -485,7 +480,7 @@ TEST_F(PdfOutputMembersTest, TerminationFinishesAnOpenSession) {
         ASSERT_EQ(TwainAddMorvalenImageToPdf(control, ColourPage()), OK);
     }
     ExpectQpdfCheckPasses(path);
-    EXPECT_EQ(PageCount(path), 1);
+    EXPECT_EQ(PdfPageCount(path), 1);
 }
 
 TEST(PdfOutputMessages, AFailedGroup4CompressionIsAMessageBoxAndThePageStillGoesIn) {

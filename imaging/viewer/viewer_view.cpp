@@ -90,7 +90,11 @@ float ViewerControl::GetWidthMM() const {
 
 int32_t ViewerControl::SetMouseIcon(const std::string& path) {
     int32_t icon = 0;
-    int32_t status = LoadImageFromFile(icon, path, false, true, false, 0, false, false);
+    // A pointer shows one picture: the frames of an animated GIF and the pages
+    // of a TIFF stay inside the file, so only the first is decoded. Split into
+    // page files, a small GIF of thousands of frames on a large screen would
+    // write each one to the temporary folder before the first is shown.
+    int32_t status = LoadImageFromFile(icon, path, false, true, true, 0, false, true);
     if (status != 0) return status;
     gdiplus::Bitmap* bitmap = NativeBitmapOf(icon);
     std::vector<uint32_t> pixels;

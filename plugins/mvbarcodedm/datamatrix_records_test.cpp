@@ -145,6 +145,16 @@ TEST_F(GeneratedSymbols, OnlyFieldsOfModulesAreSearched) {
     EXPECT_TRUE(CandidateAreas(onlyBars).empty());
 }
 
+// A page of `lines` lines of typed text at `dpi`, without a symbol.
+GreyImage TypedPage(int32_t width, int32_t height, double dpi, int lines) {
+    std::vector<std::string> text;
+    for (int i = 0; i < lines; ++i) text.push_back("Item " + std::to_string(i) + ": taxi fare, stamps and paper 12.40");
+    const auto drawn = mvocr::testing::DrawTextPage(width, height, dpi, text, 12, 0.5, 0.5, "Liberation Serif");
+    GreyImage typed{width, height, std::vector<uint8_t>(size_t(width) * height)};
+    for (size_t i = 0; i < typed.pixels.size(); ++i) typed.pixels[i] = drawn.Bgr[3 * i + 1];
+    return typed;
+}
+
 // The decoder's search follows every edge it meets: on a page of text it
 // took a minute. It stops where it is when the scan's budget is spent.
 TEST_F(GeneratedSymbols, TheSearchEndsWhenItsBudgetIsSpent) {
@@ -155,13 +165,19 @@ TEST_F(GeneratedSymbols, TheSearchEndsWhenItsBudgetIsSpent) {
     EXPECT_TRUE(ReadDataMatrixCodes(page, 255, std::chrono::milliseconds(0)).empty());
 
     // A page of typed text: no symbol, and the scan ends with its budget.
-    std::vector<std::string> lines;
-    for (int i = 0; i < 30; ++i) lines.push_back("Item " + std::to_string(i) + ": taxi fare, stamps and paper 12.40");
-    const auto text = mvocr::testing::DrawTextPage(1240, 1754, 150, lines, 12, 0.5, 0.5, "Liberation Serif");
-    GreyImage typed{1240, 1754, std::vector<uint8_t>(size_t(1240) * 1754)};
-    for (size_t i = 0; i < typed.pixels.size(); ++i) typed.pixels[i] = text.Bgr[3 * i + 1];
+    const GreyImage typed = TypedPage(1240, 1754, 150, 30);
     EXPECT_FALSE(CandidateAreas(typed).empty());
     EXPECT_TRUE(ReadDataMatrixCodes(typed, 255, std::chrono::milliseconds(200)).empty());
+}
+
+// The scan as the reader's hosts run it, with its own budget of 4 s: an A4
+// page typed at 300 dpi, whose search alone runs for half a minute in the
+// sanitizer build, is given up within twice that budget.
+TEST(DataMatrixRecords, TheScanOfATypedPageEndsWithinTwiceItsBudget) {
+    const GreyImage typed = TypedPage(2480, 3508, 300, 45);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(ReadDataMatrixCodes(typed, 255).empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
 }
 
 }  // namespace

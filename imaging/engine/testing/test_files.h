@@ -4,6 +4,7 @@
 // files in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -32,9 +33,12 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     std::string PathOf(const std::string& name) const { return (path_ / name).string(); }
+    // The files in the folder and in any folder below it (page files live in
+    // a folder of their own).
     size_t FileCount() const {
-        return static_cast<size_t>(
-            std::distance(std::filesystem::directory_iterator(path_), std::filesystem::directory_iterator()));
+        return static_cast<size_t>(std::count_if(std::filesystem::recursive_directory_iterator(path_),
+                                                 std::filesystem::recursive_directory_iterator(),
+                                                 [](const auto& entry) { return !entry.is_directory(); }));
     }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
         const std::string file = PathOf(name);

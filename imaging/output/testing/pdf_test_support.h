@@ -78,6 +78,13 @@ inline std::string PdfInfoField(const std::string& info, const std::string& fiel
     return info.substr(from, info.find('\n', from) - from);
 }
 
+// The document's number of pages as pdfinfo counts them; -1 when it cannot.
+inline int PdfPageCount(const std::string& pdf) {
+    const std::string info = RunTool("pdfinfo " + Quoted(pdf)).Output;
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
 inline std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

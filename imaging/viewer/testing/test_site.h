@@ -49,6 +49,8 @@ public:
     com::HRESULT SetCursor(int32_t pointer, const com::ControlCursorImage* image) override {
         cursor = pointer;
         cursorHotSpot = image ? std::pair{image->hotSpotX, image->hotSpotY} : std::pair{-1, -1};
+        cursorSize = image ? std::pair{image->width, image->height} : std::pair{0, 0};
+        cursorCorner = image && image->width > 0 && image->height > 0 ? image->pixels[0] : 0;
         return com::S_OK;
     }
     com::HRESULT SetFocus() override { return com::S_OK; }
@@ -104,6 +106,8 @@ public:
     bool captured = false;
     int32_t cursor = -1;
     std::pair<int32_t, int32_t> cursorHotSpot{-1, -1};  // of the custom shape, -1 without one
+    std::pair<int32_t, int32_t> cursorSize{0, 0};        // of the custom shape, 0 without one
+    uint32_t cursorCorner = 0;                           // its top-left pixel (premultiplied ARGB)
     int32_t menuChoice = 0;                      // what the next context menu answers
     std::vector<com::ControlMenuItem> menuShown;  // the last menu shown (captions valid only during the call)
     bool acceptsFiles = false;
