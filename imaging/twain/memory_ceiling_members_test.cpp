@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "imaging/engine/drawing_into_image.h"
+#include "imaging/engine/graphics_on_image.h"
+#include "imaging/engine/graphics_wrappers.h"
 #include "imaging/engine/image_resolution.h"
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/save_gdiplus.h"
@@ -86,6 +88,22 @@ TextDrawing Text(const std::string& text) {
     return d;
 }
 
+// A rectangle over most of the page filled with the page itself as a
+// texture, through the engine's graphics and brush, as a host draws shapes.
+MorvalenStatus FillWithPageTexture(Page& p, gdiplus::WrapMode wrapMode) {
+    gdiplus::GpGraphics graphics{};
+    if (MorvalenStatus s = GetImageGraphics(p.id, graphics, 0); s != OK) return s;
+    gdiplus::GpBrush brush{};
+    MorvalenStatus status = CreateGpTextureBrush(p.id, wrapMode, brush);
+    if (status == OK) {
+        const gdiplus::RectF rect{30, 40, kPageWidth - 60.0f, kPageHeight - 80.0f};
+        status = FillGpRectangles(graphics, brush, &rect, 1);
+        DeleteGpBrush(brush);
+    }
+    DeleteGpGraphics(graphics);
+    return status;
+}
+
 const CeilingRow kRows[] = {
     {"DrawText", [](Page& p) { return DrawTextWith(p.control, Text("Paid in full")); }},
     {"DrawRotatedTextBackColor",
@@ -120,6 +138,10 @@ const CeilingRow kRows[] = {
          d.TextureImage = p.id;
          return DrawTextWith(p.control, d);
      }},
+    {"FillRectangleWithTexture", [](Page& p) { return FillWithPageTexture(p, gdiplus::WrapModeTile); }},
+    // Mirrored tiles make a texture four times the page.
+    {"FillRectangleWithMirroredTexture", [](Page& p) { return FillWithPageTexture(p, gdiplus::WrapModeTileFlipXY); }},
+    {"FillRectangleWithClampedTexture", [](Page& p) { return FillWithPageTexture(p, gdiplus::WrapModeClamp); }},
     {"DrawImageIntoImage",
      [](Page& p) {
          return DrawImageIntoImage(p.id, p.id, 0, 0, kPageWidth, kPageHeight, 10, 10, kPageWidth / 2, kPageHeight / 2,
