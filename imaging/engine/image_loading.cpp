@@ -60,13 +60,16 @@ MorvalenStatus LoadImageFromFile(int32_t& outId, const std::string& path, bool u
 
     const MorvalenStatus pluginStatus = LoadWithPlugin(outId, file, useIcm, keepTiffNative, keepGifNative);
     if (pluginStatus == OK) return OK;
-    if (LoadWithGdiplus(file, outId, useIcm, keepTiffNative, keepGifNative) == OK) return OK;
+    const MorvalenStatus gdiplusStatus = LoadWithGdiplus(file, outId, useIcm, keepTiffNative, keepGifNative);
+    if (gdiplusStatus == OK) return OK;
     const MorvalenStatus pictureStatus = LoadWithPicture(outId, file);
     if (pictureStatus == OK) return OK;
     // A metafile the renderer program could not be run for: no verdict on
     // the file, the same answer as every other route gives it.
     if (pictureStatus == GenericError) return GenericError;
-    return pluginStatus;
+    // A file GDI+ knows but had no memory for says nothing about the
+    // plug-in; the plug-in's status would name the wrong failure.
+    return gdiplusStatus == OutOfMemory ? OutOfMemory : pluginStatus;
 }
 
 MorvalenStatus LoadImageFromStream(int32_t& outId, const std::shared_ptr<win::Stream>& stream, bool useIcm) {

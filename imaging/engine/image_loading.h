@@ -21,8 +21,9 @@ namespace scanvelt {
 // path. With useIcm or gdiplusOnly GDI+ is tried first (UnknownImageFormat
 // when the image it gives has no pixel format; with gdiplusOnly its status is
 // the result); then the plug-in, GDI+ again and the picture loader, and when
-// all fail the plug-in's status (Aborted without the plug-in), but
-// GenericError for a metafile the renderer program cannot be run for. A GIF or TIFF
+// all fail the plug-in's status (Aborted without the plug-in), GenericError
+// for a metafile the renderer program cannot be run for, or OutOfMemory when
+// GDI+ ran out of memory on the file. A GIF or TIFF
 // of several pages becomes a multi-page image, kept native with the keep
 // flags and split into page files without them.
 MorvalenStatus LoadImageFromFile(int32_t& outId, const std::string& path, bool useIcm, bool gdiplusOnly,

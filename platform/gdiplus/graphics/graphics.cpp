@@ -183,8 +183,8 @@ Status Graphics::Paint(Bitmap& bitmap, const CairoDrawing& draw, bool whole) {
     std::optional<Rect> area;
     if (whole) {
         area = Rect{0, 0, static_cast<std::int32_t>(bitmap.GetWidth()), static_cast<std::int32_t>(bitmap.GetHeight())};
-    } else {
-        area = InkArea(draw);
+    } else if (Status s = InkArea(draw, area); s != Ok) {
+        return s;
     }
     if (!area) return Ok;
     return PaintArea(bitmap, *area, draw);
@@ -214,7 +214,7 @@ void Graphics::PrepareGeometry(cairo_t* cr, const Bitmap& bitmap, cairo_pattern_
     // source follows world coordinates, the geometry gets the pixel offset.
     const cairo_matrix_t world = DeviceMatrix(bitmap, false);
     cairo_set_matrix(cr, &world);
-    cairo_set_source(cr, source);
+    SetDrawingSource(cr, source);
     const cairo_matrix_t offset = DeviceMatrix(bitmap, true);
     cairo_set_matrix(cr, &offset);
 }

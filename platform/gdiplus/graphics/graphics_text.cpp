@@ -39,6 +39,9 @@ Status Graphics::LayOut(std::u16string_view text, const Font& font, const RectF&
     if (cairo_scaled_font_status(scaled.get()) != CAIRO_STATUS_SUCCESS) return OutOfMemory;
     const StringFormat defaultFormat(0, 0);
     result = LayOutText(text, scaled.get(), font.Style(), layout, format ? *format : defaultFormat, 1.0 / page.xx);
+    // A glyph cairo had no memory for is left out of the layout without a
+    // word; the font keeps the error.
+    if (cairo_scaled_font_status(scaled.get()) == CAIRO_STATUS_NO_MEMORY) return OutOfMemory;
     return Ok;
 }
 
@@ -51,7 +54,7 @@ Status Graphics::DrawString(std::u16string_view text, const Font& font, const Re
     if (Status s = LayOut(text, font, layout, format, *bitmap, laidOut, scaled); s != Ok) return s;
     if (laidOut.lines.empty()) return Ok;
     PatternPtr pattern = brush.Pattern();
-    return Paint(*bitmap, [&](cairo_t* cr) {
+    const CairoDrawing draw = [&](cairo_t* cr) {
         PrepareGeometry(cr, *bitmap, pattern.get());
         if (laidOut.clip) {
             cairo_rectangle(cr, laidOut.clip->X, laidOut.clip->Y, laidOut.clip->Width, laidOut.clip->Height);
@@ -63,7 +66,10 @@ Status Graphics::DrawString(std::u16string_view text, const Font& font, const Re
         }
         for (const RectF& bar : laidOut.decorations) cairo_rectangle(cr, bar.X, bar.Y, bar.Width, bar.Height);
         cairo_fill(cr);
-    });
+    };
+    std::optional<Rect> area;
+    if (Status s = InkArea(draw, area); s != Ok) return s;
+    return area ? PaintArea(*bitmap, *area, draw, Mask::Needed) : Ok;
 }
 
 Status Graphics::MeasureString(std::u16string_view text, const Font& font, const RectF& layout,

@@ -1,5 +1,7 @@
 #include "platform/gdiplus/graphics/pixel_painting.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -102,15 +104,40 @@ std::optional<Rect> DevicePixelsCovering(const cairo_matrix_t& matrix,
     return WholePixels(left, top, right, bottom);
 }
 
-std::optional<Rect> InkArea(const CairoDrawing& draw) {
+namespace {
+
+// Marks the context InkArea runs a drawing on.
+const cairo_user_data_key_t kMeasuring{};
+
+// cairo's failures that are ours to name: memory that ran out. Other errors
+// keep the answer the drawing had before it was checked.
+Status DrawingStatus(cairo_status_t status) { return status == CAIRO_STATUS_NO_MEMORY ? OutOfMemory : Ok; }
+
+}  // namespace
+
+void SetDrawingSource(cairo_t* cr, cairo_pattern_t* source) {
+    if (cairo_get_user_data(cr, &kMeasuring) != nullptr && cairo_pattern_get_type(source) == CAIRO_PATTERN_TYPE_SURFACE) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        return;
+    }
+    cairo_set_source(cr, source);
+}
+
+Status InkArea(const CairoDrawing& draw, std::optional<Rect>& area) {
+    area.reset();
     SurfacePtr recording(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
     CairoPtr cr(cairo_create(recording.get()));
+    // Any non-null value marks it; a context that cannot hold the mark is out of memory.
+    if (cairo_set_user_data(cr.get(), &kMeasuring, cr.get(), nullptr) != CAIRO_STATUS_SUCCESS) return OutOfMemory;
     draw(cr.get());
+    if (Status s = DrawingStatus(cairo_status(cr.get())); s != Ok) return s;
     cr.reset();
     double x = 0, y = 0, width = 0, height = 0;
     cairo_recording_surface_ink_extents(recording.get(), &x, &y, &width, &height);
-    if (!(width > 0) || !(height > 0)) return std::nullopt;
-    return WholePixels(x, y, x + width, y + height);
+    if (Status s = DrawingStatus(cairo_surface_status(recording.get())); s != Ok) return s;
+    if (!(width > 0) || !(height > 0)) return Ok;
+    area = WholePixels(x, y, x + width, y + height);
+    return Ok;
 }
 
 namespace {
@@ -134,13 +161,25 @@ void MakeOpaque(std::uint32_t* pixels, std::int32_t count) {
 
 namespace {
 
+// Whether the address space for the largest mask of the area (32 bits a
+// pixel) can be had now: mapped and given back at once, untouched. Not a
+// block of the C heap, which a sanitizer's quarantine would keep from pixman
+// and which the compiler may take for granted.
+bool RoomForMask(const Rect& area) {
+    const std::size_t bytes = static_cast<std::size_t>(area.Width) * static_cast<std::size_t>(area.Height) * 4;
+    void* mask = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mask == MAP_FAILED) return false;
+    ::munmap(mask, bytes);
+    return true;
+}
+
 // A 32-bit RGB bitmap (a device context's: a window's back buffer) is drawn
 // on where its rows lie: its pixels read as opaque premultiplied ARGB once
 // their fourth byte is 0xFF, so setting that byte is the whole conversion in;
 // the way back only touches pixels the drawing left see-through, which is
 // rare on an opaque target. The same pixels come out as through a copy, and
 // a frame costs no page-sized buffer and no conversion of every pixel.
-Status PaintOpaqueRowsInPlace(Bitmap& bitmap, const Rect& area, const CairoDrawing& draw, bool& painted) {
+Status PaintOpaqueRowsInPlace(Bitmap& bitmap, const Rect& area, const CairoDrawing& draw, Mask mask, bool& painted) {
     painted = false;
     BitmapData data;
     if (Status s = bitmap.LockBits(area, ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppRGB, data); s != Ok)
@@ -154,6 +193,7 @@ Status PaintOpaqueRowsInPlace(Bitmap& bitmap, const Rect& area, const CairoDrawi
     const auto rowOf = [&](std::int32_t y) { return first + static_cast<std::ptrdiff_t>(y) * data.Stride; };
     for (std::int32_t y = 0; y < area.Height; ++y) MakeOpaque(reinterpret_cast<std::uint32_t*>(rowOf(y)), area.Width);
     Status status = Ok;
+    bool drew = false;
     {
         SurfacePtr surface(cairo_image_surface_create_for_data(first, CAIRO_FORMAT_ARGB32, area.Width, area.Height,
                                                                data.Stride));
@@ -162,16 +202,19 @@ Status PaintOpaqueRowsInPlace(Bitmap& bitmap, const Rect& area, const CairoDrawi
         } else {
             cairo_surface_set_device_offset(surface.get(), -area.X, -area.Y);
             CairoPtr cr(cairo_create(surface.get()));
-            if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+            if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS || (mask == Mask::Needed && !RoomForMask(area))) {
                 status = OutOfMemory;
             } else {
                 draw(cr.get());
+                drew = true;
+                status = DrawingStatus(cairo_status(cr.get()));
             }
             cr.reset();
             cairo_surface_finish(surface.get());
         }
     }
-    if (status == Ok) {
+    // What a drawing cut short by a failure did draw is converted back all the same.
+    if (drew) {
         const ColorPalette none;
         PixelConverter toRgb(PixelFormat32bppPARGB, none, PixelFormat32bppRGB, none);
         for (std::int32_t y = 0; y < area.Height; ++y) {
@@ -185,13 +228,13 @@ Status PaintOpaqueRowsInPlace(Bitmap& bitmap, const Rect& area, const CairoDrawi
 
 }  // namespace
 
-Status PaintArea(Bitmap& bitmap, const Rect& area, const CairoDrawing& draw) {
+Status PaintArea(Bitmap& bitmap, const Rect& area, const CairoDrawing& draw, Mask mask) {
     const Rect whole{0, 0, static_cast<std::int32_t>(bitmap.GetWidth()), static_cast<std::int32_t>(bitmap.GetHeight())};
     const std::optional<Rect> clipped = Intersect(area, whole);
     if (!clipped) return Ok;
     if (bitmap.GetPixelFormat() == PixelFormat32bppRGB) {
         bool painted = false;
-        const Status status = PaintOpaqueRowsInPlace(bitmap, *clipped, draw, painted);
+        const Status status = PaintOpaqueRowsInPlace(bitmap, *clipped, draw, mask, painted);
         if (painted || status != Ok) return status;
     }
     PremultipliedLock lock(bitmap, *clipped);
@@ -201,13 +244,17 @@ Status PaintArea(Bitmap& bitmap, const Rect& area, const CairoDrawing& draw) {
                                                            lock.data().Stride));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return OutOfMemory;
     cairo_surface_set_device_offset(surface.get(), -clipped->X, -clipped->Y);
+    Status drawn = Ok;
     {
         CairoPtr cr(cairo_create(surface.get()));
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return OutOfMemory;
+        if (mask == Mask::Needed && !RoomForMask(*clipped)) return OutOfMemory;
         draw(cr.get());
+        drawn = DrawingStatus(cairo_status(cr.get()));
     }
     cairo_surface_finish(surface.get());
-    return lock.Unlock();
+    const Status unlocked = lock.Unlock();
+    return drawn != Ok ? drawn : unlocked;
 }
 
 }  // namespace gdiplus

@@ -22,8 +22,17 @@ namespace gdiplus {
 using CairoDrawing = std::function<void(cairo_t*)>;
 
 // The whole device pixels the drawing would touch, found by running it on a
-// recording surface; nothing when it draws nothing.
-std::optional<Rect> InkArea(const CairoDrawing& draw);
+// recording surface; nothing when it draws nothing. OutOfMemory when cairo
+// runs out of memory on the way.
+Status InkArea(const CairoDrawing& draw, std::optional<Rect>& area);
+
+// Sets a drawing's source. While InkArea runs the drawing, an image source
+// stands in as an opaque colour that reaches as far: a recording keeps a
+// snapshot of an image it was given, which cairo copies when the image ends,
+// and a copy that fails for lack of memory crashes the process then. For an
+// image not repeated the area found is the drawing's whole shape, more than
+// the image covers.
+void SetDrawingSource(cairo_t* cr, cairo_pattern_t* source);
 
 // The whole device pixels a shape with these corners (in the user space of
 // `matrix`) can touch, as cairo rounds them: its corners in device space at
@@ -32,10 +41,17 @@ std::optional<Rect> InkArea(const CairoDrawing& draw);
 std::optional<Rect> DevicePixelsCovering(const cairo_matrix_t& matrix,
                                          std::initializer_list<std::pair<double, double>> corners);
 
+// Whether a drawing is composed through a mask as large as the area it
+// covers: the glyphs of a text are, and pixman leaves them out without a word
+// when it cannot have the memory for it.
+enum class Mask { None, Needed };
+
 // Runs the drawing over the pixels of `area` (clipped to the bitmap) and
 // writes them back. Ok without drawing when the area misses the bitmap; the
 // lock's status when the pixels cannot be had; OutOfMemory when cairo cannot
-// make its surface.
-Status PaintArea(Bitmap& bitmap, const Rect& area, const CairoDrawing& draw);
+// make its surface or runs out of memory while drawing, and for a drawing
+// that needs a mask, when a block of its size (32 bits a pixel, the largest
+// mask) cannot be had just before it runs.
+Status PaintArea(Bitmap& bitmap, const Rect& area, const CairoDrawing& draw, Mask mask = Mask::None);
 
 }  // namespace gdiplus

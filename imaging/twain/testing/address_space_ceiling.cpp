@@ -1,0 +1,166 @@
+#include "imaging/twain/testing/address_space_ceiling.h"
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <new>
+
+namespace scanvelt::testing_support {
+namespace {
+
+// What the child exits with when its ceiling could not be set: no verdict.
+constexpr int kNoCeiling = 125;
+// A child that has not answered by then hangs: it is ended by SIGALRM.
+constexpr unsigned kChildSeconds = 60;
+
+// The address space the process has mapped now (VmSize), in bytes; 0 when unknown.
+std::size_t MappedBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmSize:") {
+            std::size_t kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes * 1024;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string ChildEnd::describe() const {
+    if (signal != 0) return "killed by signal " + std::to_string(signal);
+    if (exitCode == kNoCeiling) return "the address space ceiling could not be set";
+    if (!answer) return "ended with exit code " + std::to_string(exitCode) + " before answering";
+    return "answered " + std::to_string(*answer);
+}
+
+ChildEnd RunUnderAddressSpaceCeiling(std::optional<std::size_t> headroom, const std::function<void()>& prepare,
+                                     const std::function<int()>& act, const std::function<std::uint64_t()>& inspect) {
+    ChildEnd end;
+    int channel[2];
+    if (::pipe(channel) != 0) return end;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        // A crash ends the child as it ends a host; the sanitizer's report
+        // would need memory the ceiling no longer gives and can hang.
+        for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::signal(fault, SIG_DFL);
+        ::alarm(kChildSeconds);
+        prepare();
+        rlimit unlimited{};
+        if (::getrlimit(RLIMIT_AS, &unlimited) != 0) ::_exit(kNoCeiling);
+        if (headroom) {
+            const std::size_t mapped = MappedBytes();
+            rlimit ceiling = unlimited;
+            ceiling.rlim_cur = mapped + *headroom;
+            if (mapped == 0 || (unlimited.rlim_max != RLIM_INFINITY && ceiling.rlim_cur > unlimited.rlim_max))
+                ::_exit(kNoCeiling);
+            if (::setrlimit(RLIMIT_AS, &ceiling) != 0) ::_exit(kNoCeiling);
+        }
+        const int answer = act();
+        if (::setrlimit(RLIMIT_AS, &unlimited) != 0) ::_exit(kNoCeiling);
+        const std::uint64_t fingerprint = inspect();
+        const bool sent = ::write(channel[1], &answer, sizeof answer) == sizeof answer &&
+                          ::write(channel[1], &fingerprint, sizeof fingerprint) == sizeof fingerprint;
+        // No exit handlers: the parent's fixtures and the leak check belong to the parent.
+        ::_exit(sent ? 0 : kNoCeiling);
+    }
+    ::close(channel[1]);
+    if (child < 0) {
+        ::close(channel[0]);
+        return end;
+    }
+    int answer = 0;
+    std::uint64_t fingerprint = 0;
+    const bool answered = ::read(channel[0], &answer, sizeof answer) == sizeof answer &&
+                          ::read(channel[0], &fingerprint, sizeof fingerprint) == sizeof fingerprint;
+    ::close(channel[0]);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return end;
+    if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
+    if (WIFEXITED(status)) end.exitCode = WEXITSTATUS(status);
+    if (answered) {
+        end.answer = answer;
+        end.fingerprint = fingerprint;
+    }
+    return end;
+}
+
+}  // namespace scanvelt::testing_support
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer ends the process where memory runs out unless told to
+// answer as the C library does; its own signal stack for every new thread
+// would also end it where the thread stack was still to be had.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:use_sigaltstack=0"; }
+
+// The sanitizer's record of a new thread is mapped where it dies when that
+// fails, where a plain build's thread creation fails and the work runs on the
+// caller's thread: the process runs on one CPU, so that the engine splits no
+// work among threads (it counts the CPUs it may use at its first job, later).
+namespace {
+const bool kOneCpu = [] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(static_cast<int>(::sched_getcpu()), &one);
+    return ::sched_setaffinity(0, sizeof one, &one) == 0;
+}();
+}  // namespace
+
+// AddressSanitizer's operator new ends the process when memory runs out, even
+// where malloc may give nullptr; the standard's throws std::bad_alloc, which
+// the code under test must answer. Every form goes through malloc and free,
+// which the sanitizer still checks.
+namespace {
+
+void* Allocate(std::size_t size, std::size_t alignment = alignof(std::max_align_t)) {
+    void* block = nullptr;
+    if (alignment <= alignof(std::max_align_t)) {
+        block = std::malloc(size == 0 ? 1 : size);
+    } else if (::posix_memalign(&block, alignment, size == 0 ? 1 : size) != 0) {
+        block = nullptr;
+    }
+    return block;
+}
+
+void* AllocateOrThrow(std::size_t size, std::size_t alignment = alignof(std::max_align_t)) {
+    void* block = Allocate(size, alignment);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return AllocateOrThrow(size); }
+void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
+void* operator new(std::size_t size, std::align_val_t a) { return AllocateOrThrow(size, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t size, std::align_val_t a) { return AllocateOrThrow(size, static_cast<std::size_t>(a)); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return Allocate(size, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return Allocate(size, static_cast<std::size_t>(a));
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
+#endif
