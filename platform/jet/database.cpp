@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/jet/disk_fault.h"
 #include "platform/jet/error.h"
 #include "platform/jet/file_name.h"
 #include "platform/jet/foreign_log.h"
@@ -17,11 +18,13 @@
 #include "platform/jet/lock_holder.h"
 #include "platform/jet/recordset_state.h"
 #include "platform/jet/sqlite_statement.h"
+#include "platform/jet/trial_file_layer.h"
 #include "platform/jet/testing/own_connection.h"
 
 namespace jet {
 
 using detail::Connection;
+using detail::FileFaultWatch;
 using detail::setAsideForeignLog;
 using detail::Statement;
 
@@ -57,6 +60,28 @@ struct Opened {
     std::optional<std::filesystem::path> logSetAside;
 };
 
+// A connection to the book through the watched file layer. The engine opens
+// a book for reading when its open for writing fails, and says nothing: one
+// failed open of a writable book (a disk that failed once) would make the
+// whole session read-only. A failed open is tried again once; when the disk
+// fails it again, that is told.
+sqlite3* openConnection(const std::string& path, int flags) {
+    for (int attempt = 1;; ++attempt) {
+        const FileFaultWatch watch;
+        sqlite3* db = nullptr;
+        const int rc = sqlite3_open_v2(path.c_str(), &db, flags, detail::watchedFileLayer());
+        const bool diskFailed = watch.fault() && detail::isDiskFault(*watch.fault());
+        if (rc == SQLITE_OK && !(diskFailed && (flags & SQLITE_OPEN_READWRITE) && sqlite3_db_readonly(db, "main") == 1))
+            return db;
+        if (attempt == 2 || !diskFailed) {
+            Error error = rc != SQLITE_OK ? detail::errorFromSqlite(db, rc, path) : detail::diskFaultError(*watch.fault());
+            sqlite3_close_v2(db);
+            throw error;
+        }
+        sqlite3_close_v2(db);
+    }
+}
+
 Opened connect(const std::string& path) {
     // Nothing is read or written while another program holds the book: its
     // log is its own, live, and must not be tried or moved.
@@ -67,18 +92,12 @@ Opened connect(const std::string& path) {
     // rather than failing half-way for want of a journal.
     const std::string folder = std::filesystem::path(path).parent_path().string();
     const bool writable = ::access(path.c_str(), W_OK) == 0 && ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
-    sqlite3* db = nullptr;
     // A connection is used by one thread at a time: its statements and
     // caches (Connection) are not guarded, so the engine's own lock around
     // every call of its interface would guard nothing, and it cost the save's
     // running-balance pass about a twentieth of its time.
     const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        Error error = detail::errorFromSqlite(db, rc, path);
-        sqlite3_close_v2(db);
-        throw error;
-    }
+    sqlite3* db = openConnection(path, flags);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
     // FULL: in either journal mode a commit is on disk before COMMIT returns,
@@ -314,11 +333,15 @@ Recordset Database::openRecordset(std::string_view source, const std::vector<Val
 std::vector<std::string> Database::checkStructure(Check depth) {
     const bool full = depth == Check::Full || connection_->foundLeftOpen;
     std::vector<std::string> faults;
+    // The engine reports a page it failed to read as a finding ("unable to
+    // get the page"): a check that met a failed call did not run to its end.
+    const FileFaultWatch watch;
     Statement check(*connection_, full ? "PRAGMA integrity_check(20)" : "PRAGMA quick_check(20)");
     while (check.step()) {
         std::string line = check.column(0, FieldType::Text).asText();
         if (line != "ok") faults.push_back(std::move(line));
     }
+    if (watch.fault() && detail::isDiskFault(*watch.fault())) throw detail::diskFaultError(*watch.fault());
     if (full && faults.empty()) connection_->foundLeftOpen = false;
     return faults;
 }
@@ -338,6 +361,7 @@ std::vector<std::filesystem::path> Database::takeLogsSetAside() {
 void Database::checkpoint() {
     sqlite3* db = connection_->handle();
     int logged = 0, copied = 0;
+    const FileFaultWatch watch;
     const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &copied);
     if (rc != SQLITE_OK) throw detail::errorFromSqlite(db, sqlite3_extended_errcode(db), connection_->path());
     if (logged != copied) throw errors::locked();

@@ -71,7 +71,7 @@ public:
     View(const std::filesystem::path& book, bool withLog, const FileFaultWatch& watch) : book_(book), watch_(watch) {
         const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
         const std::string name = withLog ? book.string() : "file:" + uriPath(book) + "?immutable=1";
-        const int rc = sqlite3_open_v2(name.c_str(), &db_, flags, trialFileLayer());
+        const int rc = sqlite3_open_v2(name.c_str(), &db_, flags, watchedFileLayer());
         if (rc != SQLITE_OK) {
             try {
                 fail(rc);
