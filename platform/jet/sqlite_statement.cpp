@@ -221,8 +221,10 @@ void Statement::fail(int extended) {
     Error error = errorFromSqlite(connection_.handle(), extended, connection_.path());
     sqlite3_reset(stmt_);
     // A commit (COMMIT, or a write outside a transaction) reported as failed
-    // must not turn up at the next start.
-    if ((extended & 0xff) == SQLITE_IOERR || (extended & 0xff) == SQLITE_FULL) forgetFailedCommit(connection_);
+    // must not turn up at the next start: whatever the disk failed at, a
+    // write or a read the engine took for damage.
+    if (error.number() == errors::diskError().number() || error.number() == errors::diskFull().number())
+        forgetFailedCommit(connection_);
     throw error;
 }
 
