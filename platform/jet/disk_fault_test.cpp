@@ -5,6 +5,7 @@
 #include "platform/jet/disk_fault.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cerrno>
 #include <functional>
@@ -114,6 +115,38 @@ TEST_F(DiskFaultTest, AFailedOpenNeverLeavesAWritableBookReadOnly) {
                            },
                            [&](const Error* error, int n) { expectDiskError(error, n); });
     EXPECT_GT(runs, 0);
+}
+
+// What the user is told names the file and what failed; a refusal of the
+// system (no right to the file, no such file) is no disk error.
+TEST(DiskFaultErrorTest, NamesTheFileWhatFailedAndWhatToDo) {
+    using detail::FileFault;
+    struct Case {
+        FileFault fault;
+        bool disk;
+        int number;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"/b/book.mdb", false, SQLITE_IOERR_CORRUPTFS, EIO}, true, 3043,
+         "Reading the file '/b/book.mdb' failed (Input/output error). Check the disk or the network share that "
+         "holds it, then try again."},
+        {{"/b/book.mdb-wal", false, SQLITE_CANTOPEN, EIO}, true, 3043, "Opening the file '/b/book.mdb-wal' failed"},
+        {{"/b/book.mdb", true, SQLITE_IOERR_SHMSIZE, EIO}, true, 3043, "Making the log's index for the file"},
+        {{"/b/book.mdb-wal", false, SQLITE_FULL, ENOSPC}, true, 3026,
+         "Writing the file '/b/book.mdb-wal' failed (No space left on device). Make room on the disk"},
+        {{"/b/book.mdb", false, SQLITE_CANTOPEN, EACCES}, false, 0, ""},
+        {{"/b/book.mdb", false, SQLITE_CANTOPEN, ENOENT}, false, 0, ""},
+        {{"/b/book.mdb", false, SQLITE_CANTOPEN, EROFS}, false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        EXPECT_EQ(detail::isDiskFault(c.fault), c.disk);
+        if (!c.disk) continue;
+        const Error error = detail::diskFaultError(c.fault);
+        EXPECT_EQ(error.number(), c.number);
+        EXPECT_EQ(error.description().rfind(c.said, 0), 0u) << error.description();
+    }
 }
 
 }  // namespace
