@@ -61,18 +61,20 @@ struct Opened {
 };
 
 // A connection to the book through the watched file layer. The engine opens
-// a book for reading when its open for writing fails, and says nothing: one
-// failed open of a writable book (a disk that failed once) would make the
-// whole session read-only. A failed open is tried again once; when the disk
-// fails it again, that is told.
+// the book, and at the first read the log beside it, for reading when the
+// open for writing fails, and says nothing: one failed open (a disk that
+// failed once) would make the whole session read-only. An opening that met
+// a failed call is tried again once; when the disk fails it again, that is told.
 sqlite3* openConnection(const std::string& path, int flags) {
     for (int attempt = 1;; ++attempt) {
         const FileFaultWatch watch;
         sqlite3* db = nullptr;
         const int rc = sqlite3_open_v2(path.c_str(), &db, flags, detail::watchedFileLayer());
+        // What this read finds is left to the statements that follow (a file
+        // that is no book, another program's lock): it only opens the log.
+        if (rc == SQLITE_OK) sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         const bool diskFailed = watch.fault() && detail::isDiskFault(*watch.fault());
-        if (rc == SQLITE_OK && !(diskFailed && (flags & SQLITE_OPEN_READWRITE) && sqlite3_db_readonly(db, "main") == 1))
-            return db;
+        if (rc == SQLITE_OK && !diskFailed) return db;
         if (attempt == 2 || !diskFailed) {
             Error error = rc != SQLITE_OK ? detail::errorFromSqlite(db, rc, path) : detail::diskFaultError(*watch.fault());
             sqlite3_close_v2(db);

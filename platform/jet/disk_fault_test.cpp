@@ -8,11 +8,13 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include "platform/jet/database.h"
 #include "platform/jet/test_support.h"
+#include "platform/jet/testing/crashed_book.h"
 #include "platform/jet/testing/failing_system_calls.h"
 
 namespace jet {
@@ -115,6 +117,36 @@ TEST_F(DiskFaultTest, AFailedOpenNeverLeavesAWritableBookReadOnly) {
                            },
                            [&](const Error* error, int n) { expectDiskError(error, n); });
     EXPECT_GT(runs, 0);
+}
+
+// The same with a crash's log beside the book, which the opening reads, and
+// opens for writing, after its trial.
+TEST_F(DiskFaultTest, AFailedOpenOfACrashedBookNeverLeavesItReadOnly) {
+    testing::crashAfter(book(), "pw", [](Database& db) { db.execute("INSERT INTO rows (what, amount) VALUES ('saved', 3)"); });
+    const std::string crashedBook = testing::fileBytes(book());
+    const std::string crashedLog = testing::fileBytes(book().string() + "-wal");
+    FailingSystemCalls calls;
+    int failedRuns = 0;
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 500) << "the opening never ran through";
+        std::ofstream(book(), std::ios::binary | std::ios::trunc) << crashedBook;
+        std::ofstream(book().string() + "-wal", std::ios::binary | std::ios::trunc) << crashedLog;
+        std::filesystem::remove(book().string() + "-shm");
+        calls.failNth(FailingSystemCalls::Call::Open, n, EIO);
+        try {
+            Database db = open();
+            const bool failed = calls.failed();
+            calls.disarm();
+            EXPECT_FALSE(db.readOnly()) << "open " << n;
+            db.execute("INSERT INTO rows (what, amount) VALUES ('after', 2)");
+            if (!failed) break;
+        } catch (const Error& e) {
+            calls.disarm();
+            EXPECT_EQ(e.number(), 3043) << "open " << n << ": " << e.what();
+        }
+        ++failedRuns;
+    }
+    EXPECT_GT(failedRuns, 0);
 }
 
 // What the user is told names the file and what failed; a refusal of the
