@@ -54,9 +54,8 @@ public:
     }
     void tell() const;
 
-    static std::string failureAfterStoreMessage(std::string_view stored, const std::exception& error);
-
 private:
+    static std::string failureAfterStoreMessage(std::string_view stored, const std::exception& error);
     std::string stored_;
     std::string failure_;
 };
