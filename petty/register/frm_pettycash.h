@@ -128,6 +128,10 @@ public:
     // The search panel: re-queries datPrimaryRS with the panel's filters and
     // moves to the last row found.
     void Query_Click();
+    // The same search; with `raiseFailure` (a search the program runs after a
+    // step of its own) a query that cannot run raises its error for that step
+    // to tell, rather than telling it as a search of the clerk's.
+    void searchAsPanelSays(bool raiseFailure);
     void Check1_Click();
     void DBCombo1_Change();
     void Combo1_KeyPress(int& keyAscii);

@@ -39,7 +39,7 @@ void showPeriod(frmpettycash& w, PeriodId period) {
     w.combo2Text.setText(std::to_string(period));
     w.Check1.setValue(forms::vbChecked);
     w.Combo1.setText("All");
-    w.Query_Click();
+    w.searchAsPanelSays(true);
 }
 
 }  // namespace
@@ -76,17 +76,20 @@ void frmpettycash::cmdClosepettycash_Click() {
         updateRunningBalances(book);
         // The carry-over row carries its running balance; its opening balance
         // stays empty until the next running-balance pass.
-        closePeriod(book, oldPeriod, balance, state.currentUserName);
+        const PeriodId current = closePeriod(book, oldPeriod, balance, state.currentUserName);
         close.commit();
+        // The close is stored: whatever fails from here on is told as such.
+        AfterStore after("The pettycash period " + std::to_string(oldPeriod) + " was closed.");
         // The carry-over row is the one open row: it becomes the current row.
-        datPrimaryRS.refresh();
-        if (!datPrimaryRS.recordset().eof()) datPrimaryRS.recordset().moveLast();
-
-        const PeriodId current = currentPeriodId(book);
+        after.run([&] {
+            datPrimaryRS.refresh();
+            if (!datPrimaryRS.recordset().eof()) datPrimaryRS.recordset().moveLast();
+        });
         setCaption(baseCaption + kRunningPeriodCaption + std::to_string(current));
         forms::ui().msgBox(periodOpenedMessage(current, balance));
-        showBalanceStatus(Label2, book, state.noAdvanceMode);
-        showPeriod(*this, current);
+        after.run([&] { showBalanceStatus(Label2, book, state.noAdvanceMode); });
+        after.run([&] { showPeriod(*this, current); });
+        after.tell();
     });
     forms::ui().setMousePointer(forms::vbCustom);
 }

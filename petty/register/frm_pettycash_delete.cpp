@@ -160,9 +160,12 @@ void frmpettycash::deleteShownVoucher() {
     }
 
     editedVoucherId = 0;
-    skipOnFailure([&] { moveAfterDeletedRow(rows); });
-    skipOnFailure([this] { datPrimaryRS_Reposition(); });
-    skipOnFailure([this] { showBalanceStatus(Label2, datPrimaryRS.database(), appState().noAdvanceMode); });
+    // The deletion is stored: whatever fails from here on is told as such.
+    AfterStore after("Voucher " + std::to_string(voucherId) + " was deleted.");
+    after.run([&] { moveAfterDeletedRow(rows); });
+    after.run([this] { datPrimaryRS_Reposition(); });
+    after.run([this] { showBalanceStatus(Label2, datPrimaryRS.database(), appState().noAdvanceMode); });
+    after.tell();
 }
 
 }  // namespace petty

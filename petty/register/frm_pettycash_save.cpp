@@ -362,9 +362,12 @@ void storeVoucher(frmpettycash& w) {
         raiseOwedReposition();
         w.TellAdvanceRetally(*stored.retally);
     }
+    // The save is stored: whatever fails from here on is told as such.
+    AfterStore after("Voucher " + std::to_string(stored.voucherId) + " was saved" +
+                     (isNew ? ": do not enter it again." : "."));
     // The figures the book keeps, read once for the register and the status line.
     const std::optional<OpenPeriodSums> kept = keptOpenPeriodSums(book);
-    if (!reportOnFailure([&] {
+    if (!after.run([&] {
             try {
                 showSavedRowInRunningOrder(book, w.datPrimaryRS, stored.voucherId, versionBeforeSave, kept);
             } catch (...) {
@@ -374,11 +377,12 @@ void storeVoucher(frmpettycash& w) {
         }))
         showSavedRowAsStored();
     raiseOwedReposition();
-    showBalanceStatus(w.Label2, book, appState().noAdvanceMode, kept);
+    after.run([&] { showBalanceStatus(w.Label2, book, appState().noAdvanceMode, kept); });
     if (w.noPeriodAtLoad)
-        reportOnFailure([&] {
+        after.run([&] {
             w.setCaption(w.baseCaption + kRunningPeriodCaption + std::to_string(currentPeriodId(book)));
         });
+    after.tell();
 }
 
 }  // namespace

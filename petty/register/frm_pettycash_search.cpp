@@ -36,7 +36,9 @@ void frmpettycash::wireSearchPanel() {
     combo2Text.onKeyPress = [this](int& k) { combo2Text_KeyPress(k); };
 }
 
-void frmpettycash::Query_Click() {
+void frmpettycash::Query_Click() { searchAsPanelSays(false); }
+
+void frmpettycash::searchAsPanelSays(bool raiseFailure) {
     if (!firstSearchPending && datPrimaryRS.addingRow())
         return refuse(
             "You have added a record and not saved it yet!! Save it or cancel it before searching for vouchers!!");
@@ -64,7 +66,8 @@ void frmpettycash::Query_Click() {
         datPrimaryRS.refresh();
     };
     bool searched = true;
-    if (firstSearchPending) skipOnFailure(run);
+    if (raiseFailure) run();
+    else if (firstSearchPending) skipOnFailure(run);
     else searched = reportOnFailure(run);
     firstSearchPending = false;
     if (!searched) return;

@@ -126,7 +126,9 @@ std::string missingSchemaPart(jet::Database& db) {
         std::optional<jet::Recordset> rows;
         try {
             rows.emplace(db.openRecordset("SELECT * FROM " + table.name + " WHERE 1=0"));
-        } catch (const jet::Error&) {
+        } catch (const jet::Error& e) {
+            // A schema the disk failed to give is not a table missing.
+            if (isDiskFault(e) || isInUse(e)) throw;
             return "the table " + table.name + " is missing";
         }
         for (const std::string& column : table.columns) {

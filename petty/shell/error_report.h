@@ -3,6 +3,7 @@
 // then "Error <number> - <description>" (and a note of the window's own) in a
 // plain message box.
 #include <exception>
+#include <string>
 #include <string_view>
 
 #include "platform/forms/controls/data_control.h"
@@ -31,5 +32,32 @@ bool reportOnFailure(Step&& step, std::string_view note = {}) {
         return false;
     }
 }
+
+// The steps that show the register anew once an action is stored: a step
+// that fails is skipped, and the first failure is told once, by tell(), as
+// one that came after the store: what was stored (`stored`, e.g. "Voucher 12
+// was saved."), then that the register could not be shown anew and why
+// (because of a disk error, when it was the disk's), never as an error that
+// reads as if the action had failed.
+class AfterStore {
+public:
+    explicit AfterStore(std::string stored) : stored_(std::move(stored)) {}
+    template <class Step>
+    bool run(Step&& step) {
+        try {
+            step();
+            return true;
+        } catch (const std::exception& error) {
+            if (failure_.empty()) failure_ = failureAfterStoreMessage(stored_, error);
+            return false;
+        }
+    }
+    void tell() const;
+
+private:
+    static std::string failureAfterStoreMessage(std::string_view stored, const std::exception& error);
+    std::string stored_;
+    std::string failure_;
+};
 
 }  // namespace petty

@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/jet/disk_fault.h"
 #include "platform/jet/error.h"
 #include "platform/jet/file_name.h"
 #include "platform/jet/foreign_log.h"
@@ -18,11 +19,13 @@
 #include "platform/jet/logs_told.h"
 #include "platform/jet/recordset_state.h"
 #include "platform/jet/sqlite_statement.h"
+#include "platform/jet/trial_file_layer.h"
 #include "platform/jet/testing/own_connection.h"
 
 namespace jet {
 
 using detail::Connection;
+using detail::FileFaultWatch;
 using detail::setAsideForeignLog;
 using detail::Statement;
 
@@ -52,6 +55,30 @@ std::string passwordFromConnect(std::string_view connect) {
     return {};
 }
 
+// A connection to the book through the watched file layer. The engine opens
+// the book, and at the first read the log beside it, for reading when the
+// open for writing fails, and says nothing: one failed open (a disk that
+// failed once) would make the whole session read-only. An opening that met
+// a failed call is tried again once; when the disk fails it again, that is told.
+sqlite3* openConnection(const std::string& path, int flags) {
+    for (int attempt = 1;; ++attempt) {
+        const FileFaultWatch watch;
+        sqlite3* db = nullptr;
+        const int rc = sqlite3_open_v2(path.c_str(), &db, flags, detail::watchedFileLayer());
+        // What this read finds is left to the statements that follow (a file
+        // that is no book, another program's lock): it only opens the log.
+        if (rc == SQLITE_OK) sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        const bool diskFailed = watch.fault() && detail::isDiskFault(*watch.fault());
+        if (rc == SQLITE_OK && !diskFailed) return db;
+        if (attempt == 2 || !diskFailed) {
+            Error error = rc != SQLITE_OK ? detail::errorFromSqlite(db, rc, path) : detail::diskFaultError(*watch.fault());
+            sqlite3_close_v2(db);
+            throw error;
+        }
+        sqlite3_close_v2(db);
+    }
+}
+
 // A log the opening sets aside is told to the user by takeLogsSetAside().
 std::shared_ptr<Connection> connect(const std::string& path) {
     // Nothing is read or written while another program holds the book: its
@@ -63,18 +90,12 @@ std::shared_ptr<Connection> connect(const std::string& path) {
     // rather than failing half-way for want of a journal.
     const std::string folder = std::filesystem::path(path).parent_path().string();
     const bool writable = ::access(path.c_str(), W_OK) == 0 && ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
-    sqlite3* db = nullptr;
     // A connection is used by one thread at a time: its statements and
     // caches (Connection) are not guarded, so the engine's own lock around
     // every call of its interface would guard nothing, and it cost the save's
     // running-balance pass about a twentieth of its time.
     const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        Error error = detail::errorFromSqlite(db, rc, path);
-        sqlite3_close_v2(db);
-        throw error;
-    }
+    sqlite3* db = openConnection(path, flags);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
     // FULL: in either journal mode a commit is on disk before COMMIT returns,
@@ -319,11 +340,15 @@ std::vector<std::string> Database::checkStructure(Check depth) {
         }
     }
     std::vector<std::string> faults;
+    // The engine reports a page it failed to read as a finding ("unable to
+    // get the page"): a check that met a failed call did not run to its end.
+    const FileFaultWatch watch;
     Statement check(*connection_, full ? "PRAGMA integrity_check(20)" : "PRAGMA quick_check(20)");
     while (check.step()) {
         std::string line = check.column(0, FieldType::Text).asText();
         if (line != "ok") faults.push_back(std::move(line));
     }
+    if (watch.fault() && detail::isDiskFault(*watch.fault())) throw detail::diskFaultError(*watch.fault());
     if (full && faults.empty()) connection_->foundLeftOpen = false;
     return faults;
 }
@@ -338,6 +363,7 @@ std::vector<std::filesystem::path> Database::takeLogsSetAside() {
 void Database::checkpoint() {
     sqlite3* db = connection_->handle();
     int logged = 0, copied = 0;
+    const FileFaultWatch watch;
     const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &copied);
     if (rc != SQLITE_OK) throw detail::errorFromSqlite(db, sqlite3_extended_errcode(db), connection_->path());
     if (logged != copied) throw errors::locked();

@@ -54,7 +54,10 @@ public:
     // without regard to letter case. Errors: 3024 no such file, 3031 wrong
     // password, 3343 not a book, 3049 damaged, 3051 not readable; 3045 in use
     // by another program; 3026 or 3043 when the log beside the book could not
-    // be checked (nothing changed then: see foreign_log.h).
+    // be checked (nothing changed then: see foreign_log.h). Any answer, of
+    // any call, that the disk failed a read or an open under (the engine
+    // would call the file damaged or not openable) is 3043, or 3026 for want
+    // of room, naming the file; an opening that met one is tried again once.
     static Database open(const std::filesystem::path& path, std::string_view connect = {});
     // Creates an empty book readable by its owner only (mode 0600) and opens it.
     // Refuses (3204) when the file exists already, whatever its letter case.
@@ -81,7 +84,8 @@ public:
     // against its table (what a log applied to the wrong copy of a book
     // breaks); the structure alone (several times faster) is enough for a
     // book found as a closing leaves it, and AsNeeded checks in full only a
-    // book found left open (foundLeftOpen).
+    // book found left open (foundLeftOpen). A check the disk failed a read of
+    // raises 3043 (3026) instead: it did not run to its end.
     enum class Check { Full, AsNeeded };
     std::vector<std::string> checkStructure(Check depth = Check::Full);
     // Whether the file was found as a book is while open (write-ahead mode:

@@ -80,6 +80,12 @@ Error diskError() { return {3043, "Disk or network error."}; }
 Error diskFull() { return {3026, "Not enough space on disk."}; }
 Error engine(std::string_view detail) { return {3000, "Reserved error (" + std::string(detail) + ")."}; }
 
+Error diskFault(std::string_view what, bool full) {
+    return {full ? 3026 : 3043,
+            std::string(what) + (full ? ". Make room on the disk that holds it, then try again."
+                                      : ". Check the disk or the network share that holds it, then try again.")};
+}
+
 Error logNotChecked(std::string_view log, std::string_view folder, std::string_view cause, bool full) {
     const std::string remedy = full ? "Make room in the folder " + quoted(folder) + ", then open the book again."
                                     : "Check the disk that holds the folder " + quoted(folder) +

@@ -66,6 +66,11 @@ Error changedByAnotherUser();                          // 3197
 Error diskError();                                     // 3043
 Error diskFull();                                      // 3026
 Error engine(std::string_view detail);                 // 3000
+// A call of the disk failed where the engine took the file for damaged or
+// could not open it: `what` names the file and what failed ("Reading the file
+// '<file>' failed (Input/output error)"); says what to do. The number is that
+// of a full disk (3026, `full`) or of a disk error (3043).
+Error diskFault(std::string_view what, bool full);
 // The log beside a book could not be tried before it is applied, for
 // `cause` (which file, what failed) in `folder`; `full`: for want of room.
 // Says that nothing was changed and what to do; the number is that of a full

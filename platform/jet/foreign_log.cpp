@@ -38,7 +38,7 @@ enum class Mode { Rollback, WriteAhead, Unknown };
 // or read is noted in `watch` (and the answer then means nothing), never
 // taken for a file too short to be a book.
 std::string headerBytes(const std::filesystem::path& book) {
-    sqlite3_vfs* layer = sqlite3_vfs_find(trialFileLayer());
+    sqlite3_vfs* layer = sqlite3_vfs_find(watchedFileLayer());
     // The layer reads the name's parameters after its end: a name as the engine makes them.
     const std::unique_ptr<const char, void (*)(const char*)> name(
         sqlite3_create_filename(book.c_str(), "", "", 0, nullptr),
@@ -105,7 +105,7 @@ public:
     View(const std::filesystem::path& book, bool withLog, const FileFaultWatch& watch) : book_(book), watch_(watch) {
         const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
         const std::string name = withLog ? book.string() : "file:" + uriPath(book) + "?immutable=1";
-        const int rc = sqlite3_open_v2(name.c_str(), &db_, flags, trialFileLayer());
+        const int rc = sqlite3_open_v2(name.c_str(), &db_, flags, watchedFileLayer());
         if (rc != SQLITE_OK) {
             try {
                 fail(rc);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/jet/disk_fault.h"
 #include "platform/jet/failed_commit.h"
 #include "platform/vb/text_compare.h"
 
@@ -148,6 +149,7 @@ void Connection::markCommitsWith(int32_t userVersion) {
 
 void Connection::markCommit(int64_t changesAtBegin) {
     if (!commitMark_ || sqlite3_total_changes64(db_) == changesAtBegin) return;
+    const FileFaultWatch watch;
     const int rc = sqlite3_step(commitMark_);
     sqlite3_reset(commitMark_);
     if (rc != SQLITE_DONE) throw errorFromSqlite(db_, rc, path_);
@@ -160,6 +162,7 @@ void Connection::exec(const std::string& sql) {
 }
 
 Error errorFromSqlite(sqlite3* db, int rc, std::string_view path) {
+    if (std::optional<Error> disk = diskFaultBehind(rc)) return std::move(*disk);
     const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     switch (rc & 0xff) {
         case SQLITE_CONSTRAINT:
@@ -194,6 +197,8 @@ Statement::Statement(Connection& connection, const std::string& sql)
     : connection_(connection), sql_(sql), schema_(connection.schemaVersion()) {
     stmt_ = connection.takeIdle(sql, schema_);
     if (stmt_) return;
+    // Preparing reads the schema: a failed read is told as the disk's.
+    const FileFaultWatch watch;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(connection.handle(), sql.c_str(), static_cast<int>(sql.size()), &stmt_, &tail);
     if (rc != SQLITE_OK) throw errorFromSqlite(connection.handle(), sqlite3_extended_errcode(connection.handle()), connection.path());
@@ -210,6 +215,7 @@ Statement::~Statement() { connection_.keepIdle(sql_, stmt_, schema_); }
 
 bool Statement::step() {
     if (commitsOnItsOwn()) return stepInItsOwnTransaction();
+    const FileFaultWatch watch;
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -220,8 +226,10 @@ void Statement::fail(int extended) {
     Error error = errorFromSqlite(connection_.handle(), extended, connection_.path());
     sqlite3_reset(stmt_);
     // A commit (COMMIT, or a write outside a transaction) reported as failed
-    // must not turn up at the next start.
-    if ((extended & 0xff) == SQLITE_IOERR || (extended & 0xff) == SQLITE_FULL) forgetFailedCommit(connection_);
+    // must not turn up at the next start: whatever the disk failed at, a
+    // write or a read the engine took for damage.
+    if (error.number() == errors::diskError().number() || error.number() == errors::diskFull().number())
+        forgetFailedCommit(connection_);
     throw error;
 }
 
@@ -243,6 +251,7 @@ bool Statement::stepInItsOwnTransaction() {
     sqlite3* db = connection_.handle();
     connection_.exec("BEGIN IMMEDIATE");
     const int64_t changesAtBegin = sqlite3_total_changes64(db);
+    const FileFaultWatch watch;
     try {
         const int rc = sqlite3_step(stmt_);
         if (rc != SQLITE_DONE) fail(sqlite3_extended_errcode(db));

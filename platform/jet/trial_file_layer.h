@@ -1,9 +1,11 @@
 #pragma once
-// The file layer the trial of a log (foreign_log.h) reads through: the
-// engine's own, watched. The engine turns some failed reads into findings of
-// its full check ("unable to get the page") rather than errors, so a failed
-// read could pass for damage; here every failed call of the layer is noted,
-// and a trial that met one did not run to its end, whatever the engine said.
+// The file layer every connection to a book reads through (the trial of a
+// log, foreign_log.h, and every opening of Database): the engine's own,
+// watched. The engine turns some failed reads into errors of a damaged file
+// (SQLITE_CORRUPT) or into findings of its full check ("unable to get the
+// page"), so a failed read could pass for damage; here every failed call of
+// the layer is noted, and an answer the engine gave while one was noted is
+// the disk's, not the book's, whatever the engine said.
 // Internal to platform/jet.
 #include <optional>
 #include <string>
@@ -18,14 +20,16 @@ struct FileFault {
     int systemError = 0;  // errno, when the system said
 };
 
-// Keeps `fault` in the watch of this thread, if it has none yet.
+// Keeps `fault` in every watch of this thread that has none yet.
 void noteFault(FileFault fault);
 
-// The name to open the trial's connections with (sqlite3_open_v2's zVfs).
-const char* trialFileLayer();
+// The name to open a connection with (sqlite3_open_v2's zVfs): the watched
+// layer over the engine's default file layer of the moment (a test may put
+// another default in place; each default gets its own watched layer, once).
+const char* watchedFileLayer();
 
-// While one lives, the first failed call of the trial layer on this thread
-// is kept in it.
+// While one lives, the first failed call of the watched layer on this thread
+// is kept in it (and in the watches that enclose it).
 class FileFaultWatch {
 public:
     FileFaultWatch();
@@ -39,5 +43,9 @@ private:
     std::optional<FileFault> fault_;
     FileFaultWatch* outer_;
 };
+
+// The fault kept by the innermost watch that lives on this thread; null when
+// none lives or it saw no failed call.
+const FileFault* faultSeen();
 
 }  // namespace jet::detail

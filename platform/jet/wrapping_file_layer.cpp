@@ -88,9 +88,14 @@ int layerOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags,
     wrapper.name = name;
     wrapper.base.pMethods = nullptr;
     if (const auto hook = wrapper.layer->hooks.beforeOpen) hook(flags);
+    int opened = 0;
+    if (!outFlags) outFlags = &opened;
     const int rc = baseOf(vfs)->xOpen(baseOf(vfs), name, wrapper.real, flags, outFlags);
     if (wrapper.real->pMethods) wrapper.base.pMethods = &kMethods;
-    if (const auto hook = wrapper.layer->hooks.afterCall) hook(name, rc, false);
+    // When the open for writing fails the engine opens the file for reading
+    // instead and says nothing: that failed open is told as one.
+    const bool fellBack = rc == SQLITE_OK && (flags & SQLITE_OPEN_READWRITE) && (*outFlags & SQLITE_OPEN_READONLY);
+    if (const auto hook = wrapper.layer->hooks.afterCall) hook(name, fellBack ? SQLITE_CANTOPEN : rc, false);
     return rc;
 }
 int layerDelete(sqlite3_vfs* vfs, const char* name, int syncDir) { return baseOf(vfs)->xDelete(baseOf(vfs), name, syncDir); }
