@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -232,6 +235,23 @@ TEST(EmfRecords, ARecordShorterThanTheFixedFieldsOfItsKindIsRefusedOrDrawsNothin
         if (!ReadEmf(cut, header)) continue;
         MakeEmfSafeForLibemf2svg(cut);
         EXPECT_EQ(U32(cut, RecordBeforeEof(cut, bytes - 4)), kRealizePalette) << "read, and handed on";
+    }
+}
+
+// The inputs of the reads past the file the EMF fuzz target found in
+// libemf2svg, as committed with the fuzz corpus: refused before libemf2svg
+// sees them. Here is where such a read shows every time; the library is not
+// built with the sanitizer, which sees its reads only when they fault.
+TEST(EmfRecords, TheFuzzTargetsReproducersAreRefused) {
+    const std::filesystem::path faults = std::filesystem::path(FUZZ_CORPUS_DIR) / "platform_gdiplus_emf_fuzz" / "faults";
+    for (const char* name : {"font-record-of-16-bytes.emf", "brush-record-of-12-bytes.emf"}) {
+        SCOPED_TRACE(name);
+        std::ifstream file(faults / name, std::ios::binary);
+        ASSERT_TRUE(file.is_open());
+        const Bytes emf{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        ASSERT_TRUE(LooksLikeEmf(emf));
+        EmfHeader header;
+        EXPECT_FALSE(ReadEmf(emf, header));
     }
 }
 
