@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,10 +37,17 @@ constexpr std::int64_t kLargestSweptBitmap = std::int64_t{64} << 20;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     gdiplus::SetMaxBitmapBytes(kLargestSweptBitmap);
-    char pattern[] = "/tmp/member-sweep-fuzz-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) std::abort();
+    // In the temporary folder (scripts/fuzz gives each run one of its own
+    // through TMPDIR, which the sweep then points into this folder), removed
+    // when the run ends.
+    static std::string root = (std::filesystem::temp_directory_path() / "member-sweep-fuzz-XXXXXX").string();
+    if (::mkdtemp(root.data()) == nullptr) std::abort();
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    });
     sweep = new Sweep;
-    if (!PrepareFolders(pattern, sweep->folders)) std::abort();
+    if (!PrepareFolders(root, sweep->folders)) std::abort();
     sweep->classes = ArgumentClasses(sweep->folders);
     sweep->controls = SweptControls(sweep->folders);
     for (const SweptControl& control : sweep->controls) {

@@ -38,21 +38,46 @@ bool ReadAt(std::FILE* stream, long offset, uint8_t* buffer, size_t size) {
     return std::fseek(stream, offset, SEEK_SET) == 0 && std::fread(buffer, 1, size, stream) == size;
 }
 
-// A WBMP header: type 0, a fixed header byte, then width and height as
-// numbers of 7 bits a byte, high bit set on every byte but the last.
+// A multi-byte integer of a WBMP header as the library reads it: 7 bits a
+// byte, high bit set on every byte but the last, as many bytes as come, kept
+// in 32 bits; the end of the file ends it with what was read so far.
+uint32_t WbmpMultiByte(std::FILE* stream) {
+    uint32_t value = 0;
+    for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) {
+        value = (value << 7) | static_cast<uint32_t>(c & 0x7F);
+        if ((c & 0x80) == 0) break;
+    }
+    return value;
+}
+
+// A WBMP header, read the way the library reads it: the type (kept in 16
+// bits), a fixed header byte, while its high bit says more follow the
+// extension header bytes (each followed by a multi-byte field or by
+// parameter bytes, as its bits 5-6 say), then width and height, each kept in
+// 16 bits. The library reads an extension byte again and again at the end of
+// the file, never returning, and reads the fixed header byte from
+// uninitialised memory when the file ends before it: such a file fails.
 bool WbmpFits(std::FILE* stream, uint64_t fileBytes) {
     std::rewind(stream);
-    if (std::fgetc(stream) == EOF || std::fgetc(stream) == EOF) return true;
-    uint64_t size[2] = {0, 0};
-    for (uint64_t& value : size) {
-        for (int bytes = 0;; ++bytes) {
-            const int c = std::fgetc(stream);
-            if (c == EOF || bytes > 8) return true;
-            value = (value << 7) | static_cast<uint64_t>(c & 0x7F);
-            if ((c & 0x80) == 0) break;
+    if (static_cast<uint16_t>(WbmpMultiByte(stream)) != 0) return true;  // a type the library refuses
+    const int fixed = std::fgetc(stream);
+    if (fixed == EOF) return false;
+    for (int more = fixed & 0x80; more;) {
+        const int extension = std::fgetc(stream);
+        if (extension == EOF) return false;
+        if ((extension & 0x60) == 0x00) {
+            WbmpMultiByte(stream);
+        } else if ((extension & 0x60) == 0x60) {
+            // A parameter's identifier and value, of the sizes the byte gives.
+            const int skipped = ((extension & 0x70) >> 4) + (extension & 0x0F);
+            for (int i = 0; i < skipped && std::fgetc(stream) != EOF; ++i) {
+            }
         }
+        more = extension & 0x80;
     }
-    return DecodedSizeFits(size[0], size[1], 1, fileBytes);
+    const uint16_t width = static_cast<uint16_t>(WbmpMultiByte(stream));
+    const uint16_t height = static_cast<uint16_t>(WbmpMultiByte(stream));
+    return DecodedSizeFits(width, height, 1, fileBytes);
 }
 
 uint32_t LittleEndian32(const uint8_t* p) {

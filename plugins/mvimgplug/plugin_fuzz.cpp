@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/win/text_encoding.h"
@@ -19,14 +21,27 @@ constexpr int32_t kTiff = 18;
 constexpr int32_t kTried[] = {1, 2, 7, 8, 11, 12, 14, 15, 17, 18, 19, 23, 29, 30, 31};
 constexpr int32_t kMaxPagesVisited = 8;
 
+// The file each input is written to for the plug-in to read: in the
+// temporary folder (scripts/fuzz gives each run one of its own through
+// TMPDIR), removed when the run ends.
+const std::string& InputFile() {
+    static const std::string path = [] {
+        std::string made = (std::filesystem::temp_directory_path() /
+                            ("mvimgplug-fuzz-" + std::to_string(::getpid()) + ".input"))
+                               .string();
+        std::atexit([] { std::remove(InputFile().c_str()); });
+        return made;
+    }();
+    return path;
+}
+
 const std::u16string& InputPath() {
-    static const std::u16string path =
-        win::Utf8ToUtf16("/tmp/mvimgplug-fuzz-" + std::to_string(::getpid()) + ".input");
+    static const std::u16string path = win::Utf8ToUtf16(InputFile());
     return path;
 }
 
 bool WriteInput(const uint8_t* data, size_t size) {
-    std::FILE* out = std::fopen(win::Utf16ToUtf8(InputPath()).c_str(), "wb");
+    std::FILE* out = std::fopen(InputFile().c_str(), "wb");
     if (out == nullptr) return false;
     const bool written = std::fwrite(data, 1, size, out) == size;
     return std::fclose(out) == 0 && written;

@@ -5,12 +5,32 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "plugins/mvpdfplug/mvpdfplug.h"
 
+namespace {
+
+// The file each input is written to for the plug-in to open: in the
+// temporary folder (scripts/fuzz gives each run one of its own through
+// TMPDIR), removed when the run ends.
+const std::string& InputFile() {
+    static const std::string path = [] {
+        std::string made =
+            (std::filesystem::temp_directory_path() / ("mvpdfplug-fuzz-" + std::to_string(::getpid()) + ".pdf"))
+                .string();
+        std::atexit([] { std::remove(InputFile().c_str()); });
+        return made;
+    }();
+    return path;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/mvpdfplug-fuzz-" + std::to_string(::getpid()) + ".pdf";
+    const std::string& path = InputFile();
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return 0;
     std::fwrite(data, 1, size, file);

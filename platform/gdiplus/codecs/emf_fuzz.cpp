@@ -2,13 +2,24 @@
 // both backgrounds as they are, and once more with a sound header written
 // over their start (type, signature and a byte count that fits), so that the
 // record walk and the libraries behind it see more than refused headers.
-// The engine draws in the renderer program, where a fault of the libraries
-// costs only the file; here they run in the fuzzer's own process, behind the
-// same reading and trimming, so that a fault that gets past our checks is found.
+// The engine draws in the renderer program, under its limits, where a fault
+// of the libraries costs only the file; here each drawing runs in a process
+// of its own under the same limits, behind the same reading and trimming, so
+// that a file the program stops at a limit passes and a fault that gets past
+// our checks is found. libemf2svg is not built with the sanitizer: a read
+// past the file it is handed is seen only when it faults, so it first reads
+// a copy that ends where memory that cannot be read begins.
+#include <emf2svg.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/gdiplus/bitmap.h"
@@ -16,22 +27,47 @@
 #include "platform/gdiplus/codecs/emf_renderer.h"
 #include "platform/gdiplus/codecs/renderer/emf_drawing.h"
 #include "platform/gdiplus/codecs/testing/metafile_fuzzing.h"
+#include "platform/gdiplus/codecs/testing/renderer_limits_child.h"
 
 namespace {
 
 using namespace gdiplus;
 using namespace gdiplus::codecs;
 
+// libemf2svg over a copy of the bytes whose last byte is followed by a page
+// that cannot be read: a read past the file faults (a finding) instead of
+// taking whatever lies beyond.
+void ConvertWithNothingReadableBeyond(std::span<const std::uint8_t> emf) {
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t readable = (emf.size() + page - 1) / page * page;
+    void* mapped = ::mmap(nullptr, readable + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED || ::mprotect(static_cast<char*>(mapped) + readable, page, PROT_NONE) != 0) std::abort();
+    char* copy = static_cast<char*>(mapped) + readable - emf.size();
+    std::memcpy(copy, emf.data(), emf.size());
+    generatorOptions options{};  // as the renderer converts (emf_drawing.cpp)
+    options.svgDelimiter = true;
+    char* svg = nullptr;
+    std::size_t length = 0;
+    emf2svg(copy, emf.size(), &svg, &length, &options);
+    std::free(svg);
+    ::munmap(mapped, readable + page);
+}
+
 void DrawEverything(const std::vector<std::uint8_t>& bytes) {
     std::int32_t width = 0, height = 0;
     double dpiX = 0, dpiY = 0;
     EmfPixelSize(bytes, width, height, dpiX, dpiY);
+    bool converted = false;
     for (MetafileBackground background : {MetafileBackground::Transparent, MetafileBackground::OpaqueWhite}) {
         metafile_render::RenderRequest request;
         std::vector<std::uint8_t> trimmed;
         if (!PrepareEmfRequest(bytes, 48, 32, background, request, trimmed)) continue;
-        std::vector<std::uint32_t> pixels(48 * 32);
-        metafile_render::DrawEmf(request, trimmed, pixels.data());
+        const bool convert = !std::exchange(converted, true);
+        metafile_fuzzing::DrawUnderRendererLimits(request, [&] {
+            if (convert) ConvertWithNothingReadableBeyond(trimmed);
+            std::vector<std::uint32_t> pixels(48 * 32);
+            metafile_render::DrawEmf(request, trimmed, pixels.data());
+        });
     }
 }
 

@@ -105,9 +105,69 @@ std::optional<std::uint64_t> BitmapPixels(const ByteView& record, const BitmapFi
     return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
 }
 
+// The bytes of the fields a record of `type` has before any part whose length
+// it counts (points, bitmaps, strings): libemf2svg reads them all without
+// holding them against the record's size, so a shorter record would have
+// them read from the records after it, or from past the end of the file.
+// 8 (type and size) for a kind that has no more, or that is not defined.
+// Not here: EMR_EOF, whose palette fields libemf2svg leaves unread, and the
+// text records, which MakeEmfSafeForLibemf2svg makes draw nothing instead.
+std::uint32_t FixedFieldBytes(std::uint32_t type) {
+    switch (type) {
+        case 28: case 33: case 52: case 59: case 60: case 61: case 65: case 66: case 68:
+            return 8;  // SETMETARGN, SAVEDC, REALIZEPALETTE and the path records without fields
+        case 16: case 17: case 18: case 19: case 20: case 21: case 22: case 24: case 25:
+        case 34: case 37: case 40: case 48: case 57: case 58: case 67: case 70:
+        case 98: case 100: case 101: case 102: case 115:
+            return 12;  // one 4-byte field: the modes, colours, object and palette selections, GDICOMMENT
+        case 9: case 10: case 11: case 12: case 13: case 26: case 27: case 49: case 51: case 54:
+        case 75: case 105: case 106: case 109: case 120:
+            return 16;  // a point or size, two numbers, CREATEPALETTE up to its count of entries
+        case 15: case 50: case 110: case 112: case 113:
+            return 20;  // SETPIXELV, SETPALETTEENTRIES, NAMEDESCAPE, the ICM profiles
+        case 29: case 30: case 31: case 32: case 39: case 42: case 43: case 53:
+        case 62: case 63: case 64: case 111: case 121:
+            return 24;  // a rectangle or four numbers, CREATEBRUSHINDIRECT
+        case 2: case 3: case 4: case 5: case 6: case 38: case 41: case 56:
+        case 73: case 74: case 85: case 86: case 87: case 88: case 89: case 92: case 103:
+            return 28;  // bounds and a count, CREATEPEN, ANGLEARC
+        case 7: case 8: case 23: case 35: case 44: case 71: case 90: case 91: case 93: case 94:
+            return 32;  // bounds and two counts, a transform, the bitmap brushes' four bitmap fields
+        case 36: case 118:
+            return 36;  // MODIFYWORLDTRANSFORM, GRADIENTFILL
+        case 45: case 46: case 47: case 55: case 72:
+            return 40;  // ARC, CHORD, PIE, ARCTO, FRAMERGN
+        case 104:
+            return 48;  // PIXELFORMAT
+        case 95:
+            return 52;  // EXTCREATEPEN: the bitmap fields and the pen up to its count of styles
+        case 80:
+            return 76;  // SETDIBITSTODEVICE
+        case 81:
+            return 80;  // STRETCHDIBITS
+        case 76:
+            return 100;  // BITBLT
+        case 82:
+            return 104;  // EXTCREATEFONTINDIRECTW: its index and the LOGFONTW, face name included
+        case 77: case 114: case 116:
+            return 108;  // STRETCHBLT, ALPHABLEND, TRANSPARENTBLT
+        case 78:
+            return 128;  // MASKBLT
+        case 79:
+            return 140;  // PLGBLT
+        case 99:
+            return 340;  // CREATECOLORSPACE
+        case 122:
+            return 608;  // CREATECOLORSPACEW
+        default:
+            return 8;
+    }
+}
+
 // Every record from the header on lies inside the metafile's bytes, is a
-// whole number of 4-byte words, carries sound bitmaps whose pixels stay
-// within the budget together, and the last is EMR_EOF.
+// whole number of 4-byte words, holds the fixed fields of its kind, carries
+// sound bitmaps whose pixels stay within the budget together, and the last is
+// EMR_EOF.
 bool RecordsHoldTogether(const ByteView& emf) {
     std::uint64_t at = 0, pixels = 0;
     while (true) {
@@ -115,6 +175,7 @@ bool RecordsHoldTogether(const ByteView& emf) {
         if (!emf.U32(at, type) || !emf.U32(at + 4, size)) return false;
         if (size < 8 || size % 4 != 0 || !emf.Has(at, size)) return false;
         if ((at == 0) != (type == kEmrHeader)) return false;  // the header comes first, and once
+        if (size < FixedFieldBytes(type)) return false;
         const ByteView record = *emf.Slice(at, size);
         for (const BitmapFields& fields : BitmapsOf(type)) {
             const std::optional<std::uint64_t> count = BitmapPixels(record, fields);

@@ -2,9 +2,10 @@
 // Our own reading of an enhanced metafile (EMF) before any library sees it:
 // its header (frame, bounds, the reference device's resolution) and a walk of
 // every record. The library that draws EMF trusts the sizes in a file, so a
-// file is handed to it only when each record lies inside the file, the last
-// one ends the metafile, and every bitmap a record carries is within the
-// decoders' budget and, uncompressed, holds the pixels it claims.
+// file is handed to it only when each record lies inside the file and holds
+// the fixed fields of its kind, the last one ends the metafile, and every
+// bitmap a record carries is within the decoders' budget and, uncompressed,
+// holds the pixels it claims.
 #include <cstdint>
 #include <span>
 

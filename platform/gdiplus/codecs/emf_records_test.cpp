@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -190,6 +193,65 @@ TEST(EmfRecords, TheCopyHandedToLibemf2svgLeavesOutWhatItCannotReadSafely) {
         ASSERT_TRUE(ReadEmf(emf, header)) << "the fault lies in a metafile whose records hold together";
         MakeEmfSafeForLibemf2svg(emf);
         row.expect(emf);
+    }
+}
+
+// The bytes of the fields each kind of record has before its counted parts,
+// as the format defines them; libemf2svg reads them all whatever the
+// record's size says (a font record of 16 bytes had it read the LOGFONTW
+// past the end of the file).
+struct FixedFields {
+    std::uint32_t type, bytes;
+};
+const FixedFields kFixedFields[] = {
+    {2, 28},  {3, 28},  {4, 28},   {5, 28},   {6, 28},   {7, 32},   {8, 32},   {9, 16},   {10, 16},  {11, 16},
+    {12, 16}, {13, 16}, {15, 20},  {16, 12},  {17, 12},  {18, 12},  {19, 12},  {20, 12},  {21, 12},  {22, 12},
+    {23, 32}, {24, 12}, {25, 12},  {26, 16},  {27, 16},  {29, 24},  {30, 24},  {31, 24},  {32, 24},  {34, 12},
+    {35, 32}, {36, 36}, {37, 12},  {38, 28},  {39, 24},  {40, 12},  {41, 28},  {42, 24},  {43, 24},  {44, 32},
+    {45, 40}, {46, 40}, {47, 40},  {48, 12},  {49, 16},  {50, 20},  {51, 16},  {53, 24},  {54, 16},  {55, 40},
+    {56, 28}, {57, 12}, {58, 12},  {62, 24},  {63, 24},  {64, 24},  {67, 12},  {70, 12},  {71, 32},  {72, 40},
+    {73, 28}, {74, 28}, {75, 16},  {76, 100}, {77, 108}, {78, 128}, {79, 140}, {80, 76},  {81, 80},  {82, 104},
+    {83, 76}, {84, 76}, {85, 28},  {86, 28},  {87, 28},  {88, 28},  {89, 28},  {90, 32},  {91, 32},  {92, 28},
+    {93, 32}, {94, 32}, {95, 52},  {96, 40},  {97, 40},  {98, 12},  {99, 340}, {100, 12}, {101, 12}, {102, 12},
+    {103, 28}, {104, 48}, {105, 16}, {106, 16}, {109, 16}, {110, 20}, {111, 24}, {112, 20}, {113, 20}, {114, 108},
+    {115, 12}, {116, 108}, {118, 36}, {120, 16}, {121, 24}, {122, 608},
+};
+
+// Where the record of `size` bytes put before EMR_EOF starts in the copy.
+std::size_t RecordBeforeEof(const Bytes& emf, std::uint32_t size) { return U32(emf, 48) - 20 - size; }
+
+TEST(EmfRecords, ARecordShorterThanTheFixedFieldsOfItsKindIsRefusedOrDrawsNothing) {
+    ASSERT_FALSE(kText.empty());
+    for (const auto [type, bytes] : kFixedFields) {
+        SCOPED_TRACE("record type " + std::to_string(type) + " of " + std::to_string(bytes) + " bytes");
+        // Whole: read, and handed on as it is.
+        Bytes whole = WithRecordBeforeEof(kText, Record(type, bytes));
+        EmfHeader header;
+        ASSERT_TRUE(ReadEmf(whole, header));
+        MakeEmfSafeForLibemf2svg(whole);
+        EXPECT_EQ(U32(whole, RecordBeforeEof(whole, bytes)), type);
+        // One word short: refused, or made a record that draws nothing.
+        Bytes cut = WithRecordBeforeEof(kText, Record(type, bytes - 4));
+        if (!ReadEmf(cut, header)) continue;
+        MakeEmfSafeForLibemf2svg(cut);
+        EXPECT_EQ(U32(cut, RecordBeforeEof(cut, bytes - 4)), kRealizePalette) << "read, and handed on";
+    }
+}
+
+// The inputs of the reads past the file the EMF fuzz target found in
+// libemf2svg, as committed with the fuzz corpus: refused before libemf2svg
+// sees them. Here is where such a read shows every time; the library is not
+// built with the sanitizer, which sees its reads only when they fault.
+TEST(EmfRecords, TheFuzzTargetsReproducersAreRefused) {
+    const std::filesystem::path faults = std::filesystem::path(FUZZ_CORPUS_DIR) / "platform_gdiplus_emf_fuzz" / "faults";
+    for (const char* name : {"font-record-of-16-bytes.emf", "brush-record-of-12-bytes.emf"}) {
+        SCOPED_TRACE(name);
+        std::ifstream file(faults / name, std::ios::binary);
+        ASSERT_TRUE(file.is_open());
+        const Bytes emf{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        ASSERT_TRUE(LooksLikeEmf(emf));
+        EmfHeader header;
+        EXPECT_FALSE(ReadEmf(emf, header));
     }
 }
 

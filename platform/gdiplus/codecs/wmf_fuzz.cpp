@@ -2,9 +2,12 @@
 // drawn over both backgrounds as they are, and once more with a sound
 // metafile header written over their start (after a placeable header, when
 // they begin with one), so that the record checks and libwmf behind them see
-// more than refused headers. The engine draws in the renderer program, where
-// a fault of libwmf costs only the file; here it runs in the fuzzer's own
-// process, behind the same checks, so that a fault that gets past them is found.
+// more than refused headers. The engine draws in the renderer program, under
+// its limits, where a fault of libwmf costs only the file; here each measure
+// and drawing runs in a process of its own under the same limits, behind the
+// same checks, so that a file the program stops at a limit (libwmf is slow
+// for minutes on some legal files) passes and a fault that gets past them is
+// found.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "platform/gdiplus/codecs/renderer/wmf_drawing.h"
 #include "platform/gdiplus/codecs/wmf_records.h"
 #include "platform/gdiplus/codecs/testing/metafile_fuzzing.h"
+#include "platform/gdiplus/codecs/testing/renderer_limits_child.h"
 
 namespace {
 
@@ -27,15 +31,19 @@ void DrawEverything(const std::vector<std::uint8_t>& bytes) {
     request.kind = metafile_render::Kind::Wmf;
     request.operation = metafile_render::Operation::Measure;
     request.dpi = 96;
-    std::int32_t width = 0, height = 0;
-    metafile_render::MeasureWmf(request, safe, width, height);
+    metafile_fuzzing::DrawUnderRendererLimits(request, [&] {
+        std::int32_t width = 0, height = 0;
+        metafile_render::MeasureWmf(request, safe, width, height);
+    });
     request.operation = metafile_render::Operation::Draw;
     request.width = 48;
     request.height = 32;
     for (std::uint32_t transparent : {1u, 0u}) {
         request.transparent = transparent;
-        std::vector<std::uint32_t> pixels(48 * 32);
-        metafile_render::DrawWmf(request, safe, pixels.data());
+        metafile_fuzzing::DrawUnderRendererLimits(request, [&] {
+            std::vector<std::uint32_t> pixels(48 * 32);
+            metafile_render::DrawWmf(request, safe, pixels.data());
+        });
     }
 }
 
