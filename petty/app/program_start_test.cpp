@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -361,6 +362,53 @@ TEST_F(FirstStartTest, ABookLeftByACrashOnReadOnlyMediaOpensWithItsLogsSaves) {
         EXPECT_TRUE(jet::testing::fileBytes(book) == bookBytes) << "the book was written";
         EXPECT_TRUE(jet::testing::fileBytes(book.string() + "-wal") == logBytes) << "the log was written";
     }
+}
+
+// A backup put back over a book its program left by a crash, copied with the
+// crash's log onto read-only media: the log is not the book's and cannot be
+// moved aside there. The log-in says the book cannot be opened, naming the
+// log, what the system answered and what to do, never that the book is
+// damaged, and ends; nothing is changed.
+TEST_F(FirstStartTest, AnotherBooksLogOnReadOnlyMediaIsToldByWhatFailedNeverAsDamage) {
+    const std::filesystem::path book = bookPath(bookFolder());
+    const std::filesystem::path log = book.string() + "-wal";
+    createBook(bookFolder(), "Tea4two", "Chief9");
+    {
+        jet::Database db = openBook(book);
+        markOptionsStored(db);
+    }
+    const std::filesystem::path backup = folder / "backup.mdb";
+    std::filesystem::copy_file(book, backup);
+    jet::testing::crashAfter(book, std::string(kBookConnect.substr(std::string_view(";pwd=").size())),
+                             [](jet::Database& db) { db.execute("INSERT INTO changelog ([user], [changelog]) VALUES ('x', 'a save')"); });
+    std::filesystem::copy_file(backup, book, std::filesystem::copy_options::overwrite_existing);
+    const std::string bookBytes = jet::testing::fileBytes(book), logBytes = jet::testing::fileBytes(log);
+    // As root the folder is a read-only mount; otherwise one this user may not change.
+    const bool readOnlyMount = ::geteuid() == 0;
+    const int result = files::testing::runWithReadOnlyFolder(bookFolder(), [&] {
+        forms::AgreeingUi agreeing;
+        forms::ScopedUi use(agreeing);
+        if (!startProgram(bookFolder())) return std::fprintf(stderr, "not started\n"), 1;
+        forms::user::typeText(login().Text1, "Tea4two");
+        try {
+            forms::user::pressKey(login().Text1, forms::vbKeyReturn);
+            return std::fprintf(stderr, "logged in\n"), 2;
+        } catch (const forms::ProgramEnded&) {
+        }
+        const std::string& told = agreeing.messages.back();
+        std::fprintf(stderr, "told: %s\n", told.c_str());
+        const std::string remedy = readOnlyMount ? "Copy the folder " + bookFolder().string() + " to a place that can be written"
+                                                 : "Ask for the right to change it";
+        for (const std::string& part : {"The book " + book.string() + " cannot be opened: The log '" + log.string() + "'",
+                                        std::string(std::strerror(readOnlyMount ? EROFS : EACCES)), remedy})
+            if (told.find(part) == std::string::npos) return std::fprintf(stderr, "not said: %s\n", part.c_str()), 3;
+        if (told.find("damaged") != std::string::npos) return 4;
+        return 0;
+    });
+    if (result == files::testing::kNoReadOnlyView) GTEST_SKIP() << "no read-only view of a folder can be made here";
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(jet::testing::fileBytes(book) == bookBytes) << "the book was written";
+    EXPECT_TRUE(jet::testing::fileBytes(log) == logBytes) << "the log was written";
 }
 
 TEST_F(FirstStartTest, TemporaryFilesOfAKilledWriteAreClearedAtStart) {

@@ -128,7 +128,7 @@ std::string missingSchemaPart(jet::Database& db) {
             rows.emplace(db.openRecordset("SELECT * FROM " + table.name + " WHERE 1=0"));
         } catch (const jet::Error& e) {
             // A schema the disk failed to give is not a table missing.
-            if (isDiskFault(e) || isInUse(e)) throw;
+            if (isNotTheBooksFault(e)) throw;
             return "the table " + table.name + " is missing";
         }
         for (const std::string& column : table.columns) {
@@ -153,7 +153,7 @@ std::string bookDamage(jet::Database& db) {
         if (std::string missing = missingSchemaPart(db); !missing.empty()) return missing;
         return badVoucherValue(db);
     } catch (const jet::Error& e) {
-        if (isDiskFault(e) || isInUse(e)) throw;
+        if (isNotTheBooksFault(e)) throw;
         return e.description();
     }
 }
@@ -201,6 +201,18 @@ std::string diskFaultMessage(const std::filesystem::path& bookFile, const jet::E
     const jet::Error plain = full ? jet::errors::diskFull() : jet::errors::diskError();
     if (error.description() != plain.description()) message += ". " + error.description();
     return message;
+}
+
+bool isRefusedBySystem(const jet::Error& error) {
+    return error.number() == jet::errors::cannotOpenFile({}).number();
+}
+
+bool isNotTheBooksFault(const jet::Error& error) { return isDiskFault(error) || isRefusedBySystem(error) || isInUse(error); }
+
+std::string bookNotOpenedMessage(const std::filesystem::path& bookFile, const jet::Error& error) {
+    if (isInUse(error)) return bookInUseMessage(bookFile, error);
+    if (isDiskFault(error)) return diskFaultMessage(bookFile, error);
+    return "The book " + bookFile.string() + " cannot be opened: " + error.description();
 }
 
 std::string logSetAsideMessage(const std::filesystem::path& bookFile, const std::filesystem::path& setAsideAs) {

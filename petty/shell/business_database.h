@@ -33,8 +33,8 @@ public:
 // fault of the file's structure, a table or column the program needs that is
 // missing, or an amount beyond what the program can hold (with its voucher
 // number). Checked at log-in, before anything of the book is shown. A fault
-// of the disk, or another program's lock, met on the way is raised, not
-// taken for damage.
+// of the disk, the system's refusal or another program's lock, met on the
+// way is raised, not taken for damage.
 std::string bookDamage(jet::Database& db);
 
 // "The book <file> is damaged or is not an Ostrelle book: <found>".
@@ -47,6 +47,17 @@ bool isDiskFault(const jet::Error& error);
 // reported an error"), then what the opening said of it when it said more
 // (the log beside the book that could not be checked: which folder, what to do).
 std::string diskFaultMessage(const std::filesystem::path& bookFile, const jet::Error& error);
+
+// Whether the system refused the book or a file beside it (no right to open
+// or change it, read-only media): not the book's fault, so never called
+// damaged; the book opens once that is put right.
+bool isRefusedBySystem(const jet::Error& error);
+// Whether the error is the disk's, the system's refusal or another program's
+// hold on the book: the book itself may be sound.
+bool isNotTheBooksFault(const jet::Error& error);
+// What the user is told when the book cannot be opened for any of those:
+// "The book <file> cannot be opened: ..." or "... is in use by another program ...".
+std::string bookNotOpenedMessage(const std::filesystem::path& bookFile, const jet::Error& error);
 
 // What the user is told of a log found beside the book that was not the
 // book's own and was set aside as `setAsideAs` by the opening: the saves in

@@ -34,8 +34,8 @@ std::string nameOrUnknown(const jet::Value& value) { return value.isNull() ? "Un
 // book that was not its own and was set aside (at this opening, or at an
 // earlier one of this run) is told first. A sound book made before
 // it kept its status figures is given them here; one that cannot take them
-// (read-only) has them summed instead. A fault of the disk, or another
-// program's hold on the book, is raised.
+// (read-only) has them summed instead. A fault of the disk, the system's
+// refusal, or another program's hold on the book, is raised.
 std::string damageOfBook(const std::filesystem::path& book) {
     try {
         jet::Database db = openBook(book);
@@ -50,7 +50,7 @@ std::string damageOfBook(const std::filesystem::path& book) {
         }
         return damage;
     } catch (const jet::Error& e) {
-        if (isDiskFault(e) || isInUse(e)) throw;
+        if (isNotTheBooksFault(e)) throw;
         return e.description();
     }
 }
@@ -125,11 +125,12 @@ void STARTUPpettycash::Command1_Click() {
     state.enteredPassword = vb::ucase(vb::trim(Text1.text()));
     // A book that cannot be used is named as such; "Access denied" is for a
     // wrong password only.
-    // A full or failing disk, or another program holding the book, is named
-    // as such: the book itself may be sound.
+    // A full or failing disk, the system's refusal (read-only media, no
+    // right to a file), or another program holding the book, is named as
+    // such: the book itself may be sound.
     const std::filesystem::path book = resolveProgramPath(state.businessDbPath);
     std::string damage;
-    std::string cannotOpen;  // the disk's fault, or another program's hold on the book
+    std::string cannotOpen;  // the disk's fault, the system's refusal, or another program's hold on the book
     bool accepted = false;
     try {
         damage = damageOfBook(book);
@@ -137,14 +138,14 @@ void STARTUPpettycash::Command1_Click() {
             try {
                 accepted = CheckLogin();
             } catch (const jet::Error& e) {
-                if (isDiskFault(e) || isInUse(e)) throw;
+                if (isNotTheBooksFault(e)) throw;
                 damage = e.description();
             } catch (const std::exception& e) {
                 damage = e.what();
             }
         }
     } catch (const jet::Error& e) {
-        cannotOpen = isInUse(e) ? bookInUseMessage(book, e) : diskFaultMessage(book, e);
+        cannotOpen = bookNotOpenedMessage(book, e);
     }
     if (!cannotOpen.empty()) {
         forms::ui().beep();

@@ -52,7 +52,8 @@ class Database {
 public:
     // Opens an existing book; never creates one. The file name is matched
     // without regard to letter case. Errors: 3024 no such file, 3031 wrong
-    // password, 3343 not a book, 3049 damaged, 3051 not readable; 3045 in use
+    // password, 3343 not a book, 3049 damaged, 3051 not readable, or another
+    // book's log beside it that the system refuses to move aside; 3045 in use
     // by another program; 3026 or 3043 when the log beside the book could not
     // be checked (nothing changed then: see foreign_log.h). Any answer, of
     // any call, that the disk failed a read or an open under (the engine

@@ -23,7 +23,8 @@ std::string whatFailed(const FileFault& fault) {
         default: break;
     }
     if (fault.index) return "Making the log's index for";
-    return (fault.result & 0xff) == SQLITE_CANTOPEN ? "Opening" : "Reading";
+    const int primary = fault.result & 0xff;
+    return primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY ? "Opening" : "Reading";
 }
 
 }  // namespace

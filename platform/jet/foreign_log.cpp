@@ -69,6 +69,12 @@ Mode modeOf(const std::string& header) {
     return header[kWriteVersionOffset] == kWriteAheadMode ? Mode::WriteAhead : Mode::Unknown;
 }
 
+// What to do where the book's folder cannot be written (read-only media).
+std::string copyToWritablePlace(const std::string& folder) {
+    return "Copy the folder " + folder +
+           " to a place that can be written, such as a folder on this computer's disk, and open the book there.";
+}
+
 // Why a trial could not run, as the user is to be told: the failed call the
 // file layer saw, else what the engine said.
 [[noreturn]] void cannotCheck(const std::optional<FileFault>& seen, sqlite3* db, int rc,
@@ -90,9 +96,7 @@ Mode modeOf(const std::string& header) {
     if (fault.index && !full && ::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0)
         throw Error(3043, "The latest saves of the book are in its log '" + log + "', which cannot be read here: the log's index '" +
                               index + "' is not beside it, and the folder '" + folder +
-                              "' cannot be written to make it. Nothing was changed. Copy the folder " + folder +
-                              " to a place that can be written, such as a folder on this computer's disk, and open the "
-                              "book there.");
+                              "' cannot be written to make it. Nothing was changed. " + copyToWritablePlace(folder));
     throw errors::logNotChecked(log, folder, cause + " (" + reason + ")", full);
 }
 
@@ -247,9 +251,7 @@ std::filesystem::path setAside(const std::filesystem::path& book, const std::fil
     std::error_code ec;
     const std::filesystem::path stale = staleName(book);
     std::filesystem::rename(log, stale, ec);
-    if (ec)
-        throw Error(3051, "The log file '" + log.string() + "' does not belong to the book '" + book.string() +
-                              "' and cannot be moved aside (" + ec.message() + "). Remove it, then open the book again.");
+    if (ec) throw logNotMovedAside(log, stale, ec.value());
     // The index of the log's pages: of no use without the log.
     std::filesystem::remove(book.string() + "-shm", ec);
     return stale;
@@ -295,6 +297,23 @@ LogCheck setAsideForeignLog(const std::filesystem::path& book) {
         case Verdict::Belongs: check.provedSound = tried; break;
     }
     return check;
+}
+
+Error logNotMovedAside(const std::filesystem::path& log, const std::filesystem::path& stale, int systemError) {
+    const std::string folder = log.parent_path().string();
+    const std::string what = "The log '" + log.string() +
+                             "' beside the book was not written for it and is to be moved aside as '" + stale.string() +
+                             "' before the book is opened, but moving it failed (" + std::strerror(systemError) +
+                             "). Nothing was changed";
+    switch (systemError) {
+        case EROFS:
+            return Error(3051, what + ": the folder '" + folder + "' cannot be written here. " + copyToWritablePlace(folder));
+        case EACCES:
+        case EPERM:
+            return Error(3051, what + ": you may not change the folder '" + folder +
+                                   "'. Ask for the right to change it, or move the log out of it, then open the book again.");
+        default: return errors::diskFault(what, systemError == ENOSPC || systemError == EDQUOT);
+    }
 }
 
 HeaderMark headerMarkOf(std::string_view identity) {

@@ -33,6 +33,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/jet/error.h"
 #include "platform/jet/files_seen.h"
 
 namespace jet::detail {
@@ -52,11 +53,18 @@ struct LogCheck {
 // Moves a log (and its shared-memory index) that does not belong to `book`
 // out of the engine's way, keeping the log as "<book>-wal.stale" (a number
 // added when that name is taken). Errors, with the book and the log left as
-// they were: 3051 naming the log when it cannot be moved; 3049 when the book
+// they were: when the log cannot be moved, logNotMovedAside(); 3049 when the book
 // is damaged with or without the log; 3026 (no room) or 3043 (a read or write
 // failed) when the trial could not run, naming the file and what to do.
 // Call only while no other program has the book open (lock_holder.h).
 LogCheck setAsideForeignLog(const std::filesystem::path& book);
+
+// Why a log that is not the book's could not be moved to `stale`, the system
+// having answered `systemError` (errno), naming the log and what to do, and
+// that nothing was changed: 3051 where the system refuses to change the
+// folder (read-only media: copy the folder to a writable place; no right to
+// change it); else the disk's fault, 3043 (3026 for want of room).
+Error logNotMovedAside(const std::filesystem::path& log, const std::filesystem::path& stale, int systemError);
 
 // The name of the row of the book's properties that holds its identity: a
 // random text given to each book when it is made, the same in every copy of

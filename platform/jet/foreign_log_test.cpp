@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -18,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/files/testing/read_only_view.h"
 #include "platform/jet/database.h"
 #include "platform/jet/test_support.h"
 #include "platform/jet/testing/crashed_book.h"
@@ -457,6 +460,70 @@ TEST_F(ForeignLogTest, LogsSetAsideOneAfterTheOtherAreAllKept) {
     const std::vector<std::filesystem::path> kept = logsSetAsideBeside(book());
     ASSERT_EQ(kept, names);
     for (size_t i = 0; i < kept.size(); ++i) EXPECT_TRUE(fileBytes(kept[i]) == logs[i]) << kept[i];
+}
+
+// Another book's log beside a book on read-only media (a backup put back over
+// a crashed book, then copied to a CD): it cannot be moved aside there, so the
+// opening refuses, naming the log, the system's answer and what to do, and
+// changes nothing; never an error that reads as a damaged book.
+TEST_F(ForeignLogTest, ALogThatCannotBeMovedAsideIsToldByWhatFailedAndChangesNothing) {
+    const std::filesystem::path backup = folder / "backup.mdb";
+    std::filesystem::copy_file(book(), backup);
+    crashWithSaves();
+    std::filesystem::copy_file(backup, book(), std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(backup);
+    const std::string bookBytes = fileBytes(book()), logBytes = fileBytes(log());
+    // As root the folder is a read-only mount; otherwise one this user may not change.
+    const int refusal = ::geteuid() == 0 ? EROFS : EACCES;
+    const int result = files::testing::runWithReadOnlyFolder(folder.path(), [&] {
+        try {
+            open();
+            return std::fprintf(stderr, "opened\n"), 1;
+        } catch (const Error& e) {
+            const Error expected = detail::logNotMovedAside(log(), folder / "business.mdb-wal.stale", refusal);
+            if (e.number() != 3051 || e.description() != expected.description())
+                return std::fprintf(stderr, "told: %s\nnot: %s\n", e.what(), expected.description().c_str()), 2;
+        }
+        return 0;
+    });
+    if (result == files::testing::kNoReadOnlyView) GTEST_SKIP() << "no read-only view of a folder can be made here";
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(fileBytes(book()) == bookBytes) << "the book was written";
+    EXPECT_TRUE(fileBytes(log()) == logBytes) << "the log was written";
+    EXPECT_EQ(logsSetAsideBeside(book()), std::vector<std::filesystem::path>());
+}
+
+// What failing to move a log aside is told as: by the log, the system's
+// answer and what to do; the system's refusal to change the folder, or the
+// disk's fault. Never damage.
+TEST(LogNotMovedAsideTest, NamesTheLogWhatFailedAndWhatToDo) {
+    const std::filesystem::path log = "/media/cd/Books/business.mdb-wal";
+    const std::filesystem::path stale = "/media/cd/Books/business.mdb-wal.stale";
+    struct Case {
+        int systemError;
+        int number;
+        const char* remedy;
+    };
+    const Case cases[] = {
+        {EROFS, 3051,
+         "Nothing was changed: the folder '/media/cd/Books' cannot be written here. Copy the folder /media/cd/Books to a "
+         "place that can be written"},
+        {EACCES, 3051, "Nothing was changed: you may not change the folder '/media/cd/Books'. Ask for the right to change it"},
+        {EPERM, 3051, "you may not change the folder '/media/cd/Books'"},
+        {EIO, 3043, "Nothing was changed. Check the disk or the network share that holds it, then try again."},
+        {ENOSPC, 3026, "Nothing was changed. Make room on the disk that holds it, then try again."},
+    };
+    for (const Case& c : cases) {
+        const Error error = detail::logNotMovedAside(log, stale, c.systemError);
+        SCOPED_TRACE(error.description());
+        EXPECT_EQ(error.number(), c.number);
+        EXPECT_EQ(error.description().rfind("The log '" + log.string() + "' beside the book was not written for it and is "
+                                            "to be moved aside as '" + stale.string() + "' before the book is opened, "
+                                            "but moving it failed (" + std::strerror(c.systemError) + ")", 0),
+                  0u);
+        EXPECT_NE(error.description().find(c.remedy), std::string::npos);
+        EXPECT_EQ(error.description().find("damaged"), std::string::npos);
+    }
 }
 
 // Another program that lets go of the book while the opening waits for it:

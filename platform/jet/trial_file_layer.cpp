@@ -1,6 +1,7 @@
 #include "platform/jet/trial_file_layer.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <map>
@@ -16,14 +17,27 @@ namespace {
 
 thread_local FileFaultWatch* currentWatch = nullptr;
 
+// Whether the system refuses to let `file` be written: read-only media, or a
+// file or folder this program may not change. Asked of the file itself, as the
+// error left by the refused open may be long overwritten when the engine
+// answers for the index again.
+bool mayNotBeWritten(const std::string& file) {
+    if (::access(file.c_str(), W_OK) == 0) return false;
+    return errno == EROFS || errno == EACCES || errno == EPERM;
+}
+
 void noteFailure(const char* file, int result, bool index) {
     // A short read is the end of a file; busy is another connection's lock.
     if (result == SQLITE_OK || result == SQLITE_IOERR_SHORT_READ || result == SQLITE_BUSY || !currentWatch) return;
-    // An index that may only be read (read-only media): the engine reads it
-    // so, or keeps its own copy in memory, and says so itself when it cannot.
-    if (index && (result & 0xff) == SQLITE_READONLY) return;
     const int systemError = errno;
-    noteFault({file ? file : "", index, result, systemError});
+    const std::string name = file ? file : "";
+    // A file or index the engine could have for reading only. Where the
+    // medium or the file's rights refuse writing, that is no fault: the
+    // engine reads it so (the index in a copy of its own when need be) and
+    // says so itself when it cannot. Where it may be written, the open for
+    // writing failed: the disk's fault, or the session would stay read-only.
+    if ((result & 0xff) == SQLITE_READONLY && mayNotBeWritten(index ? name + "-shm" : name)) return;
+    noteFault({name, index, result, systemError});
 }
 
 }  // namespace

@@ -93,9 +93,10 @@ int layerOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags,
     const int rc = baseOf(vfs)->xOpen(baseOf(vfs), name, wrapper.real, flags, outFlags);
     if (wrapper.real->pMethods) wrapper.base.pMethods = &kMethods;
     // When the open for writing fails the engine opens the file for reading
-    // instead and says nothing: that failed open is told as one.
+    // instead and says nothing: that refused open is told, as a file had for
+    // reading only.
     const bool fellBack = rc == SQLITE_OK && (flags & SQLITE_OPEN_READWRITE) && (*outFlags & SQLITE_OPEN_READONLY);
-    if (const auto hook = wrapper.layer->hooks.afterCall) hook(name, fellBack ? SQLITE_CANTOPEN : rc, false);
+    if (const auto hook = wrapper.layer->hooks.afterCall) hook(name, fellBack ? SQLITE_READONLY : rc, false);
     return rc;
 }
 int layerDelete(sqlite3_vfs* vfs, const char* name, int syncDir) { return baseOf(vfs)->xDelete(baseOf(vfs), name, syncDir); }

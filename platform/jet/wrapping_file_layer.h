@@ -17,7 +17,8 @@ struct FileLayerHooks {
     // After every call that can fail for the disk's sake, with its result and
     // the file's name as the engine gave it (null for a nameless temporary);
     // an open for writing that the engine made for reading instead (the
-    // system refused the first) comes as SQLITE_CANTOPEN;
+    // system refused the first) comes as SQLITE_READONLY, with errno the
+    // system's answer to the open for writing;
     // `index`: the log's shared-memory index (made, grown, mapped, locked).
     void (*afterCall)(const char* file, int result, bool index) = nullptr;
     // Before a file is opened, with the engine's open flags (what kind of
