@@ -265,6 +265,13 @@ std::int16_t WithinLimit(std::int16_t size, double limit) {
     return static_cast<std::int16_t>(size < 0 ? -largest : largest);
 }
 
+// The widest a font of `height` may be. Glyphs of a font many times wider
+// than it is tall are beyond what FreeType renders; libwmf does not look at
+// its error and reads the missing glyph's pixels through a null pointer. No
+// writer makes a font more than a few times as wide as it is tall.
+constexpr double kWidestFontPerHeight = 8;
+double WidestFor(std::int16_t height) { return kWidestFontPerHeight * std::abs(static_cast<int>(height)); }
+
 // Where a blit keeps its destination's height, then width, y and x (in
 // parameter words, one after the other), or nullopt for a record that is no
 // blit. The blits without a bitmap have a reserved word before them.
@@ -324,8 +331,10 @@ void MakeWmfSafeForLibwmf(std::span<std::uint8_t> bytes) {
         // A height of 0 asks for the font's default size, which libwmf lays
         // out for minutes: it gets a height of its own.
         const std::int16_t height = r.S(0) == 0 ? -kDefaultFontHeight : r.S(0);
-        SetU16(bytes, at + kRecordFieldsBytes, static_cast<std::uint16_t>(WithinLimit(height, limit.down)));
-        SetU16(bytes, at + kRecordFieldsBytes + 2, static_cast<std::uint16_t>(WithinLimit(r.S(1), limit.across)));
+        const std::int16_t heldHeight = WithinLimit(height, limit.down);
+        SetU16(bytes, at + kRecordFieldsBytes, static_cast<std::uint16_t>(heldHeight));
+        SetU16(bytes, at + kRecordFieldsBytes + 2,
+               static_cast<std::uint16_t>(WithinLimit(r.S(1), std::min(limit.across, WidestFor(heldHeight)))));
         // The face name (from the tenth word on, at most 32 bytes) ends in a NUL within its record.
         constexpr std::uint64_t kFaceAt = kRecordFieldsBytes + 9 * 2, kFaceBytes = 32;
         if (r.bytes.size() <= kFaceAt) return true;

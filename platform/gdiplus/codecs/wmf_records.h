@@ -28,7 +28,9 @@ bool ReadWmf(std::span<const std::uint8_t> wmf);
 // font's units, the smallest of those the file sets) is made as tall or as
 // wide as the picture, so that libwmf never lays out glyphs of millions of
 // pixels, and a font of the default height (0) is 12 units tall, which
-// libwmf would lay out for minutes; a bitmap drawn mirrored (a destination
+// libwmf would lay out for minutes; a font is at most 8 times as wide as it
+// is tall, as libwmf reads a glyph FreeType could not render through a null
+// pointer; a bitmap drawn mirrored (a destination
 // of negative height or width), which libwmf takes seconds to draw, covers
 // the same place the right way round; a face name ends within its record; the header's size and largest
 // record are the ones the records have.

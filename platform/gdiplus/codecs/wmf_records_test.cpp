@@ -100,7 +100,7 @@ TEST(WmfRecords, BitmapsTogetherBeyondTheBudgetAreRefused) {
 }
 
 // The copy handed to libwmf: the fonts' heights and widths held to the
-// picture's size in their units, face names ended, the header's counts true.
+// picture's size in their units, their widths to 8 times their heights, face names ended, the header's counts true.
 TEST(WmfRecords, FontsLargerThanThePictureAreMadeAsLargeAsThePicture) {
     const struct {
         const char* what;
@@ -116,7 +116,12 @@ TEST(WmfRecords, FontsLargerThanThePictureAreMadeAsLargeAsThePicture) {
          -8, 0},
         {"a font of -32768 without a frame", {wmfCreateFont(-32768, -32768)}, 0, -32767, -32767},
         {"a font taller than a window of 32767 x 1", {kAnisotropic, {0x020C, {1, 32767}}, wmfCreateFont(20, 20)}, 60,
-         1, 20},
+         1, 8},
+        {"a font 64 times as wide as tall", {wmfCreateFont(-10, 640)}, 60, -10, 80},
+        {"a font 64 times as wide as tall, of a negative width", {wmfCreateFont(-10, -640)}, 60, -10, -80},
+        {"a font 8 times as wide as tall", {wmfCreateFont(-10, 80)}, 60, -10, 80},
+        {"a font thousands of times as wide as a window of 32767 x 1 is tall",
+         {kAnisotropic, {0x020C, {1, 32767}}, wmfCreateFont(21268, 28257)}, 60, 1, 8},
         {"a font of twips in a frame of 100 an inch", {{0x0103, {6}}, wmfCreateFont(-240)}, 60, -240, 0},
         {"a font larger than twips of the frame", {{0x0103, {6}}, wmfCreateFont(-1000)}, 60, -864, 0},
     };

@@ -33,16 +33,6 @@ bool parse(const char* text, unsigned long long& value) {
 }
 
 #ifdef RENDERER_UNDER_ASAN
-// The program's resident memory in bytes, from /proc/self/statm.
-std::uint64_t residentBytes() {
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (!statm) return 0;
-    unsigned long long size = 0, resident = 0;
-    const bool read = std::fscanf(statm, "%llu %llu", &size, &resident) == 2;
-    std::fclose(statm);
-    return read ? resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) : 0;
-}
-
 // Lowered by LowerMemoryLimit while the watch runs.
 std::atomic<std::uint64_t> watchedLimit{0};
 
@@ -50,7 +40,7 @@ void watchResidentMemory(std::uint64_t limit) {
     watchedLimit = limit;
     std::thread([] {
         for (;;) {
-            if (residentBytes() > watchedLimit.load()) ::_exit(3);
+            if (ResidentBytes() > watchedLimit.load()) ::_exit(3);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }).detach();
@@ -68,6 +58,15 @@ bool limitWithinInherited(int resource, rlim_t soft, rlim_t hard) {
 }
 
 }  // namespace
+
+std::uint64_t ResidentBytes() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    unsigned long long size = 0, resident = 0;
+    const bool read = std::fscanf(statm, "%llu %llu", &size, &resident) == 2;
+    std::fclose(statm);
+    return read ? resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) : 0;
+}
 
 bool ApplyProcessLimits(int argc, char** argv) {
     unsigned long long cpuSeconds = 0, memoryBytes = 0;

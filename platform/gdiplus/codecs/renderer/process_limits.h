@@ -20,4 +20,8 @@ bool ApplyProcessLimits(int argc, char** argv);
 // raises it. False when it cannot be set.
 bool LowerMemoryLimit(std::uint64_t bytes);
 
+// The bytes the process has resident (from /proc/self/statm); 0 when /proc
+// cannot tell.
+std::uint64_t ResidentBytes();
+
 }  // namespace gdiplus::codecs::metafile_render

@@ -25,19 +25,9 @@ using Clock = std::chrono::steady_clock;
 // AddressSanitizer (process_limits.cpp): the memory limit, not a fault.
 constexpr int kOutOfMemoryStatus = 3;
 
-// Bytes this process has resident; 0 when /proc cannot tell.
-std::uint64_t ResidentBytes() {
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (!statm) return 0;
-    unsigned long long size = 0, resident = 0;
-    const bool read = std::fscanf(statm, "%llu %llu", &size, &resident) == 2;
-    std::fclose(statm);
-    return read ? resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) : 0;
-}
-
 [[noreturn]] void RunChild(const MetafileRendererLimits& limits, const std::function<void()>& draw) {
     std::string cpu = std::to_string(limits.cpuSeconds);
-    std::string memory = std::to_string(limits.memoryBytes + ResidentBytes());
+    std::string memory = std::to_string(limits.memoryBytes + metafile_render::ResidentBytes());
     char name[] = "drawing";
     char* arguments[] = {name, cpu.data(), memory.data(), nullptr};
     if (!metafile_render::ApplyProcessLimits(3, arguments)) ::_exit(2);
