@@ -4,19 +4,25 @@
 // log-in runs through, the user is told either nothing (logged in) or that
 // the disk is full or reported an error; never that the book is damaged.
 // Afterwards the same book is sound and opens, with every voucher, for
-// writing.
+// writing. A book left by a crash, its own log beside it, is put back before
+// each run and goes through the program's start as well; afterwards a log-in
+// finds every save of the log and saves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "petty/shell/business_database.h"
+#include "petty/shell/crashed_book_test_support.h"
 #include "petty/shell/form_instances.h"
 #include "petty/shell/shell_test_support.h"
 #include "petty/shell/startup_pettycash.h"
+#include "petty/shell/stored_options_mark.h"
 #include "platform/forms/agreeing_ui.h"
 #include "platform/forms/test_support.h"
 #include "platform/jet/error.h"
@@ -52,18 +58,15 @@ protected:
         const int64_t vouchers = voucherCount();
         for (int n = 1; n < 500; ++n) {
             formInstances().releaseAll();  // the book closes: the next log-in opens it afresh
+            if (crashed) crashed->putBack();
             forms::AgreeingUi agreeing;
             forms::ScopedUi use(agreeing);
-            STARTUPpettycash& window = formInstances().get<STARTUPpettycash>();
-            window.show();
-            forms::user::typeText(window.Text1, testing::kNormalPassword);
-            armNth(n);
-            bool loggedIn = true;
-            try {
-                forms::user::pressKey(window.Text1, forms::vbKeyReturn);
-            } catch (const forms::ProgramEnded&) {
-                loggedIn = false;
-            }
+            const bool loggedIn = logIn([&] {
+                armNth(n);
+                // The program's start opens the book before the log-in window,
+                // which reads nothing of it.
+                if (crashed && crashedThroughTheStart) firstRunOf(book);
+            });
             const bool failed = failedNow();
             disarm();
             if (loggedIn) {
@@ -72,8 +75,12 @@ protected:
                 EXPECT_FALSE(db.readOnly()) << "fault " << n;
             }
             formInstances().releaseAll();
-            for (const std::string& m : agreeing.messages)
-                EXPECT_EQ(m.find("damaged"), std::string::npos) << "fault " << n << ": " << m;
+            expectNoneTellsDamage(agreeing.messages, n);
+            if (crashed) {
+                EXPECT_EQ(jet::testing::logsSetAsideBeside(book), std::vector<std::filesystem::path>())
+                    << "fault " << n << ": the book's own log was set aside";
+                expectTheLogsSavesFoundAndASaveTaken(n);
+            }
             if (!loggedIn) {
                 EXPECT_TRUE(failed) << "fault " << n;
                 EXPECT_FALSE(agreeing.messages.empty());
@@ -90,6 +97,52 @@ protected:
         }
         ADD_FAILURE() << "the log-in never ran through";
         return 0;
+    }
+
+    // Shows the log-in window, types the password, runs `beforeEnter` and
+    // presses Enter. False when the program ended.
+    bool logIn(const std::function<void()>& beforeEnter) {
+        STARTUPpettycash& window = formInstances().get<STARTUPpettycash>();
+        window.show();
+        forms::user::typeText(window.Text1, testing::kNormalPassword);
+        beforeEnter();
+        try {
+            forms::user::pressKey(window.Text1, forms::vbKeyReturn);
+        } catch (const forms::ProgramEnded&) {
+            return false;
+        }
+        return true;
+    }
+
+    static void expectNoneTellsDamage(const std::vector<std::string>& messages, int n) {
+        for (const std::string& m : messages)
+            for (const char* damage : {"damaged", "corrupt", "not an Ostrelle book"})
+                EXPECT_EQ(m.find(damage), std::string::npos) << "fault " << n << ": " << m;
+    }
+
+    // The book left by a crash with `saves` saves in its own log, put back before each run.
+    void leaveCrashedWithSaves(int saves) {
+        testing::crashWithSaves(bookPath(folder.path()), saves);
+        crashed.emplace(bookPath(folder.path()));
+        savesInTheLog = saves;
+    }
+
+    // On a mended disk, a log-in finds every save of the crashed book's log,
+    // and the book takes a save beside the session.
+    void expectTheLogsSavesFoundAndASaveTaken(int n) {
+        const std::filesystem::path book = bookPath(folder.path());
+        {
+            forms::AgreeingUi agreeing;
+            forms::ScopedUi use(agreeing);
+            EXPECT_TRUE(logIn([] {})) << "fault " << n;
+            expectNoneTellsDamage(agreeing.messages, n);
+            jet::Database db = openBook(book);
+            EXPECT_FALSE(db.readOnly()) << "fault " << n;
+            EXPECT_NO_THROW(db.execute("INSERT INTO changelog ([user], [changelog]) VALUES ('x', 'after the fault')"))
+                << "fault " << n;
+            formInstances().releaseAll();
+        }
+        EXPECT_EQ(testing::savesIn(book), savesInTheLog) << "fault " << n << ": a save of the log was lost";
     }
 
     int64_t voucherCount() const {
@@ -114,10 +167,17 @@ protected:
         return sweep([&](int n) { calls.failNth(call, n, EIO); }, [&] { return calls.failed(); },
                      [&] { calls.disarm(); },
                      [&](const std::string& m) {
-                         return m.rfind(diskError() + ". ", 0) == 0 &&
-                                m.find("Check the disk or the network share") != std::string::npos;
+                         // "... or the network share that holds it", or for a
+                         // crashed book's log "... that holds the folder".
+                         return m.rfind(diskError() + ". ", 0) == 0 && m.find("Check the disk ") != std::string::npos;
                      });
     }
+
+    std::optional<testing::CrashedFiles> crashed;
+    // Whether the crashed book goes through the program's start, which folds
+    // its log in, before the log-in; without, the log-in meets the log itself.
+    bool crashedThroughTheStart = true;
+    int savesInTheLog = 0;
 
     std::string fullDisk() const { return "The book " + bookPath(folder.path()).string() + " cannot be opened: the disk is full"; }
     std::string diskError() const {
@@ -148,6 +208,29 @@ TEST_F(LogInFaultSweepTest, AFailedReadIsADiskErrorNeverDamage) {
     const int runs = sweepSystemCalls(FailingSystemCalls::Call::Read);
     std::printf("log-in: %d runs with a failed read\n", runs);
     EXPECT_GT(runs, 20);
+}
+
+// A book left by a crash with its own log: one read, or one open, of the
+// program's start or of the log-in failing at each such call in turn; and
+// of a log-in that meets the log itself (a start that could not open the book).
+TEST_F(LogInFaultSweepTest, AFailedReadOrOpenOfACrashedBookIsADiskErrorNeverDamageNorALoss) {
+    leaveCrashedWithSaves(3);
+    struct Case {
+        FailingSystemCalls::Call call;
+        bool throughTheStart;
+        const char* name;
+        int atLeast;
+    };
+    for (const Case c : {Case{FailingSystemCalls::Call::Read, true, "read of the start and the log-in", 20},
+                         Case{FailingSystemCalls::Call::Open, true, "open of the start and the log-in", 2},
+                         Case{FailingSystemCalls::Call::Read, false, "read of the log-in", 20},
+                         Case{FailingSystemCalls::Call::Open, false, "open of the log-in", 2}}) {
+        SCOPED_TRACE(c.name);
+        crashedThroughTheStart = c.throughTheStart;
+        const int runs = sweepSystemCalls(c.call);
+        std::printf("a crashed book: %d runs with a failed %s\n", runs, c.name);
+        EXPECT_GT(runs, c.atLeast);
+    }
 }
 
 TEST_F(LogInFaultSweepTest, AFailedOpenIsTriedAgainOrToldNeverLeavesTheSessionReadOnly) {

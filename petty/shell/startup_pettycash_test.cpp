@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 
+#include "petty/shell/crashed_book_test_support.h"
 #include "petty/shell/pettycash_main.h"
 #include "petty/shell/shell_test_support.h"
 #include "petty/shell/stored_options_mark.h"
@@ -25,8 +26,10 @@ namespace petty {
 namespace {
 
 using forms::ProgramEnded;
+using testing::crashWithSaves;
 using testing::kApprovalPassword;
 using testing::kNormalPassword;
+using testing::savesIn;
 
 class LogInTest : public testing::ShellTest {
 protected:
@@ -330,20 +333,6 @@ TEST_F(LogInTest, ABookHeldByAnotherProgramIsNamedInUseNotDamaged) {
     EXPECT_TRUE(logIn(kNormalPassword));  // once the other program has let go
 }
 
-// The book left by a crash with saves in its log.
-void crashWithSaves(const std::filesystem::path& book, int saves) {
-    jet::testing::crashAfter(book, std::string(kBookConnect.substr(std::string_view(";pwd=").size())),
-                             [saves](jet::Database& db) {
-                                 for (int i = 0; i < saves; ++i)
-                                     db.execute("INSERT INTO changelog ([user], [changelog]) VALUES ('x', 'a save')");
-                             });
-}
-
-int64_t savesIn(const std::filesystem::path& book) {
-    jet::Database db = openBook(book);
-    return db.openRecordset("SELECT count(*) AS n FROM changelog WHERE [changelog] = 'a save'").field("n").asLong();
-}
-
 // A log beside the book that is not its own (a backup put back after the
 // book's program crashed) is set aside at the program's start, and the
 // log-in says so, naming the file that keeps it, once.
@@ -423,7 +412,6 @@ TEST_F(LogInTest, ALogSetAsideByAStartKilledBeforeItToldIsToldAtTheNextStart) {
 // says the log could not be checked and the next start sets it aside.
 TEST_F(LogInTest, AnotherBooksLogIsNeverAppliedWhenOneReadOfTheLogInFails) {
     const std::filesystem::path book = bookPath(folder.path());
-    const std::filesystem::path log = book.string() + "-wal";
     jet::testing::TestFolder otherFolder;
     createBook(otherFolder.path(), kNormalPassword, kApprovalPassword);
     const std::filesystem::path other = bookPath(otherFolder.path());
@@ -432,15 +420,13 @@ TEST_F(LogInTest, AnotherBooksLogIsNeverAppliedWhenOneReadOfTheLogInFails) {
                                  db.execute("INSERT INTO changelog ([user], [changelog]) VALUES ('x', 'a save')");
                              });
     crashWithSaves(book, 0);
-    const std::string crashedBook = jet::testing::fileBytes(book), theirs = jet::testing::fileBytes(other.string() + "-wal");
+    const std::string theirs = jet::testing::fileBytes(other.string() + "-wal");
+    const testing::CrashedFiles crashedWithTheirLog(book, jet::testing::fileBytes(book), theirs);
     jet::testing::FailingSystemCalls calls;
     for (int n = 1;; ++n) {
         ASSERT_LT(n, 3000) << "the log-in never ran through";
         formInstances().releaseAll();
-        for (const std::filesystem::path& kept : jet::testing::logsSetAsideBeside(book)) std::filesystem::remove(kept);
-        std::filesystem::remove(book.string() + "-shm");
-        std::ofstream(book, std::ios::binary | std::ios::trunc) << crashedBook;
-        std::ofstream(log, std::ios::binary | std::ios::trunc) << theirs;
+        crashedWithTheirLog.putBack();
         forms::AgreeingUi agreeing;
         forms::ScopedUi use(agreeing);
         calls.failNth(jet::testing::FailingSystemCalls::Call::Read, n, EIO);
