@@ -1,12 +1,12 @@
 #pragma once
 // What the engine's answer means when the watched file layer
-// (trial_file_layer.h) saw a call fail on the way: a failed read of a sound
+// (watched_file_layer.h) saw a call fail on the way: a failed read of a sound
 // book reads to the engine as damage, a failed open as a file it may not
 // open. Internal to platform/jet.
 #include <optional>
 
 #include "platform/jet/error.h"
-#include "platform/jet/trial_file_layer.h"
+#include "platform/jet/watched_file_layer.h"
 
 namespace jet::detail {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/jet/error.h"
-#include "platform/jet/trial_file_layer.h"
+#include "platform/jet/watched_file_layer.h"
 
 namespace jet::detail {
 
