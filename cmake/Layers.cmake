@@ -24,8 +24,8 @@ set(LAYER_CHECKED_AREAS platform petty)
 
 set(LAYER_UNIT_platform/vb "")
 set(LAYER_UNIT_platform/win "")
-# The one atomic file writer and the book-folder lock: the lowest unit, used
-# by every writer of files.
+# The one atomic file writer, the book-folder lock and the file stamp (was a
+# file written since a moment): the lowest unit, used by every writer of files.
 set(LAYER_UNIT_platform/files "")
 set(LAYER_UNIT_platform/jet platform/vb platform/files)
 set(LAYER_UNIT_platform/com platform/win platform/vb platform/files)

@@ -45,10 +45,7 @@ protected:
 TEST_F(ExitBesideAReaderTest, TheProgramSaysTheBookIsNotOneFileBeforeItEnds) {
     if (!jet::testing::otherProgramAvailable()) GTEST_SKIP() << "no sqlite3 here";
     testing::SmallestScreen screen(folder.path());
-    int argc = 1;
-    char name[] = "ostrelle";
-    char* argv[] = {name, nullptr};
-    QApplication qt(argc, argv);
+    testing::ProgramApplication qt;
     const std::filesystem::path book = bookPath(folder.path());
 
     // What the user saw: each box answered, and whether a window of the

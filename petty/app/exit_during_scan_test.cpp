@@ -66,10 +66,7 @@ int runProgramAndExitDuringAScan(const std::filesystem::path& folder, int report
         const std::string text = line + "\n";
         (void)!::write(report, text.data(), text.size());
     };
-    int argc = 1;
-    char name[] = "ostrelle";
-    char* argv[] = {name, nullptr};
-    QApplication qt(argc, argv);
+    testing::ProgramApplication qt;
     forms_qt::testing::MessageBoxAnswerer answerer([&](const std::string& text) { tell("answered: " + text); });
 
     // Each step runs once the window it needs shows; a blocking click comes

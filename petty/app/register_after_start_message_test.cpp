@@ -85,9 +85,7 @@ protected:
                     shown.areaWidth = sub->mdiArea()->viewport()->width();
                 shown.gridWidth = grid->width();
             }
-            std::filesystem::create_directories(SCREENSHOT_DIR);
-            QGuiApplication::primaryScreen()->grabWindow(0).save(
-                (std::filesystem::path(SCREENSHOT_DIR) / screenshot).c_str());
+            testing::saveScreen(screenshot);
             main->unload();
         };
         testing::logInOnceShown(testing::kNormalPassword, measure);
@@ -101,10 +99,7 @@ protected:
 TEST_F(RegisterAfterStartMessageTest, TheRegisterOpensAsWideAsAfterANormalStart) {
     // The main window is maximised there, as a desktop does it.
     testing::SmallestScreen screen(folder.path());
-    int argc = 1;
-    char name[] = "ostrelle";
-    char* argv[] = {name, nullptr};
-    QApplication qt(argc, argv);
+    testing::ProgramApplication qt;
 
     const RegisterShown normal = start("register-after-normal-start.png");
     ASSERT_THAT(normal.told, ::testing::IsEmpty());

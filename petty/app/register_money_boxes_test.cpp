@@ -40,6 +40,7 @@ namespace {
 
 using testing::loadedWindow;
 using testing::qtHost;
+using testing::saveScreen;
 
 // The money boxes of the voucher tab, by the caption over each.
 const std::map<int, std::string> kMoneyBoxes = {
@@ -84,11 +85,6 @@ void click(const forms::Control& control) {
     for (int i = 0; i < 5; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-void saveScreen(const char* name) {
-    std::filesystem::create_directories(SCREENSHOT_DIR);
-    QGuiApplication::primaryScreen()->grabWindow(0).save((std::filesystem::path(SCREENSHOT_DIR) / name).c_str());
-}
-
 // The amounts the money boxes showed whole, and the faults seen, by box.
 struct Seen {
     std::map<std::string, std::set<std::string>> whole;
@@ -112,10 +108,7 @@ void lookAtMoneyBoxes(frmpettycash& register_, Seen& seen) {
 
 TEST_F(RegisterMoneyBoxesTest, NineDigitAmountsShowWholeAtTheSmallestScreenSize) {
     testing::SmallestScreen screen(folder.path());
-    int argc = 1;
-    char name[] = "ostrelle";
-    char* argv[] = {name, nullptr};
-    QApplication qt(argc, argv);
+    testing::ProgramApplication qt;
     forms_qt::testing::MessageBoxAnswerer answerer;
 
     Seen seen;

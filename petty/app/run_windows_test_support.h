@@ -2,7 +2,10 @@
 // For tests that run the program's windows (runWindows) with real events:
 // the windows the program has loaded, the Qt host showing them, and a screen
 // of the smallest supported size to show them on.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +58,22 @@ private:
         return file.string();
     }
     win::testing::ScopedEnvironment platform_;
+};
+
+// Saves what the screen shows as `file` in the test's screenshots folder,
+// for a person to look at.
+inline void saveScreen(const std::string& file) {
+    std::filesystem::create_directories(SCREENSHOT_DIR);
+    QGuiApplication::primaryScreen()->grabWindow(0).save((std::filesystem::path(SCREENSHOT_DIR) / file).c_str());
+}
+
+// The Qt application a test runs the windows in, named as the program is.
+class ProgramApplication {
+private:
+    int argc_ = 1;
+    char name_[9] = "ostrelle";
+    char* argv_[2] = {name_, nullptr};
+    QApplication qt_{argc_, argv_};
 };
 
 }  // namespace petty::testing

@@ -6,13 +6,13 @@
 #include <utility>
 
 #include "petty/scanning/bill_files.h"
-#include "petty/scanning/file_stamp.h"
 #include "petty/scanning/formscan.h"
 #include "petty/scanning/or_nothing.h"
 #include "petty/scanning/scan_control_ids.h"
 #include "petty/shell/app_state.h"
 #include "petty/shell/program_paths.h"
 #include "petty/shell/skip_on_failure.h"
+#include "platform/files/file_stamp.h"
 #include "platform/forms/ui.h"
 #include "platform/win/pending_messages.h"
 
@@ -213,7 +213,7 @@ Formscan::Outcome Formscan::scanPageInto(OnePage page) {
     const LateBoundControl& twain = controls_.twain;
     applyScannerSettings();
     setPageFormat(pageFormat_.resolution, pageFormat_.pixelType, pageFormat_.bitDepth);
-    const FileStamp before = stampOf(page.target);
+    const files::FileStamp before = files::stampOf(page.target);
     const int32_t image =
         orNothing([&] { return twain.callLong(ids::TwainAcquireToMorvalenImage, {kNoWindow}); }).value_or(0);
     const bool cancelled = image == 0 && transferCancelled();
@@ -228,14 +228,14 @@ Formscan::Outcome Formscan::scanPageInto(OnePage page) {
     skipOnFailure([&] { twain.call(ids::TwainCloseSource); });
     // A stop asked for after the page came (while it was shown) cancels it too.
     if (cancelled || stopRequested_) {
-        if (writtenSince(before, page.target)) {
+        if (files::writtenSince(before, page.target)) {
             std::error_code ignored;
             std::filesystem::remove(page.target, ignored);
         }
         return Outcome::Cancelled;
     }
     // Stored only when this scan wrote the file; without a page nothing was saved.
-    return image != 0 && writtenSince(before, page.target) ? Outcome::Stored : Outcome::Failed;
+    return image != 0 && files::writtenSince(before, page.target) ? Outcome::Stored : Outcome::Failed;
 }
 
 Formscan::Outcome Formscan::scanFeederInto(Feeder run) {
@@ -250,7 +250,7 @@ Formscan::Outcome Formscan::scanFeederInto(Feeder run) {
     else if (formatSetUp_) setPageFormat(resolution, pageFormat_.pixelType, pageFormat_.bitDepth);
     else setPageFormat(200, kPixelRgb, 8);
 
-    const FileStamp before = stampOf(run.target);
+    const files::FileStamp before = files::stampOf(run.target);
     if (!run.tiff) {
         if (run.nameToExtend) *run.nameToExtend += ".pdf";
         skipOnFailure([&] { twain.call(ids::TwainPdfStart, {run.target}); });
@@ -289,13 +289,13 @@ Formscan::Outcome Formscan::scanFeederInto(Feeder run) {
     // A stop asked for between two pages (while one was shown) ends the run as cancelled.
     if (cancelled || stopRequested_) {
         // The pages read before the cancel are no bill: the file they began goes.
-        if (writtenSince(before, run.target)) {
+        if (files::writtenSince(before, run.target)) {
             std::error_code ignored;
             std::filesystem::remove(run.target, ignored);
         }
         return Outcome::Cancelled;
     }
-    return writtenSince(before, run.target) ? Outcome::Stored : Outcome::Failed;
+    return files::writtenSince(before, run.target) ? Outcome::Stored : Outcome::Failed;
 }
 
 void Formscan::scanOnePage(Step step) {

@@ -19,7 +19,7 @@
 #include "platform/jet/logs_told.h"
 #include "platform/jet/recordset_state.h"
 #include "platform/jet/sqlite_statement.h"
-#include "platform/jet/trial_file_layer.h"
+#include "platform/jet/watched_file_layer.h"
 #include "platform/jet/testing/own_connection.h"
 
 namespace jet {

@@ -10,10 +10,6 @@ namespace jet::detail {
 
 namespace {
 
-bool noRoom(const FileFault& fault) {
-    return (fault.result & 0xff) == SQLITE_FULL || fault.systemError == ENOSPC || fault.systemError == EDQUOT;
-}
-
 std::string whatFailed(const FileFault& fault) {
     switch (fault.result) {
         case SQLITE_IOERR_WRITE:
@@ -29,6 +25,14 @@ std::string whatFailed(const FileFault& fault) {
 
 }  // namespace
 
+bool noRoom(int systemError) { return systemError == ENOSPC || systemError == EDQUOT; }
+
+bool noRoom(const FileFault& fault) { return (fault.result & 0xff) == SQLITE_FULL || noRoom(fault.systemError); }
+
+std::string reasonOf(const FileFault& fault) {
+    return fault.systemError != 0 ? std::strerror(fault.systemError) : sqlite3_errstr(fault.result);
+}
+
 bool isDiskFault(const FileFault& fault) {
     switch (fault.systemError) {
         case EACCES:
@@ -42,8 +46,7 @@ bool isDiskFault(const FileFault& fault) {
 }
 
 Error diskFaultError(const FileFault& fault) {
-    const std::string reason = fault.systemError != 0 ? std::strerror(fault.systemError) : sqlite3_errstr(fault.result);
-    return errors::diskFault(whatFailed(fault) + " the file '" + fault.file + "' failed (" + reason + ")", noRoom(fault));
+    return errors::diskFault(whatFailed(fault) + " the file '" + fault.file + "' failed (" + reasonOf(fault) + ")", noRoom(fault));
 }
 
 std::optional<Error> diskFaultBehind(int rc) {

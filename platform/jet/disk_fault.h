@@ -1,12 +1,13 @@
 #pragma once
 // What the engine's answer means when the watched file layer
-// (trial_file_layer.h) saw a call fail on the way: a failed read of a sound
+// (watched_file_layer.h) saw a call fail on the way: a failed read of a sound
 // book reads to the engine as damage, a failed open as a file it may not
 // open. Internal to platform/jet.
 #include <optional>
+#include <string>
 
 #include "platform/jet/error.h"
-#include "platform/jet/trial_file_layer.h"
+#include "platform/jet/watched_file_layer.h"
 
 namespace jet::detail {
 
@@ -14,6 +15,16 @@ namespace jet::detail {
 // sync, or found no room), not the system's refusal of a file this program
 // may not open or change, or that is not there.
 bool isDiskFault(const FileFault& fault);
+
+// Whether the system's answer `systemError` (errno) means no room: a full
+// disk or a used-up quota.
+bool noRoom(int systemError);
+// Whether the failed call found no room, by the engine's answer or the system's.
+bool noRoom(const FileFault& fault);
+
+// Why the call failed, in words: the system's answer where it gave one, else
+// the engine's.
+std::string reasonOf(const FileFault& fault);
 
 // The disk error (3043, or 3026 for want of room) that names the file and
 // what failed.

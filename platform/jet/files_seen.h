@@ -4,26 +4,17 @@
 // checks the book in full, and its finding stands for the log-in's check only
 // while the files are the ones it read.
 // Internal to platform/jet.
-#include <sys/types.h>
-
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "platform/files/file_stamp.h"
+
 namespace jet::detail {
 
-struct FileSeen {
-    dev_t device = 0;
-    ino_t inode = 0;
-    int64_t size = 0;
-    int64_t written = 0;  // nanoseconds since the epoch of the last write
-    bool operator==(const FileSeen&) const = default;
-};
-
 struct FilesSeen {
-    FileSeen book;
-    std::optional<FileSeen> log;  // none: no log beside the book
+    files::FileStamp book;
+    files::FileStamp log;  // not `exists`: no log beside the book, or an empty one
     bool operator==(const FilesSeen&) const = default;
 };
 

@@ -16,8 +16,9 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/jet/disk_fault.h"
 #include "platform/jet/error.h"
-#include "platform/jet/trial_file_layer.h"
+#include "platform/jet/watched_file_layer.h"
 
 namespace jet::detail {
 
@@ -80,7 +81,7 @@ std::string copyToWritablePlace(const std::string& folder) {
 [[noreturn]] void cannotCheck(const std::optional<FileFault>& seen, sqlite3* db, int rc,
                               const std::filesystem::path& book) {
     FileFault fault = seen.value_or(FileFault{book.string(), false, rc, db ? sqlite3_system_errno(db) : 0});
-    const bool full = (fault.result & 0xff) == SQLITE_FULL || fault.systemError == ENOSPC || fault.systemError == EDQUOT;
+    const bool full = noRoom(fault);
     const std::string log = book.string() + "-wal";
     const std::string index = book.string() + "-shm";
     std::string cause;
@@ -91,13 +92,12 @@ std::string copyToWritablePlace(const std::string& folder) {
         cause = "reading the log '" + log + "' failed";
     else
         cause = "reading the book '" + book.string() + "' failed";
-    const std::string reason = fault.systemError != 0 ? std::strerror(fault.systemError) : sqlite3_errstr(fault.result);
     const std::string folder = book.parent_path().string();
     if (fault.index && !full && ::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0)
         throw Error(3043, "The latest saves of the book are in its log '" + log + "', which cannot be read here: the log's index '" +
                               index + "' is not beside it, and the folder '" + folder +
                               "' cannot be written to make it. Nothing was changed. " + copyToWritablePlace(folder));
-    throw errors::logNotChecked(log, folder, cause + " (" + reason + ")", full);
+    throw errors::logNotChecked(log, folder, cause + " (" + reasonOf(fault) + ")", full);
 }
 
 // A view of the book through the engine that never writes the book or its
@@ -312,7 +312,7 @@ Error logNotMovedAside(const std::filesystem::path& log, const std::filesystem::
         case EPERM:
             return Error(3051, what + ": you may not change the folder '" + folder +
                                    "'. Ask for the right to change it, or move the log out of it, then open the book again.");
-        default: return errors::diskFault(what, systemError == ENOSPC || systemError == EDQUOT);
+        default: return errors::diskFault(what, noRoom(systemError));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/jet/trial_file_layer.h"
+#include "platform/jet/watched_file_layer.h"
 
 #include <sqlite3.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
-#include "petty/scanning/file_stamp.h"
+#include "platform/files/file_stamp.h"
 
 #include <sys/stat.h>
 
-namespace petty {
+namespace files {
 
 FileStamp stampOf(const std::filesystem::path& file) {
     struct stat info {};
@@ -17,4 +17,4 @@ bool writtenSince(const FileStamp& before, const std::filesystem::path& file) {
     return now.exists && !(now == before);
 }
 
-}  // namespace petty
+}  // namespace files
