@@ -82,15 +82,6 @@ private:
     uint64_t spent_ = 0;
 };
 
-// Gives back a split that cannot go on: the page files written so far, the
-// container and the decoded image.
-void AbandonSplit(int32_t imageId, int32_t containerId) {
-    for (const std::string& file : FindImageEntry(containerId)->PageFiles) DeleteFileQuietly(file);
-    FindImageEntry(containerId)->PageFiles.clear();
-    ReleaseImage(imageId);
-    ReleaseImage(containerId);
-}
-
 MorvalenStatus SelectNativePage(int32_t imageId, int32_t page, std::string_view format) {
     return IsTiff(format) ? SelectNativeTiffPage(imageId, page) : SelectNativeGifFrame(imageId, page);
 }
@@ -207,12 +198,12 @@ MorvalenStatus SplitMultiFrame(const std::string& sourcePath, int32_t imageId, i
     }
 
     bool anyWritten = false;
+    bool overBudget = false;
     for (int32_t page = 0; page < pages; ++page) {
         if (SelectNativePage(imageId, page, format) != OK) continue;
         if (!budget.Spend(imageId)) {
-            AbandonSplit(imageId, containerId);
-            outId = 0;
-            return OutOfMemory;
+            overBudget = true;
+            break;
         }
         MorvalenStatus written = OK;
         std::string file = WritePageFile(imageId, format, written);
@@ -221,10 +212,11 @@ MorvalenStatus SplitMultiFrame(const std::string& sourcePath, int32_t imageId, i
         anyWritten = true;
     }
     ReleaseImage(imageId);
-    if (!anyWritten) {
+    if (overBudget || !anyWritten) {
+        // The container's release deletes the page files written so far.
         ReleaseImage(containerId);
         outId = 0;
-        return UnknownImageFormat;
+        return overBudget ? OutOfMemory : UnknownImageFormat;
     }
     outId = containerId;
     SelectPage(containerId, 0, format);

@@ -179,7 +179,7 @@ Status Graphics::Acquire(Bitmap*& bitmap) {
     return bitmap != nullptr ? Ok : InvalidParameter;
 }
 
-Status Graphics::Paint(Bitmap& bitmap, const CairoDrawing& draw, bool whole) {
+Status Graphics::Paint(Bitmap& bitmap, const CairoDrawing& draw, bool whole, Mask mask) {
     std::optional<Rect> area;
     if (whole) {
         area = Rect{0, 0, static_cast<std::int32_t>(bitmap.GetWidth()), static_cast<std::int32_t>(bitmap.GetHeight())};
@@ -187,7 +187,7 @@ Status Graphics::Paint(Bitmap& bitmap, const CairoDrawing& draw, bool whole) {
         return s;
     }
     if (!area) return Ok;
-    return PaintArea(bitmap, *area, draw);
+    return PaintArea(bitmap, *area, draw, mask);
 }
 
 bool Graphics::InDeviceRange(const Bitmap& bitmap, std::initializer_list<PointF> points) const {

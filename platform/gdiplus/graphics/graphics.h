@@ -135,8 +135,9 @@ private:
     // The bitmap to draw into now: ObjectBusy while a context is out,
     // InvalidParameter when the target is gone.
     Status Acquire(Bitmap*& bitmap);
-    // Runs the drawing over the pixels of the bitmap it touches (all of them with `whole`).
-    Status Paint(Bitmap& bitmap, const CairoDrawing& draw, bool whole = false);
+    // Runs the drawing over the pixels of the bitmap it touches (all of them
+    // with `whole`); `mask` as PaintArea takes it.
+    Status Paint(Bitmap& bitmap, const CairoDrawing& draw, bool whole = false, Mask mask = Mask::None);
     // Sets up a context for geometry: antialiasing, operator, the source
     // locked to world coordinates, then the transform with the pixel offset.
     void PrepareGeometry(cairo_t* cr, const Bitmap& bitmap, cairo_pattern_t* source) const;

@@ -67,9 +67,7 @@ Status Graphics::DrawString(std::u16string_view text, const Font& font, const Re
         for (const RectF& bar : laidOut.decorations) cairo_rectangle(cr, bar.X, bar.Y, bar.Width, bar.Height);
         cairo_fill(cr);
     };
-    std::optional<Rect> area;
-    if (Status s = InkArea(draw, area); s != Ok) return s;
-    return area ? PaintArea(*bitmap, *area, draw, Mask::Needed) : Ok;
+    return Paint(*bitmap, draw, false, Mask::Needed);
 }
 
 Status Graphics::MeasureString(std::u16string_view text, const Font& font, const RectF& layout,
