@@ -259,8 +259,7 @@ Status RunMetafileRenderer(const RenderRequest& request, std::span<const std::ui
     const bool drawing = request.operation == Operation::Draw;
     const bool ownSize = metafile_render::DrawsAtOwnSize(request);
     if (bytes.size() > kMaxMetafileBytes || request.byteCount != bytes.size()) return InvalidParameter;
-    if (drawing && !(ownSize ? request.dpi > 0 && request.scale > 0 : MetafileSizeFits(request.width, request.height)))
-        return InvalidParameter;
+    if (drawing && !metafile_render::DrawingSizeIsSound(request)) return InvalidParameter;
     const std::string program = rendererProgram();
     if (program.empty()) return GenericError;
     const MetafileRendererLimits limits = MetafileRendererLimitsFor(request);

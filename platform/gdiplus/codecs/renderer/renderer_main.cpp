@@ -115,8 +115,7 @@ Status serve(const RenderRequest& request, std::span<const std::uint8_t> bytes, 
     const bool ownSize = DrawsAtOwnSize(request);
     if (request.operation == Operation::Measure) {
         if (request.kind != Kind::Wmf) return InvalidParameter;
-    } else if (request.operation != Operation::Draw ||
-               (ownSize ? !(request.dpi > 0 && request.scale > 0) : !MetafileSizeFits(request.width, request.height))) {
+    } else if (request.operation != Operation::Draw || !DrawingSizeIsSound(request)) {
         return InvalidParameter;
     }
     void* module = loadModule(request.kind);
