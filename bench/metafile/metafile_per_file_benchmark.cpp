@@ -18,40 +18,34 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/metafile/side_by_side.h"
 #include "bench/support/bench_folder.h"
 #include "bench/support/spread.h"
 #include "bench/support/whole_process.h"
 #include "imaging/engine/image_loading.h"
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/imaging_session.h"
-#include "platform/gdiplus/bitmap.h"
-#include "platform/gdiplus/codecs/codec_support.h"
 #include "platform/gdiplus/codecs/emf_renderer.h"
 #include "platform/gdiplus/codecs/renderer/emf_drawing.h"
 #include "platform/gdiplus/codecs/renderer/wmf_drawing.h"
 #include "platform/gdiplus/codecs/testing/emf_fixtures.h"
 #include "platform/gdiplus/codecs/wmf_renderer.h"
 #include "platform/gdiplus/codecs/wmf_test_support.h"
-#include "platform/gdiplus/startup.h"
 
 namespace {
 
 using namespace gdiplus;
 using namespace gdiplus::codecs;
 using wmf_testing::WmfRecord;
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using metafile_bench::Clock;
+using metafile_bench::CopiedIntoABitmap;
+using metafile_bench::MillisecondsSince;
 
 std::span<const std::uint8_t> bytesOf(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -96,20 +90,6 @@ std::string smallWmf() {
     return wmf_testing::placeableOf(64, 64, 96, records);
 }
 
-// Pixels drawn in this process copied into a bitmap, as the program's are.
-bool bitmapOf(const std::vector<std::uint32_t>& pixels, std::int32_t width, std::int32_t height) {
-    std::unique_ptr<Bitmap> bitmap;
-    if (NewFilledBitmap(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), PixelFormat32bppARGB,
-                        bitmap) != Ok)
-        return false;
-    PixelRows rows(*bitmap);
-    if (!rows.ok()) return false;
-    for (std::int32_t y = 0; y < height; ++y)
-        std::memcpy(rows.Row(static_cast<std::uint32_t>(y)), pixels.data() + static_cast<std::ptrdiff_t>(y) * width,
-                    static_cast<std::size_t>(width) * 4);
-    return true;
-}
-
 // The WMF measured and drawn at its own size at 96 dpi over nothing, here.
 bool wmfInProcess(const std::string& wmf) {
     metafile_render::RenderRequest request;
@@ -119,7 +99,7 @@ bool wmfInProcess(const std::string& wmf) {
     if (metafile_render::MeasureWmf(request, bytesOf(wmf), request.width, request.height) != Ok) return false;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(request.width) * request.height);
     return metafile_render::DrawWmf(request, bytesOf(wmf), pixels.data()) == Ok &&
-           bitmapOf(pixels, request.width, request.height);
+           CopiedIntoABitmap(pixels, request.width, request.height);
 }
 
 // The EMF measured and drawn at its own size over nothing, here.
@@ -132,7 +112,7 @@ bool emfInProcess(const std::vector<std::uint8_t>& emf) {
         !PrepareEmfRequest(emf, width, height, MetafileBackground::Transparent, request, bytes))
         return false;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-    return metafile_render::DrawEmf(request, bytes, pixels.data()) == Ok && bitmapOf(pixels, width, height);
+    return metafile_render::DrawEmf(request, bytes, pixels.data()) == Ok && CopiedIntoABitmap(pixels, width, height);
 }
 
 bool emfByTheRenderer(const std::vector<std::uint8_t>& emf) {
@@ -148,33 +128,6 @@ bool wmfByTheRenderer(const std::string& wmf) {
     return RenderWmfAtOwnSize(bytesOf(wmf), 96, 1.0, MetafileBackground::Transparent, bitmap) == Ok;
 }
 
-void reportSideBySide(benchmark::State& state, const std::vector<double>& inProcess,
-                      const std::vector<double>& byTheRenderer) {
-    std::vector<double> extra;
-    for (std::size_t i = 0; i < inProcess.size(); ++i) extra.push_back(byTheRenderer[i] - inProcess[i]);
-    state.counters["in_process_ms"] = bench_support::Quantile(inProcess, 0.5);
-    state.counters["renderer_process_ms"] = bench_support::Quantile(byTheRenderer, 0.5);
-    bench_support::SetMedianAndSpread(state, "extra_ms", extra);
-}
-
-// Each iteration draws the file both ways (interleaved, so that a load on
-// the shared machine falls on both alike).
-void sideBySide(benchmark::State& state, const std::function<bool()>& inProcess,
-                const std::function<bool()>& byTheRenderer) {
-    static std::uintptr_t token = 0;
-    if (token == 0) Startup(token);
-    std::vector<double> here, there;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        if (!inProcess()) return state.SkipWithError("drawn in process: failed");
-        here.push_back(millisecondsSince(start));
-        start = Clock::now();
-        if (!byTheRenderer()) return state.SkipWithError("drawn by the renderer program: failed");
-        there.push_back(millisecondsSince(start));
-    }
-    reportSideBySide(state, here, there);
-}
-
 // Measured in one start of the program and drawn in another, as a load did
 // before one start did both: what the single start saves.
 bool wmfInTwoStarts(const std::string& wmf) {
@@ -187,13 +140,13 @@ bool wmfInTwoStarts(const std::string& wmf) {
 void BM_SmallWmf(benchmark::State& state) {
     const std::string wmf = smallWmf();
     state.counters["file_bytes"] = static_cast<double>(wmf.size());
-    sideBySide(state, [&] { return wmfInProcess(wmf); }, [&] { return wmfByTheRenderer(wmf); });
+    metafile_bench::SideBySide(state, [&] { return wmfInProcess(wmf); }, [&] { return wmfByTheRenderer(wmf); });
     // The same file measured and drawn in two starts, after the timed runs.
     std::vector<double> twoStarts;
     for (int run = 0; run < 30; ++run) {
         const auto start = Clock::now();
         if (!wmfInTwoStarts(wmf)) return state.SkipWithError("drawn in two starts: failed");
-        twoStarts.push_back(millisecondsSince(start));
+        twoStarts.push_back(MillisecondsSince(start));
     }
     state.counters["two_starts_ms"] = bench_support::Quantile(twoStarts, 0.5);
 }
@@ -203,7 +156,7 @@ void BM_EmfPageWithText(benchmark::State& state) {
     // A4 in libEMF's reference device: 672 x 950 pixels.
     const std::vector<std::uint8_t> emf = emf_testing::EmfPageOfText(672, 950, 60);
     if (emf.empty()) return state.SkipWithError("libEMF wrote no page");
-    sideBySide(state, [&] { return emfInProcess(emf); }, [&] { return emfByTheRenderer(emf); });
+    metafile_bench::SideBySide(state, [&] { return emfInProcess(emf); }, [&] { return emfByTheRenderer(emf); });
 }
 BENCHMARK(BM_EmfPageWithText)->Unit(benchmark::kMillisecond)->Iterations(30);
 
@@ -222,7 +175,7 @@ void againstWmf2gd(benchmark::State& state, const std::string& name, const std::
             state.SkipWithError("the viewer's route failed");
             break;
         }
-        ours.push_back(millisecondsSince(start));
+        ours.push_back(MillisecondsSince(start));
         scanvelt::ReleaseImage(id);
         // The same size as the viewer's drawing: A4 at 96 dpi.
         const bench_support::ProcessRun run = bench_support::RunProcess(

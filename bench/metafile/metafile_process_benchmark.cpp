@@ -11,13 +11,11 @@
 // Run from an optimised build, pinned, e.g. `taskset -c 6,7`.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "bench/support/spread.h"
+#include "bench/metafile/side_by_side.h"
 #include "platform/gdiplus/bitmap.h"
 #include "platform/gdiplus/codecs/codec_support.h"
 #include "platform/gdiplus/codecs/emf_renderer.h"
@@ -26,31 +24,14 @@
 #include "platform/gdiplus/codecs/testing/emf_fixtures.h"
 #include "platform/gdiplus/codecs/wmf_renderer.h"
 #include "platform/gdiplus/codecs/wmf_test_support.h"
-#include "platform/gdiplus/startup.h"
 
 namespace {
 
 using namespace gdiplus;
 using namespace gdiplus::codecs;
-using Clock = std::chrono::steady_clock;
 
 constexpr std::int32_t kA4Width = 2480;
 constexpr std::int32_t kA4Height = 3508;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Pixels drawn in this process copied into a bitmap, as the program's are.
-bool bitmapOf(const std::vector<std::uint32_t>& pixels, std::unique_ptr<Bitmap>& bitmap) {
-    if (NewFilledBitmap(kA4Width, kA4Height, PixelFormat32bppARGB, bitmap) != Ok) return false;
-    PixelRows rows(*bitmap);
-    if (!rows.ok()) return false;
-    for (std::int32_t y = 0; y < kA4Height; ++y)
-        std::memcpy(rows.Row(static_cast<std::uint32_t>(y)),
-                    pixels.data() + static_cast<std::ptrdiff_t>(y) * kA4Width, kA4Width * 4u);
-    return true;
-}
 
 metafile_render::RenderRequest requestFor(metafile_render::Kind kind, std::size_t bytes) {
     metafile_render::RenderRequest request;
@@ -67,70 +48,38 @@ bool inProcessEmf(const std::vector<std::uint8_t>& emf) {
     std::vector<std::uint8_t> bytes;
     if (!PrepareEmfRequest(emf, kA4Width, kA4Height, MetafileBackground::OpaqueWhite, request, bytes)) return false;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kA4Width) * kA4Height);
-    std::unique_ptr<Bitmap> bitmap;
-    return metafile_render::DrawEmf(request, bytes, pixels.data()) == Ok && bitmapOf(pixels, bitmap);
+    return metafile_render::DrawEmf(request, bytes, pixels.data()) == Ok &&
+           metafile_bench::CopiedIntoABitmap(pixels, kA4Width, kA4Height);
 }
 
 bool inProcessWmf(const std::string& wmf) {
     const metafile_render::RenderRequest request = requestFor(metafile_render::Kind::Wmf, wmf.size());
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kA4Width) * kA4Height);
-    std::unique_ptr<Bitmap> bitmap;
     return metafile_render::DrawWmf(request, {reinterpret_cast<const std::uint8_t*>(wmf.data()), wmf.size()},
                                     pixels.data()) == Ok &&
-           bitmapOf(pixels, bitmap);
-}
-
-void report(benchmark::State& state, const std::vector<double>& inProcess, const std::vector<double>& outOfProcess) {
-    std::vector<double> extra;
-    for (std::size_t i = 0; i < inProcess.size(); ++i) extra.push_back(outOfProcess[i] - inProcess[i]);
-    state.counters["in_process_ms"] = bench_support::Quantile(inProcess, 0.5);
-    state.counters["renderer_process_ms"] = bench_support::Quantile(outOfProcess, 0.5);
-    bench_support::SetMedianAndSpread(state, "extra_ms", extra);
-}
-
-void Started() {
-    static std::uintptr_t token = 0;
-    if (token == 0) Startup(token);
+           metafile_bench::CopiedIntoABitmap(pixels, kA4Width, kA4Height);
 }
 
 void BM_EmfA4(benchmark::State& state) {
-    Started();
     // An A4 page at 96 dpi in the metafile, a few rectangles on it.
     const std::vector<std::uint8_t> emf = emf_testing::EmfWithRectangles(
         794, 1123, {{0, 0, 397, 561, 0x000000FF}, {397, 561, 794, 1123, 0x0000FF00}, {100, 800, 300, 900, 0x00FF0000}});
-    std::vector<double> inProcess, outOfProcess;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        if (!inProcessEmf(emf)) return state.SkipWithError("drawn in process: failed");
-        inProcess.push_back(millisecondsSince(start));
-        start = Clock::now();
+    metafile_bench::SideBySide(state, [&] { return inProcessEmf(emf); }, [&] {
         std::unique_ptr<Bitmap> bitmap;
-        if (RenderEmf(emf, kA4Width, kA4Height, MetafileBackground::OpaqueWhite, bitmap) != Ok)
-            return state.SkipWithError("drawn by the renderer program: failed");
-        outOfProcess.push_back(millisecondsSince(start));
-    }
-    report(state, inProcess, outOfProcess);
+        return RenderEmf(emf, kA4Width, kA4Height, MetafileBackground::OpaqueWhite, bitmap) == Ok;
+    });
 }
 BENCHMARK(BM_EmfA4)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_WmfA4(benchmark::State& state) {
-    Started();
     // An A4 page in twips over a window of 100 x 141 units, its right half red.
     const std::string wmf =
         wmf_testing::placeableWmfOverWindow(11906, 16838, 1440, 100, 141, {50, 0, 100, 141, 0x000000FF}, 8);
-    std::vector<double> inProcess, outOfProcess;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        if (!inProcessWmf(wmf)) return state.SkipWithError("drawn in process: failed");
-        inProcess.push_back(millisecondsSince(start));
-        start = Clock::now();
+    metafile_bench::SideBySide(state, [&] { return inProcessWmf(wmf); }, [&] {
         std::unique_ptr<Bitmap> bitmap;
-        if (RenderWmf({reinterpret_cast<const std::uint8_t*>(wmf.data()), wmf.size()}, kA4Width, kA4Height,
-                      MetafileBackground::OpaqueWhite, bitmap) != Ok)
-            return state.SkipWithError("drawn by the renderer program: failed");
-        outOfProcess.push_back(millisecondsSince(start));
-    }
-    report(state, inProcess, outOfProcess);
+        return RenderWmf({reinterpret_cast<const std::uint8_t*>(wmf.data()), wmf.size()}, kA4Width, kA4Height,
+                         MetafileBackground::OpaqueWhite, bitmap) == Ok;
+    });
 }
 BENCHMARK(BM_WmfA4)->Unit(benchmark::kMillisecond)->Iterations(30);
 

@@ -33,10 +33,6 @@ DeviceFrame FrameInPixels(const EmfHeader& header) {
     return frame;
 }
 
-bool SizeFits(std::int64_t width, std::int64_t height) {
-    return width >= 1 && height >= 1 && width * height <= kMaxMetafilePixels;
-}
-
 }  // namespace
 
 bool EmfPixelSize(std::span<const std::uint8_t> emf, std::int32_t& width, std::int32_t& height, double& dpiX,
@@ -81,7 +77,7 @@ bool PrepareEmfRequest(std::span<const std::uint8_t> emf, std::int32_t width, st
 
 Status RenderEmf(std::span<const std::uint8_t> emf, std::int32_t width, std::int32_t height,
                  MetafileBackground background, std::unique_ptr<Bitmap>& bitmap) {
-    if (!SizeFits(width, height)) return InvalidParameter;
+    if (!MetafileSizeFits(width, height)) return InvalidParameter;
     metafile_render::RenderRequest request;
     std::vector<std::uint8_t> bytes;
     if (!PrepareEmfRequest(emf, width, height, background, request, bytes)) return UnknownImageFormat;

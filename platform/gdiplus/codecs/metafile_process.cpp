@@ -232,10 +232,6 @@ Status readBitmap(int fd, std::int32_t width, std::int32_t height, Clock::time_p
     return Ok;
 }
 
-bool sizeFits(std::int64_t width, std::int64_t height) {
-    return width >= 1 && height >= 1 && width * height <= kMaxMetafilePixels;
-}
-
 // Asks the pipe for room for a megabyte, so that the pixels cross in few
 // turns of the two processes; a pipe that cannot grow is only slower.
 void widenPipe(int fd) { ::fcntl(fd, F_SETPIPE_SZ, 1 << 20); }
@@ -263,8 +259,7 @@ Status RunMetafileRenderer(const RenderRequest& request, std::span<const std::ui
     const bool drawing = request.operation == Operation::Draw;
     const bool ownSize = metafile_render::DrawsAtOwnSize(request);
     if (bytes.size() > kMaxMetafileBytes || request.byteCount != bytes.size()) return InvalidParameter;
-    if (drawing && !(ownSize ? request.dpi > 0 && request.scale > 0 : sizeFits(request.width, request.height)))
-        return InvalidParameter;
+    if (drawing && !metafile_render::DrawingSizeIsSound(request)) return InvalidParameter;
     const std::string program = rendererProgram();
     if (program.empty()) return GenericError;
     const MetafileRendererLimits limits = MetafileRendererLimitsFor(request);
@@ -315,7 +310,8 @@ Status RunMetafileRenderer(const RenderRequest& request, std::span<const std::ui
         answer.width = request.width;
         answer.height = request.height;
     }
-    if (drawing && answer.status == Ok && !sizeFits(answer.width, answer.height)) answer.status = UnknownImageFormat;
+    if (drawing && answer.status == Ok && !MetafileSizeFits(answer.width, answer.height))
+        answer.status = UnknownImageFormat;
     // The pixels are kept only if they come whole and the program then
     // ends of itself and well.
     std::unique_ptr<Bitmap> made;

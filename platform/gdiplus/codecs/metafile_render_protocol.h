@@ -20,6 +20,8 @@
 // private ones), nor can the program change them under the engine.
 #include <cstdint>
 
+#include "platform/gdiplus/codecs/metafile_canvas.h"
+
 namespace gdiplus::codecs::metafile_render {
 
 constexpr std::uint32_t kRequestMagic = 0x3146524Du;  // "MRF1"
@@ -56,6 +58,15 @@ struct RenderReply {
 constexpr bool DrawsAtOwnSize(const RenderRequest& request) {
     return request.operation == Operation::Draw && request.kind == Kind::Wmf && request.width == 0 &&
            request.height == 0;
+}
+
+// True for a drawing of a size that can be made: a resolution and a scale
+// above 0 at a WMF's own size, else at least a pixel and at most the largest
+// drawing. The engine refuses any other before it starts the program, and
+// the program, which trusts no request, once more.
+constexpr bool DrawingSizeIsSound(const RenderRequest& request) {
+    return DrawsAtOwnSize(request) ? request.dpi > 0 && request.scale > 0
+                                   : MetafileSizeFits(request.width, request.height);
 }
 
 // The memory the program may take for a drawing of `pixels` pixels: what the

@@ -84,9 +84,7 @@ bool WmfPixelSize(std::span<const std::uint8_t> wmf, double dpi, std::int32_t& w
     metafile_render::RenderReply reply;
     std::unique_ptr<Bitmap> none;
     if (RunMetafileRenderer(request, safe, reply, none) != Ok || reply.status != Ok) return false;
-    if (reply.width < 1 || reply.height < 1 ||
-        static_cast<std::int64_t>(reply.width) * reply.height > kMaxMetafilePixels)
-        return false;
+    if (!MetafileSizeFits(reply.width, reply.height)) return false;
     width = reply.width;
     height = reply.height;
     return true;
@@ -94,8 +92,7 @@ bool WmfPixelSize(std::span<const std::uint8_t> wmf, double dpi, std::int32_t& w
 
 Status RenderWmf(std::span<const std::uint8_t> wmf, std::int32_t width, std::int32_t height,
                  MetafileBackground background, std::unique_ptr<Bitmap>& bitmap) {
-    if (width < 1 || height < 1 || static_cast<std::int64_t>(width) * height > kMaxMetafilePixels)
-        return InvalidParameter;
+    if (!MetafileSizeFits(width, height)) return InvalidParameter;
     return drawWmf(wmf, width, height, 0, 0, background, bitmap);
 }
 

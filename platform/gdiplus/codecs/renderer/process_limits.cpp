@@ -40,7 +40,7 @@ void watchResidentMemory(std::uint64_t limit) {
     watchedLimit = limit;
     std::thread([] {
         for (;;) {
-            if (ResidentBytes() > watchedLimit.load()) ::_exit(3);
+            if (ResidentBytes() > watchedLimit.load()) ::_exit(kResidentMemoryExitStatus);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }).detach();

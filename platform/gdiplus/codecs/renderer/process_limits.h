@@ -15,6 +15,10 @@ namespace gdiplus::codecs::metafile_render {
 // memory ends it.
 bool ApplyProcessLimits(int argc, char** argv);
 
+// The status the watch on the resident memory ends the program with: the
+// memory limit, not a fault.
+constexpr int kResidentMemoryExitStatus = 3;
+
 // Lowers the memory limit once the program knows what its drawing needs (a
 // WMF drawn at its own size learns its size only from its records); never
 // raises it. False when it cannot be set.

@@ -34,10 +34,6 @@ std::size_t pixelBytes(const RenderReply& reply) {
     return static_cast<std::size_t>(reply.width) * static_cast<std::size_t>(reply.height) * 4;
 }
 
-bool sizeFits(std::int64_t width, std::int64_t height) {
-    return width >= 1 && height >= 1 && width * height <= kMaxMetafilePixels;
-}
-
 // Memory for the drawing's pixels, fresh from the kernel and so zero (a
 // drawing over nothing starts from transparent black); null when it cannot
 // be had. Private pages, faulted in as the drawing writes them: shared ones
@@ -119,8 +115,7 @@ Status serve(const RenderRequest& request, std::span<const std::uint8_t> bytes, 
     const bool ownSize = DrawsAtOwnSize(request);
     if (request.operation == Operation::Measure) {
         if (request.kind != Kind::Wmf) return InvalidParameter;
-    } else if (request.operation != Operation::Draw ||
-               (ownSize ? !(request.dpi > 0 && request.scale > 0) : !sizeFits(request.width, request.height))) {
+    } else if (request.operation != Operation::Draw || !DrawingSizeIsSound(request)) {
         return InvalidParameter;
     }
     void* module = loadModule(request.kind);

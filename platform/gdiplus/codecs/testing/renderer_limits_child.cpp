@@ -21,10 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The status the renderer's watch on its resident memory ends it with under
-// AddressSanitizer (process_limits.cpp): the memory limit, not a fault.
-constexpr int kOutOfMemoryStatus = 3;
-
 [[noreturn]] void RunChild(const MetafileRendererLimits& limits, const std::function<void()>& draw) {
     std::string cpu = std::to_string(limits.cpuSeconds);
     std::string memory = std::to_string(limits.memoryBytes + metafile_render::ResidentBytes());
@@ -58,7 +54,7 @@ int AwaitChild(pid_t child, int pipeEnd, Clock::time_point deadline) {
 
 bool StoppedAtALimit(int status) {
     if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL;
-    return WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemoryStatus;
+    return WIFEXITED(status) && WEXITSTATUS(status) == metafile_render::kResidentMemoryExitStatus;
 }
 
 }  // namespace
