@@ -205,7 +205,9 @@ bool HeaderHolds(const ByteView& wmf) {
 // the picture's size in each unit the file sets a mapping of (its window
 // extents in the scalable modes, its frame in the fixed ones), the smallest
 // of them, so that whichever mapping is in force when text is drawn, no
-// character is larger than the picture.
+// character is larger than the picture. libwmf maps by the window extents
+// in MM_TEXT too (the mode in force when a file sets none), so there the
+// picture is the smaller of its frame and its window.
 struct FontLimit {
     double across = 32767, down = 32767;
     void Fit(double width, double height) {
@@ -233,7 +235,7 @@ FontLimit FontLimitOf(const ByteView& wmf) {
     if (!anyMode) modes[kText] = true;
     const std::optional<Frame> frame = PlaceableFrame(wmf);
     FontLimit limit;
-    if ((modes[kIsotropic] || modes[kAnisotropic]) && anyExtent) limit = extents;
+    if ((modes[kText] || modes[kIsotropic] || modes[kAnisotropic]) && anyExtent) limit = extents;
     if (!frame) return limit;
     const double frameWidth = double(frame->right) - frame->left, frameHeight = double(frame->bottom) - frame->top;
     // Logical units an inch of MM_TEXT (the frame's own), MM_LOMETRIC, MM_HIMETRIC,
