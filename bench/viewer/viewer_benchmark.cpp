@@ -19,12 +19,16 @@
 // frames of one pixel on a 4000 x 4000 screen, beside the same file shown by
 // DisplayFromFile, and the same bytes given to DisplayFromStream, whose
 // frames would be written out as page files. Goal: each within a second (the
-// icon takes only the first frame, the stream's frames together pass the
-// decoders' budget and are refused at once; composing and writing out every
-// frame took about half an hour).
+// frames are composed on the one pixel they cover, the icon takes only the
+// first frame, the stream holds more frames than a split takes and is
+// refused at once; composing and writing out every frame took about half an
+// hour, the icon alone 2 to 3 s). Then the same frames after a first frame
+// that fills the screen, so that the screen is the canvas: the icon and
+// DisplayFromFile decode that frame whole, the icon scales it to 256 x 256.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +40,7 @@
 #include "imaging/viewer/viewer_control.h"
 #include "platform/files/testing/scratch_folder.h"
 #include "platform/gdiplus/bitmap.h"
+#include "platform/gdiplus/image_format.h"
 #include "platform/win/stream.h"
 
 namespace {
@@ -245,6 +250,31 @@ const std::string& ManyFrameGifFile() {
     return path;
 }
 
+// The slow GIF's frames after one red frame that fills its screen.
+const std::string& FilledScreenGifFile() {
+    static files::testing::ScratchFolder folder("viewer-bench-filled");
+    static const std::string path = [] {
+        std::unique_ptr<gdiplus::Bitmap> first;
+        gdiplus::Bitmap::Create(4000, 4000, gdiplus::PixelFormat32bppARGB, first);
+        gdiplus::BitmapData data;
+        first->LockBits(gdiplus::Rect{0, 0, 4000, 4000}, gdiplus::ImageLockModeWrite, gdiplus::PixelFormat32bppARGB,
+                        data);
+        for (int32_t y = 0; y < 4000; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
+            std::fill(row, row + 4000, 0xFFFF0000u);
+        }
+        first->UnlockBits(data);
+        std::vector<uint8_t> encoded;
+        first->Save(encoded, gdiplus::kGifCodec.clsid);
+        // The one-frame file without its trailer, then the small frames
+        // (past the slow file's 13-byte screen and 6-byte colour table).
+        const std::string frames = testing::ManyFrameGif(4000, 4000, 3000).substr(19);
+        std::string gif(encoded.begin(), encoded.end() - 1);
+        return folder.write("filled.gif", gif + frames);
+    }();
+    return path;
+}
+
 // The slow GIF as a stream of its own bytes, read from the start.
 std::shared_ptr<win::Stream> ManyFrameGifStream() {
     static const std::string bytes = testing::ManyFrameGif(4000, 4000, 3000);
@@ -257,7 +287,9 @@ std::shared_ptr<win::Stream> ManyFrameGifStream() {
 }
 
 // Arg 0: SetMouseIcon; 1: DisplayFromFile; 2: DisplayFromStream, whose
-// answer is the refusal of frames beyond the budget.
+// answer is the refusal of more frames than a split takes; 3 and 4:
+// SetMouseIcon and DisplayFromFile of the file whose first frame fills the
+// screen.
 void ViewerManyFrameGif(benchmark::State& state) {
     StartImaging();
     const int64_t route = state.range(0);
@@ -272,11 +304,17 @@ void ViewerManyFrameGif(benchmark::State& state) {
             state.ResumeTiming();
             status = control.DisplayFromSource([&](int32_t& id) { return LoadImageFromStream(id, stream, false); });
         } else {
-            status = route == 0 ? control.SetMouseIcon(ManyFrameGifFile()) : control.DisplayFromFile(ManyFrameGifFile());
+            const std::string& file = route < 3 ? ManyFrameGifFile() : FilledScreenGifFile();
+            status = route % 3 == 0 ? control.SetMouseIcon(file) : control.DisplayFromFile(file);
         }
         if (status != expected) break;
     }
-    state.SetLabel(route == 0 ? "SetMouseIcon" : route == 1 ? "DisplayFromFile" : "DisplayFromStream");
+    const char* const labels[] = {"SetMouseIcon",
+                                  "DisplayFromFile",
+                                  "DisplayFromStream",
+                                  "SetMouseIcon, a first frame filling the screen",
+                                  "DisplayFromFile, a first frame filling the screen"};
+    state.SetLabel(labels[route]);
     if (status != expected) state.SkipWithError(("unexpected answer " + std::to_string(status)).c_str());
 }
 
@@ -287,6 +325,6 @@ BENCHMARK(CairoScrollStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerZoomedScrollStep)->ArgsProduct({{0, 1, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerZoomChange)->ArgsProduct({{0, 1, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoZoomedScrollStep)->Args({0})->Args({1})->Args({3})->Unit(benchmark::kMillisecond);
-BENCHMARK(ViewerManyFrameGif)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(ViewerManyFrameGif)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

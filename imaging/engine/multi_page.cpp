@@ -182,7 +182,8 @@ MorvalenStatus SplitMultiFrame(const std::string& sourcePath, int32_t imageId, i
     // budget is refused before any frame is composed. The pages of a TIFF
     // have sizes of their own, known as each one is decoded.
     PageBudget budget;
-    if (!keep && !IsTiff(format) && !budget.Allows(imageId, static_cast<uint64_t>(pages))) {
+    if (!keep && (pages > kMaxSplitPages ||
+                  (!IsTiff(format) && !budget.Allows(imageId, static_cast<uint64_t>(pages))))) {
         ReleaseImage(imageId);
         outId = 0;
         return OutOfMemory;

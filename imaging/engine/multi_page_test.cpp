@@ -139,6 +139,25 @@ TEST_F(MultiPageTest, ThePagesOfASplitTogetherStayWithinTheDecodersBudget) {
     }
 }
 
+// Each page of a split costs a file however small it is: an image of more
+// pages than a split takes is refused as out of memory before any page is
+// written.
+TEST_F(MultiPageTest, ASplitTakesNoMorePagesThanItsBound) {
+    for (const gdiplus::Guid format : {gdiplus::ImageFormatGIF, gdiplus::ImageFormatTIFF}) {
+        SCOPED_TRACE(format == gdiplus::ImageFormatGIF ? "GIF" : "TIFF");
+        ScopedTestFramesDecoder decoder(format);
+        const size_t encoded = pngSpy_.log->frames.size() + tiffSpy_.log->frames.size();
+        const int32_t before = RegisteredImageCount();
+        const std::vector<std::pair<uint32_t, uint32_t>> pages(kMaxSplitPages + 1, {1, 1});
+        int32_t id = 0;
+        EXPECT_EQ(LoadImageFromStream(id, StreamOf(TestFramesFile(pages)), false), OutOfMemory);
+        EXPECT_EQ(id, 0);
+        EXPECT_EQ(FilesLeft(), 0u);
+        EXPECT_EQ(RegisteredImageCount(), before);
+        EXPECT_EQ(pngSpy_.log->frames.size() + tiffSpy_.log->frames.size(), encoded) << "no page was written";
+    }
+}
+
 TEST_F(MultiPageTest, APageEditSurvivesSwitchingPages) {
     ScopedTestFramesDecoder decoder(gdiplus::ImageFormatTIFF);
     int32_t id = 0;

@@ -67,15 +67,24 @@ protected:
         tmpdir{"TMPDIR", temporary.path().c_str()};
 };
 
+// The pointer is no larger than a pointer is shown: a picture beyond 256
+// pixels a side is scaled down to fit, its proportions kept.
 TEST_F(ViewerMouseIcon, TheFirstFrameOrPageIsThePointerAndNoTemporaryFileIsMade) {
     struct Case {
         const char* what;
         std::string path;
         int32_t width, height;
+        bool opaqueCorner;
     };
+    const std::string wide = source.file("wide.png");
+    const int32_t red = makeImage(1000, 250, [](int32_t, int32_t) { return kOpaqueRed; });
+    ASSERT_EQ(SaveImageAsPng(red, wide), OK);
+    ReleaseImage(red);
     const Case cases[] = {
-        {"animated GIF", gif, kScreenSide, kScreenSide},
-        {"TIFF of three pages", threePageTiff(), 64, 48},
+        // One red pixel in the corner of a clear screen: scaled, a faint red.
+        {"animated GIF", gif, 256, 256, false},
+        {"TIFF of three pages", threePageTiff(), 64, 48, true},
+        {"wide picture", wide, 256, 64, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -85,7 +94,12 @@ TEST_F(ViewerMouseIcon, TheFirstFrameOrPageIsThePointerAndNoTemporaryFileIsMade)
         ASSERT_EQ(setMouseIcon(c.path), S_OK);
         EXPECT_EQ(site.cursor, kControlCursorCustom);
         EXPECT_EQ(site.cursorSize, std::pair(c.width, c.height));
-        EXPECT_EQ(site.cursorCorner, kOpaqueRed);
+        // Premultiplied red: red as strong as the alpha, no green or blue.
+        const uint32_t corner = site.cursorCorner;
+        EXPECT_GT(corner >> 24, 0u);
+        EXPECT_EQ(corner >> 16 & 0xFF, corner >> 24);
+        EXPECT_EQ(corner & 0xFFFF, 0u);
+        if (c.opaqueCorner) EXPECT_EQ(corner, kOpaqueRed);
         // Split into page files, every frame or page would have been written once.
         EXPECT_EQ(made.count(), 0);
         EXPECT_TRUE(temporary.names().empty());

@@ -1,15 +1,23 @@
-// Animated GIFs read from a stream, whose frames the engine writes to page
-// files: a small file of thousands of frames on a large screen is refused
-// before any frame is written, and a host killed while the frames of a file
-// within the budget are written leaves nothing once the engine starts again.
+// Animated GIFs and multi-page TIFFs read from a stream, whose frames the
+// engine writes to page files: a small file of thousands of frames on a large
+// screen, or of more frames or pages than a split takes, is refused before any
+// frame is written, and a host killed while the frames of a file within the
+// budget are written leaves nothing once the engine starts again. A small
+// file claiming a vast screen is drawn at once by every loader, files and
+// the mouse pointer too. Cases that took minutes run in a child process under
+// a CPU limit, so that a loader that would take minutes fails the test
+// instead of hanging it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "imaging/engine/image_table.h"
@@ -17,6 +25,7 @@
 #include "imaging/viewer/testing/many_frame_gif.h"
 #include "imaging/viewer/testing/names_made_in.h"
 #include "imaging/viewer/testing/viewer_fixture.h"
+#include "platform/com/bstr.h"
 #include "platform/com/testing/host_stream.h"
 #include "platform/files/testing/scratch_folder.h"
 #include "platform/win/testing/scratch_folder.h"
@@ -27,6 +36,37 @@ namespace {
 using namespace com;
 using com::testing::HostStream;
 namespace fs = std::filesystem;
+
+// Far more than any of these cases needs, far less than their old cost.
+constexpr rlim_t kCpuSeconds = 5;
+
+// A TIFF of `pages` 1 x 1 grey pages, every page's one strip the same byte.
+std::string ManyPageTiff(uint32_t pages) {
+    std::string tiff("II*\0\x0A\0\0\0\x80\0", 10);  // header, first page at 10, the strip's byte at 8
+    auto put16 = [&](uint16_t v) { tiff += {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
+    auto put32 = [&](uint32_t v) {
+        put16(static_cast<uint16_t>(v & 0xFFFF));
+        put16(static_cast<uint16_t>(v >> 16));
+    };
+    struct Entry {
+        uint16_t tag, type;
+        uint32_t value;
+    };
+    const Entry entries[] = {{256, 3, 1}, {257, 3, 1}, {258, 3, 8}, {259, 3, 1}, {262, 3, 1},
+                             {273, 4, 8}, {277, 3, 1}, {278, 3, 1}, {279, 4, 1}};
+    for (uint32_t page = 0; page < pages; ++page) {
+        put16(sizeof entries / sizeof entries[0]);
+        for (const Entry& e : entries) {
+            put16(e.tag);
+            put16(e.type);
+            put32(1);
+            put32(e.value);
+        }
+        // The next page starts right after this one's offset of it.
+        put32(page + 1 < pages ? static_cast<uint32_t>(tiff.size()) + 4 : 0);
+    }
+    return tiff;
+}
 
 class ViewerStreamFrames : public ViewerFixture {
 protected:
@@ -50,6 +90,35 @@ protected:
         return files;
     }
 
+    int32_t callWithPath(const char* member, const std::string& path) {
+        VARIANT argument = MakeBstrUtf8(path);
+        DISPPARAMS params{&argument, nullptr, 1, 0};
+        VARIANT result;
+        VariantInit(&result);
+        const HRESULT answer =
+            viewer->Invoke(id(member), IID_IUnknown, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
+        VariantClear(&argument);
+        // SetMouseIcon answers through its HRESULT, the others through their result.
+        return answer != S_OK ? 100 : result.vt == VT_I4 ? result.lVal : 0;
+    }
+
+    // The answer of `load` in a child under the CPU limit; -signal when the
+    // child was killed (SIGXCPU: over the limit).
+    static int answerInChild(const std::function<int32_t()>& load) {
+        const pid_t child = ::fork();
+        if (child < 0) return -1000;
+        if (child == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const rlimit cpu{kCpuSeconds, kCpuSeconds + 1};
+            if (::setrlimit(RLIMIT_CPU, &cpu) != 0) ::_exit(200);
+            ::_exit(load() & 0xFF);
+        }
+        int status = 0;
+        if (::waitpid(child, &status, 0) != child) return -1001;
+        return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+    }
+
+    files::testing::ScratchFolder source;
     files::testing::ScratchFolder temporary;
     // The engine's temporary folder is the private one for the whole test.
     win::testing::ScopedEnvironment tmp{"TMP", nullptr}, temp{"TEMP", nullptr},
@@ -58,8 +127,8 @@ protected:
 
 // 69 KB: 3000 frames of one pixel on a 4000 x 4000 screen. Written frame by
 // frame, each one composed on the whole screen, it took half an hour and
-// left a file per frame; its frames together are far beyond what the
-// decoders allow one image, so it is refused as out of memory at once.
+// left a file per frame; it holds more frames than a split takes, so it is
+// refused as out of memory at once.
 TEST_F(ViewerStreamFrames, AGifOfThousandsOfFramesOnALargeScreenIsRefusedBeforeAnyFrameIsWritten) {
     const std::string gif = ManyFrameGif(4000, 4000, 3000);
     for (const char* member : {"DisplayFromStream", "DisplayFromStreamICM"}) {
@@ -106,6 +175,51 @@ TEST_F(ViewerStreamFrames, AHostKilledWhileFramesAreWrittenLeavesNothingOnceTheE
         StopImaging();
     });
     EXPECT_TRUE(temporary.names().empty());
+}
+
+// A GIF of a few dozen bytes: three frames of one pixel on a 23000 x 23000
+// screen. Composed on that screen each frame is 2 GB; it is drawn on the
+// pixel its frames cover.
+TEST_F(ViewerStreamFrames, AHugeScreenWithTinyFramesIsDrawnAtOnceByEveryLoader) {
+    const std::string gif = ManyFrameGif(23000, 23000, 3);
+    const std::string path = source.write("screen.gif", gif);
+    const struct {
+        const char* loader;
+        std::function<int32_t()> load;
+    } cases[] = {
+        {"DisplayFromFile", [&] { return callWithPath("DisplayFromFile", path); }},
+        {"SetMouseIcon", [&] { return callWithPath("SetMouseIcon", path); }},
+        {"DisplayFromStream", [&] { return displayFromStream("DisplayFromStream", gif); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loader);
+        EXPECT_EQ(answerInChild(c.load), 0) << "-" << SIGXCPU << ": over " << kCpuSeconds << " s of CPU";
+    }
+}
+
+// 100,000 frames of one pixel (2.3 MB) and a TIFF of 5,000 pages: each
+// would be split into as many page files. Refused before any is written.
+TEST_F(ViewerStreamFrames, MoreFramesOrPagesThanASplitTakesAreRefusedBeforeAnyPageFileIsWritten) {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"GIF of 100,000 frames", ManyFrameGif(1, 1, 100000)},
+        {"TIFF of 5,000 pages", ManyPageTiff(5000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(answerInChild([&] { return displayFromStream("DisplayFromStream", c.bytes); }), 3)
+            << "-" << SIGXCPU << ": over " << kCpuSeconds << " s of CPU";
+        EXPECT_TRUE(temporary.names().empty()) << "page files were written";
+    }
+}
+
+// A split within the bound still shows every page.
+TEST_F(ViewerStreamFrames, ATiffOfAFewPagesIsStillSplitAndShown) {
+    ASSERT_EQ(displayFromStream("DisplayFromStream", ManyPageTiff(3)), 0);
+    EXPECT_EQ(callLong("GetTotalFrame"), 3);
+    EXPECT_EQ(callLong("DisplayLastFrame"), 0);
 }
 
 }  // namespace

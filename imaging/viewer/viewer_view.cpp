@@ -8,6 +8,7 @@
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/interchange/interchange.h"
 #include "imaging/engine/multi_page_queries.h"
+#include "imaging/viewer/pointer_image.h"
 #include "imaging/viewer/viewer_control.h"
 #include "platform/com/variant.h"
 #include "platform/gdiplus/bitmap.h"
@@ -96,27 +97,11 @@ int32_t ViewerControl::SetMouseIcon(const std::string& path) {
     // write each one to the temporary folder before the first is shown.
     int32_t status = LoadImageFromFile(icon, path, false, true, true, 0, false, true);
     if (status != 0) return status;
-    gdiplus::Bitmap* bitmap = NativeBitmapOf(icon);
     std::vector<uint32_t> pixels;
     int32_t width = 0, height = 0;
-    if (bitmap) {
-        width = static_cast<int32_t>(bitmap->GetWidth());
-        height = static_cast<int32_t>(bitmap->GetHeight());
-        gdiplus::BitmapData data;
-        if (width > 0 && height > 0 &&
-            bitmap->LockBits(gdiplus::Rect{0, 0, width, height}, gdiplus::ImageLockModeRead,
-                             gdiplus::PixelFormat32bppPARGB, data) == gdiplus::Ok) {
-            pixels.resize(static_cast<size_t>(width) * height);
-            for (int32_t y = 0; y < height; ++y) {
-                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(data.Scan0) +
-                                                                     static_cast<ptrdiff_t>(y) * data.Stride);
-                std::copy(row, row + width, pixels.begin() + static_cast<ptrdiff_t>(y) * width);
-            }
-            bitmap->UnlockBits(data);
-        }
-    }
+    status = PointerPixels(icon, pixels, width, height);
     ReleaseImage(icon);
-    if (pixels.empty()) return 1;
+    if (status != 0) return status;
     CursorPixels_ = std::move(pixels);
     s_.MousePointer = com::kControlCursorCustom;
     CustomPointer_ = true;

@@ -1,8 +1,10 @@
 #pragma once
 // GIF through giflib. A file with one frame decodes to 8-bit indexed (the
 // transparent index as palette alpha 0); an animated one to 32-bit ARGB
-// frames along FrameDimensionTime, each composed on the logical screen as a
-// viewer shows it (disposal methods honoured). Every frame carries the
+// frames along FrameDimensionTime, each composed on the canvas as a viewer
+// shows it (disposal methods honoured). The canvas is the logical screen but
+// where that is far larger than the frames (gif_layout.h); a frame's data is
+// decoded only when the frame is composed. Every frame carries the
 // file's FrameDelay (0x5100, one LONG per frame in hundredths of a second),
 // LoopCount (0x5101, SHORT 0-65535, when the file has a loop extension) and
 // its first comment (0x9286, as an EXIF user comment: "ASCII\0\0\0" and the
