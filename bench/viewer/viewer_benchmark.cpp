@@ -18,13 +18,15 @@
 // A mouse icon from a file made to be slow: an animated GIF of 69 KB, 3000
 // frames of one pixel on a 4000 x 4000 screen, beside the same file shown by
 // DisplayFromFile, and the same bytes given to DisplayFromStream, whose
-// frames would be written out as page files. Goal: each within a second (the
-// frames are composed on the one pixel they cover, the icon takes only the
-// first frame, the stream holds more frames than a split takes and is
-// refused at once; composing and writing out every frame took about half an
-// hour, the icon alone 2 to 3 s). Then the same frames after a first frame
-// that fills the screen, so that the screen is the canvas: the icon and
-// DisplayFromFile decode that frame whole, the icon scales it to 256 x 256.
+// frames would be written out as page files; then the same frames after a
+// first frame that fills the screen (the screen is then the canvas, and the
+// icon and DisplayFromFile decode that frame whole, the icon scaling it to
+// 256 x 256), and three frames of one pixel on a 23000 x 23000 screen. Goal:
+// each within a second (frames are composed on no more than the area they
+// cover, the icon takes only the first frame, a stream of more frames than a
+// split takes is refused at once; composing and writing out every frame of
+// the first file took about half an hour, its icon alone 2 to 3 s, and each
+// loader of the last file half a minute to a minute).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -243,78 +245,74 @@ void CairoScrollStep(benchmark::State& state) {
     cairo_surface_destroy(source);
 }
 
-// The slow GIF in a file of its own for the whole run.
-const std::string& ManyFrameGifFile() {
+// The slow GIFs: 0 the many-frame file; 1 its frames after one red frame
+// that fills its screen; 2 three frames of one pixel on a 23000 x 23000
+// screen (89 bytes).
+std::string SlowGif(int64_t which) {
+    if (which == 0) return testing::ManyFrameGif(4000, 4000, 3000);
+    if (which == 2) return testing::ManyFrameGif(23000, 23000, 3);
+    std::unique_ptr<gdiplus::Bitmap> first;
+    gdiplus::Bitmap::Create(4000, 4000, gdiplus::PixelFormat32bppARGB, first);
+    gdiplus::BitmapData data;
+    first->LockBits(gdiplus::Rect{0, 0, 4000, 4000}, gdiplus::ImageLockModeWrite, gdiplus::PixelFormat32bppARGB, data);
+    for (int32_t y = 0; y < 4000; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
+        std::fill(row, row + 4000, 0xFFFF0000u);
+    }
+    first->UnlockBits(data);
+    std::vector<uint8_t> encoded;
+    first->Save(encoded, gdiplus::kGifCodec.clsid);
+    // The one-frame file without its trailer, then the small frames (past
+    // the many-frame file's 13-byte screen and 6-byte colour table).
+    return std::string(encoded.begin(), encoded.end() - 1) + SlowGif(0).substr(19);
+}
+
+// Each slow GIF in a file of its own for the whole run.
+const std::string& SlowGifFile(int64_t which) {
     static files::testing::ScratchFolder folder("viewer-bench");
-    static const std::string path = folder.write("frames.gif", testing::ManyFrameGif(4000, 4000, 3000));
+    static std::string paths[3];
+    std::string& path = paths[which];
+    if (path.empty()) path = folder.write("slow" + std::to_string(which) + ".gif", SlowGif(which));
     return path;
 }
 
-// The slow GIF's frames after one red frame that fills its screen.
-const std::string& FilledScreenGifFile() {
-    static files::testing::ScratchFolder folder("viewer-bench-filled");
-    static const std::string path = [] {
-        std::unique_ptr<gdiplus::Bitmap> first;
-        gdiplus::Bitmap::Create(4000, 4000, gdiplus::PixelFormat32bppARGB, first);
-        gdiplus::BitmapData data;
-        first->LockBits(gdiplus::Rect{0, 0, 4000, 4000}, gdiplus::ImageLockModeWrite, gdiplus::PixelFormat32bppARGB,
-                        data);
-        for (int32_t y = 0; y < 4000; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
-            std::fill(row, row + 4000, 0xFFFF0000u);
-        }
-        first->UnlockBits(data);
-        std::vector<uint8_t> encoded;
-        first->Save(encoded, gdiplus::kGifCodec.clsid);
-        // The one-frame file without its trailer, then the small frames
-        // (past the slow file's 13-byte screen and 6-byte colour table).
-        const std::string frames = testing::ManyFrameGif(4000, 4000, 3000).substr(19);
-        std::string gif(encoded.begin(), encoded.end() - 1);
-        return folder.write("filled.gif", gif + frames);
-    }();
-    return path;
-}
-
-// The slow GIF as a stream of its own bytes, read from the start.
-std::shared_ptr<win::Stream> ManyFrameGifStream() {
-    static const std::string bytes = testing::ManyFrameGif(4000, 4000, 3000);
+// A slow GIF as a stream of its own bytes, read from the start.
+std::shared_ptr<win::Stream> SlowGifStream(int64_t which) {
+    static std::string bytes[3];
+    if (bytes[which].empty()) bytes[which] = SlowGif(which);
     std::shared_ptr<win::Stream> stream;
     win::CreateStreamOnHGlobal(win::HGLOBAL{}, true, stream);
     uint32_t written = 0;
-    stream->Write(bytes.data(), static_cast<uint32_t>(bytes.size()), &written);
+    stream->Write(bytes[which].data(), static_cast<uint32_t>(bytes[which].size()), &written);
     stream->Seek(0, win::SeekOrigin::Begin, nullptr);
     return stream;
 }
 
-// Arg 0: SetMouseIcon; 1: DisplayFromFile; 2: DisplayFromStream, whose
-// answer is the refusal of more frames than a split takes; 3 and 4:
-// SetMouseIcon and DisplayFromFile of the file whose first frame fills the
-// screen.
-void ViewerManyFrameGif(benchmark::State& state) {
+// Arg 0: the slow GIF (SlowGif). Arg 1: 0 SetMouseIcon, 1 DisplayFromFile,
+// 2 DisplayFromStream, whose answer for 3000 frames is the refusal of more
+// frames than a split takes.
+void ViewerSlowGif(benchmark::State& state) {
     StartImaging();
-    const int64_t route = state.range(0);
+    const int64_t which = state.range(0), route = state.range(1);
     ViewerControl control([](com::DISPID, std::vector<com::VARIANT>&) {}, [](const std::string&) {});
     control.Resize(kFaceWidth, kFaceHeight);
-    const int32_t expected = route == 2 ? OutOfMemory : OK;
+    const int32_t expected = route == 2 && which != 2 ? OutOfMemory : OK;
+    const std::string& file = SlowGifFile(which);
     int32_t status = expected;
     for (auto _ : state) {
         if (route == 2) {
             state.PauseTiming();
-            std::shared_ptr<win::Stream> stream = ManyFrameGifStream();
+            std::shared_ptr<win::Stream> stream = SlowGifStream(which);
             state.ResumeTiming();
             status = control.DisplayFromSource([&](int32_t& id) { return LoadImageFromStream(id, stream, false); });
         } else {
-            const std::string& file = route < 3 ? ManyFrameGifFile() : FilledScreenGifFile();
-            status = route % 3 == 0 ? control.SetMouseIcon(file) : control.DisplayFromFile(file);
+            status = route == 0 ? control.SetMouseIcon(file) : control.DisplayFromFile(file);
         }
         if (status != expected) break;
     }
-    const char* const labels[] = {"SetMouseIcon",
-                                  "DisplayFromFile",
-                                  "DisplayFromStream",
-                                  "SetMouseIcon, a first frame filling the screen",
-                                  "DisplayFromFile, a first frame filling the screen"};
-    state.SetLabel(labels[route]);
+    const char* const files[] = {"3000 frames", "3000 frames after one filling the screen", "23000 x 23000 screen"};
+    const char* const routes[] = {"SetMouseIcon", "DisplayFromFile", "DisplayFromStream"};
+    state.SetLabel(std::string(files[which]) + ", " + routes[route]);
     if (status != expected) state.SkipWithError(("unexpected answer " + std::to_string(status)).c_str());
 }
 
@@ -325,6 +323,6 @@ BENCHMARK(CairoScrollStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerZoomedScrollStep)->ArgsProduct({{0, 1, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerZoomChange)->ArgsProduct({{0, 1, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoZoomedScrollStep)->Args({0})->Args({1})->Args({3})->Unit(benchmark::kMillisecond);
-BENCHMARK(ViewerManyFrameGif)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(ViewerSlowGif)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
