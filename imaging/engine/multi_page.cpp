@@ -178,9 +178,10 @@ MorvalenStatus SplitMultiFrame(const std::string& sourcePath, int32_t imageId, i
     if (pages < 2) return OK;
 
     const bool keep = IsTiff(format) ? keepTiffNative : keepGifNative;
-    // The frames of a GIF all have the size of its screen: a split beyond the
+    // The frames of a GIF all have the size of its canvas: a split beyond the
     // budget is refused before any frame is composed. The pages of a TIFF
-    // have sizes of their own, known as each one is decoded.
+    // have sizes of their own, known as each one is decoded. More pages than
+    // a split takes are refused up front whatever their size.
     PageBudget budget;
     if (!keep && (pages > kMaxSplitPages ||
                   (!IsTiff(format) && !budget.Allows(imageId, static_cast<uint64_t>(pages))))) {

@@ -30,8 +30,8 @@ inline constexpr std::string_view kGifFrames = "GIF";
 // of its canvas, is refused before any frame is composed, a TIFF at the
 // first page that does not fit. An image of more than kMaxSplitPages pages
 // is refused the same way before any page is written, whatever their size:
-// each page costs a file and the time to write it. UnknownImageFormat, with nothing left
-// registered and outId 0, when no page could be written.
+// each page costs a file and the time to write it. UnknownImageFormat, with
+// nothing left registered and outId 0, when no page could be written.
 inline constexpr int32_t kMaxSplitPages = 1000;
 
 MorvalenStatus SplitMultiFrame(const std::string& sourcePath, int32_t imageId, int32_t& outId, bool keepTiffNative,
