@@ -21,7 +21,8 @@
 // frames would be written out as page files; then the same frames after a
 // first frame that fills the screen (the screen is then the canvas, and the
 // icon and DisplayFromFile decode that frame whole, the icon scaling it to
-// 256 x 256), and three frames of one pixel on a 23000 x 23000 screen. Goal:
+// 256 x 256), three frames of one pixel on a 23000 x 23000 screen, and
+// 100,000 frames of one pixel (whose icon decodes one frame of them). Goal:
 // each within a second (frames are composed on no more than the area they
 // cover, the icon takes only the first frame, a stream of more frames than a
 // split takes is refused at once; composing and writing out every frame of
@@ -247,10 +248,12 @@ void CairoScrollStep(benchmark::State& state) {
 
 // The slow GIFs: 0 the many-frame file; 1 its frames after one red frame
 // that fills its screen; 2 three frames of one pixel on a 23000 x 23000
-// screen (89 bytes).
+// screen (89 bytes); 3 100,000 frames of one pixel on a 1200 x 1200 screen
+// (2.3 MB).
 std::string SlowGif(int64_t which) {
     if (which == 0) return testing::ManyFrameGif(4000, 4000, 3000);
     if (which == 2) return testing::ManyFrameGif(23000, 23000, 3);
+    if (which == 3) return testing::ManyFrameGif(1200, 1200, 100000);
     std::unique_ptr<gdiplus::Bitmap> first;
     gdiplus::Bitmap::Create(4000, 4000, gdiplus::PixelFormat32bppARGB, first);
     gdiplus::BitmapData data;
@@ -270,7 +273,7 @@ std::string SlowGif(int64_t which) {
 // Each slow GIF in a file of its own for the whole run.
 const std::string& SlowGifFile(int64_t which) {
     static files::testing::ScratchFolder folder("viewer-bench");
-    static std::string paths[3];
+    static std::string paths[4];
     std::string& path = paths[which];
     if (path.empty()) path = folder.write("slow" + std::to_string(which) + ".gif", SlowGif(which));
     return path;
@@ -278,7 +281,7 @@ const std::string& SlowGifFile(int64_t which) {
 
 // A slow GIF as a stream of its own bytes, read from the start.
 std::shared_ptr<win::Stream> SlowGifStream(int64_t which) {
-    static std::string bytes[3];
+    static std::string bytes[4];
     if (bytes[which].empty()) bytes[which] = SlowGif(which);
     std::shared_ptr<win::Stream> stream;
     win::CreateStreamOnHGlobal(win::HGLOBAL{}, true, stream);
@@ -289,8 +292,8 @@ std::shared_ptr<win::Stream> SlowGifStream(int64_t which) {
 }
 
 // Arg 0: the slow GIF (SlowGif). Arg 1: 0 SetMouseIcon, 1 DisplayFromFile,
-// 2 DisplayFromStream, whose answer for 3000 frames is the refusal of more
-// frames than a split takes.
+// 2 DisplayFromStream, whose answer for thousands of frames is the refusal
+// of more frames than a split takes.
 void ViewerSlowGif(benchmark::State& state) {
     StartImaging();
     const int64_t which = state.range(0), route = state.range(1);
@@ -310,7 +313,8 @@ void ViewerSlowGif(benchmark::State& state) {
         }
         if (status != expected) break;
     }
-    const char* const files[] = {"3000 frames", "3000 frames after one filling the screen", "23000 x 23000 screen"};
+    const char* const files[] = {"3000 frames", "3000 frames after one filling the screen", "23000 x 23000 screen",
+                                 "100,000 frames"};
     const char* const routes[] = {"SetMouseIcon", "DisplayFromFile", "DisplayFromStream"};
     state.SetLabel(std::string(files[which]) + ", " + routes[route]);
     if (status != expected) state.SkipWithError(("unexpected answer " + std::to_string(status)).c_str());
@@ -323,6 +327,6 @@ BENCHMARK(CairoScrollStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerZoomedScrollStep)->ArgsProduct({{0, 1, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(ViewerZoomChange)->ArgsProduct({{0, 1, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoZoomedScrollStep)->Args({0})->Args({1})->Args({3})->Unit(benchmark::kMillisecond);
-BENCHMARK(ViewerSlowGif)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(ViewerSlowGif)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -84,24 +84,32 @@ private:
         return Ok;
     }
 
+    // Only the first two sub-blocks of an extension mean anything here (and
+    // all of the first comment's): the others are passed over, with no
+    // allocation per block, so that a file of a million frames reads fast.
     Status ReadExtension() {
         if (at_ >= bytes_.size()) return InvalidParameter;
         const std::uint8_t code = bytes_[at_++];
-        std::vector<std::span<const std::uint8_t>> blocks;
-        if (!ReadSubBlocks([&](std::span<const std::uint8_t> block) { blocks.push_back(block); }))
+        const bool comment = code == COMMENT_EXT_FUNC_CODE && !layout_.comment;
+        std::span<const std::uint8_t> first, second;
+        std::size_t blocks = 0;
+        std::string text;
+        if (!ReadSubBlocks([&](std::span<const std::uint8_t> block) {
+                if (blocks == 0) first = block;
+                else if (blocks == 1) second = block;
+                ++blocks;
+                if (comment) text.append(block.begin(), block.end());
+            }))
             return InvalidParameter;
-        if (blocks.empty()) return Ok;
-        if (code == GRAPHICS_EXT_FUNC_CODE && blocks[0].size() >= 4) {
-            DGifExtensionToGCB(blocks[0].size(), blocks[0].data(), &pending_);
-        } else if (code == COMMENT_EXT_FUNC_CODE && !layout_.comment) {
-            std::string text;
-            for (const auto& b : blocks) text.append(b.begin(), b.end());
+        if (blocks == 0) return Ok;
+        if (code == GRAPHICS_EXT_FUNC_CODE && first.size() >= 4) {
+            DGifExtensionToGCB(first.size(), first.data(), &pending_);
+        } else if (comment) {
             layout_.comment = std::move(text);
-        } else if (code == APPLICATION_EXT_FUNC_CODE && blocks.size() >= 2 && blocks[0].size() == 11) {
-            const std::string id(blocks[0].begin(), blocks[0].end());
-            const auto& data = blocks[1];
-            if ((id == "NETSCAPE2.0" || id == "ANIMEXTS1.0") && data.size() >= 3 && data[0] == 1)
-                layout_.loopCount = static_cast<std::uint16_t>(data[1] | data[2] << 8);
+        } else if (code == APPLICATION_EXT_FUNC_CODE && blocks >= 2 && first.size() == 11) {
+            const std::string id(first.begin(), first.end());
+            if ((id == "NETSCAPE2.0" || id == "ANIMEXTS1.0") && second.size() >= 3 && second[0] == 1)
+                layout_.loopCount = static_cast<std::uint16_t>(second[1] | second[2] << 8);
         }
         return Ok;
     }
