@@ -406,6 +406,46 @@ TEST_F(LogInTest, ALogSetAsideByAStartKilledBeforeItToldIsToldAtTheNextStart) {
     EXPECT_EQ(savesIn(book), 0);
 }
 
+// A start stopped while the log-in tells of a log it set aside (killed at
+// the message): the log was not told, and the next start tells of it, once.
+TEST_F(LogInTest, ALogWhoseMessageAStopCutShortIsToldAtTheNextStart) {
+    const std::filesystem::path book = bookPath(folder.path());
+    std::filesystem::copy_file(book, folder / "backup.mdb");
+    crashWithSaves(book, 20);
+    std::filesystem::copy_file(folder / "backup.mdb", book, std::filesystem::copy_options::overwrite_existing);
+    formInstances().releaseAll();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        forms::AgreeingUi agreeing;
+        agreeing.onMessage = [](const std::string& m) {
+            if (m.find("not applied") != std::string::npos) ::kill(::getpid(), SIGKILL);
+        };
+        forms::ScopedUi use(agreeing);
+        logIn(kNormalPassword);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the log-in told nothing";
+    const std::filesystem::path stale = folder / "business.mdb-wal.stale";
+    ASSERT_EQ(jet::testing::logsSetAsideBeside(book), std::vector<std::filesystem::path>{stale});
+    for (const bool first : {true, false}) {
+        formInstances().releaseAll();
+        forms::AgreeingUi agreeing;
+        forms::ScopedUi use(agreeing);
+        EXPECT_TRUE(logIn(kNormalPassword));
+        std::vector<std::string> told;
+        for (const std::string& m : agreeing.messages)
+            if (m.find("not applied") != std::string::npos) told.push_back(m);
+        if (first) {
+            ASSERT_EQ(told.size(), 1u) << "the log whose message was cut short is not told";
+            EXPECT_NE(told.front().find(stale.string() + ":"), std::string::npos) << told.front();
+        } else {
+            EXPECT_EQ(told, std::vector<std::string>()) << "told again at the next start";
+        }
+    }
+}
+
 // Another book's log beside this book left by a crash, and one read of the
 // start and the log-in failing (EIO), at each read in turn: the other book's
 // saves are never applied: the log-in sets the log aside and says so, or
