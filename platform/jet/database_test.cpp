@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -564,21 +561,6 @@ TEST_F(DatabaseTest, AFoldHeldUpByThisProgramsOwnReaderNamesNoProgram) {
     EXPECT_TRUE(db.foldIntoOneFile(std::chrono::milliseconds(100)).folded);
 }
 
-// Sets or clears a file's immutable flag; false where the system does not
-// let this process (no such right, or a file system without the flag).
-bool setImmutable(const std::filesystem::path& file, bool on) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-}
-
 // A book left by a crash whose log's index may not be changed (an immutable
 // file; some network shares refuse it so): it opens for reading, as on
 // read-only media, with every save of its log, and refuses writes as
@@ -590,8 +572,8 @@ TEST_F(DatabaseTest, ABookLeftByACrashWhoseLogIndexMayNotBeChangedOpensForReadin
     const std::filesystem::path index = bookPath().string() + "-shm", log = bookPath().string() + "-wal";
     ASSERT_TRUE(std::filesystem::exists(index));
     const std::string bookBytes = fileBytes(bookPath()), logBytes = fileBytes(log);
-    if (!setImmutable(index, true)) GTEST_SKIP() << "no file can be made immutable here";
-    const std::shared_ptr<void> changeable(nullptr, [&](void*) { setImmutable(index, false); });
+    if (!testing::setImmutable(index, true)) GTEST_SKIP() << "no file can be made immutable here";
+    const std::shared_ptr<void> changeable(nullptr, [&](void*) { testing::setImmutable(index, false); });
     {
         Database db = openBook();
         EXPECT_TRUE(db.readOnly());
