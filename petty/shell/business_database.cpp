@@ -177,7 +177,9 @@ std::string foldBookAtExit(const std::filesystem::path& bookFile, std::chrono::m
         const jet::FoldResult result = db.foldIntoOneFile(wait);
         if (!result.folded) notOneFile = bookNotOneFileMessage(book, result.holder);
     } catch (const jet::Error& e) {
-        // No book to fold, or one the system refuses this program: nothing of its log is this run's.
+        // Another program's hold, or the disk's failure, keeps the log beside
+        // the book; no book to fold, or one the system refuses this program,
+        // has nothing of this run's in a log.
         if (isInUse(e)) notOneFile = bookNotOneFileMessage(book, jet::programHolding(book));
         if (isDiskFault(e)) notOneFile = bookNotOneFileForDiskMessage(book, e);
     }

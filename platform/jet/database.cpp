@@ -85,6 +85,9 @@ std::shared_ptr<Connection> connect(const std::string& path) {
     // log is its own, live, and must not be tried or moved.
     detail::waitForOtherPrograms(path, kWaitForOtherPrograms);
     const detail::LogCheck check = setAsideForeignLog(path);
+    // A book that may not be written, or whose folder or log's index may not
+    // take the engine's writes, opens for reading: every write is refused
+    // (3027) rather than failing half-way for want of a journal.
     const bool writable = !Database::readOnlyHere(path);
     // A connection is used by one thread at a time: its statements and
     // caches (Connection) are not guarded, so the engine's own lock around
