@@ -1,5 +1,6 @@
 #include "petty/app/program_start.h"
 
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/files/atomic_file_writer.h"
 #include "platform/files/file_lock.h"
 #include "platform/forms/ui.h"
+#include "platform/jet/database.h"
 #include "platform/jet/file_name.h"
 
 namespace petty {
@@ -51,14 +53,14 @@ bool takeBookFolder(const std::filesystem::path& programFolder) {
             bookLock() = files::FileLock::tryTake(book);
         }
     } catch (const std::filesystem::filesystem_error& e) {
-        forms::ui().msgBox("The book in " + programFolder.string() + " cannot be opened: " + e.code().message());
+        forms::ui().msgBox(bookNotTakenMessage(programFolder, e.path1().empty() ? book : e.path1(), e.code()));
         return false;
     }
     if (!bookLock()) {
         forms::ui().msgBox(bookOpenElsewhereMessage(programFolder));
         return false;
     }
-    if (bookLock()->readOnly()) {
+    if (bookLock()->readOnly() || jet::Database::readOnlyHere(book)) {
         forms::ui().msgBox(readOnlyBookMessage(programFolder));
         return true;
     }
@@ -74,6 +76,22 @@ std::string readOnlyBookMessage(const std::filesystem::path& programFolder) {
     return "The book in " + programFolder.string() +
            " can only be read here (read-only media, or a file or folder you may not change): the register, "
            "reports and search work, and nothing can be saved.";
+}
+
+std::string bookNotTakenMessage(const std::filesystem::path& programFolder, const std::filesystem::path& file,
+                                std::error_code error) {
+    std::string advice;
+    switch (error.value()) {
+        case EACCES:
+        case EPERM: advice = "Ask for the right to read and change it, then start again."; break;
+        case ENOENT:
+        case ENOTDIR:
+        case ELOOP:
+        case EISDIR: advice = "Put the book file back in its place (from a backup if need be), then start again."; break;
+        default: advice = "Check the disk or the network share that holds it, then start again."; break;
+    }
+    return "The book in " + programFolder.string() + " cannot be opened: opening the file '" + file.string() +
+           "' failed (" + error.message() + "). " + advice;
 }
 
 std::string bookOpenElsewhereMessage(const std::filesystem::path& programFolder) {

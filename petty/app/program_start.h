@@ -3,6 +3,7 @@
 // the scripted one of tests) is installed as the forms runtime's host and Ui.
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace petty {
 
@@ -20,6 +21,11 @@ bool startProgram(const std::filesystem::path& folder);
 
 // What a start on a book that can only be read tells the user.
 std::string readOnlyBookMessage(const std::filesystem::path& programFolder);
+
+// What a start tells the user when the book file `file` could not be
+// opened (the system answered `error`): the file, what failed, what to do.
+std::string bookNotTakenMessage(const std::filesystem::path& programFolder, const std::filesystem::path& file,
+                                std::error_code error);
 
 // What a second start on a book folder tells the user.
 std::string bookOpenElsewhereMessage(const std::filesystem::path& programFolder);

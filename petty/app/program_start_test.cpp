@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <system_error>
 
 #include "petty/app/new_book_window.h"
 #include "petty/shell/pettycash_config_small.h"
@@ -45,6 +48,20 @@ protected:
         forms::user::editText(w.txtApprovalUserName, approvalUserName);
     }
     STARTUPpettycash& login() { return formInstances().get<STARTUPpettycash>(); }
+    // A new book whose options were stored, then left by a crash with `saves` saves in its log.
+    void bookLeftByACrashWithSaves(int saves) {
+        const std::filesystem::path book = bookPath(bookFolder());
+        createBook(bookFolder(), "Tea4two", "Chief9");
+        {
+            jet::Database db = openBook(book);
+            markOptionsStored(db);
+        }
+        jet::testing::crashAfter(book, std::string(kBookConnect.substr(std::string_view(";pwd=").size())),
+                                 [saves](jet::Database& db) {
+                                     for (int i = 0; i < saves; ++i)
+                                         db.execute("INSERT INTO changelog ([user], [changelog]) VALUES ('x', 'a save')");
+                                 });
+    }
 };
 
 TEST_F(FirstStartTest, NewBookWindowCreatesTheBookThenTheLogInShows) {
@@ -315,16 +332,7 @@ TEST_F(FirstStartTest, ABookLeftByACrashOnReadOnlyMediaOpensWithItsLogsSaves) {
     for (const bool withIndex : {true, false}) {
         SCOPED_TRACE(withIndex ? "with the log's index" : "without the log's index");
         std::filesystem::remove_all(bookFolder());
-        createBook(bookFolder(), "Tea4two", "Chief9");
-        {
-            jet::Database db = openBook(book);
-            markOptionsStored(db);
-        }
-        jet::testing::crashAfter(book, std::string(kBookConnect.substr(std::string_view(";pwd=").size())),
-                                 [](jet::Database& db) {
-                                     for (int i = 0; i < kSaves; ++i)
-                                         db.execute("INSERT INTO changelog ([user], [changelog]) VALUES ('x', 'a save')");
-                                 });
+        bookLeftByACrashWithSaves(kSaves);
         if (!withIndex) std::filesystem::remove(index);
         ASSERT_EQ(std::filesystem::exists(index), withIndex);
         const std::string bookBytes = jet::testing::fileBytes(book), logBytes = jet::testing::fileBytes(book.string() + "-wal");
@@ -346,6 +354,8 @@ TEST_F(FirstStartTest, ABookLeftByACrashOnReadOnlyMediaOpensWithItsLogsSaves) {
                 for (const std::string& part : {index.string(), std::string("cannot be read here"), "Copy the folder " + bookFolder().string()})
                     if (told.find(part) == std::string::npos) return std::fprintf(stderr, "not said: %s\n", part.c_str()), 3;
                 if (told.find("damaged") != std::string::npos) return 4;
+                // No disk failed: the medium refuses the index.
+                if (told.find("the disk reported an error") != std::string::npos) return 7;
                 return 0;
             }
             if (ended) return std::fprintf(stderr, "the log-in ended the program\n"), 5;
@@ -361,6 +371,72 @@ TEST_F(FirstStartTest, ABookLeftByACrashOnReadOnlyMediaOpensWithItsLogsSaves) {
         EXPECT_EQ(result, 0);
         EXPECT_TRUE(jet::testing::fileBytes(book) == bookBytes) << "the book was written";
         EXPECT_TRUE(jet::testing::fileBytes(book.string() + "-wal") == logBytes) << "the log was written";
+    }
+}
+
+// A book left by a crash whose log's index may not be changed (an immutable
+// file; some network shares refuse it so): the start says the book can only
+// be read, the log-in opens it with every save of its log, writes are
+// refused, and neither the book nor its log is written.
+TEST_F(FirstStartTest, ABookLeftByACrashWhoseLogIndexMayNotBeChangedOpensForReadingAsOnReadOnlyMedia) {
+    const std::filesystem::path book = bookPath(bookFolder());
+    const std::filesystem::path index = book.string() + "-shm", log = book.string() + "-wal";
+    constexpr int kSaves = 25;
+    bookLeftByACrashWithSaves(kSaves);
+    const std::string bookBytes = jet::testing::fileBytes(book), logBytes = jet::testing::fileBytes(log);
+    if (!jet::testing::setImmutable(index, true)) GTEST_SKIP() << "no file can be made immutable here";
+    const std::shared_ptr<void> changeable(nullptr, [&](void*) { jet::testing::setImmutable(index, false); });
+    forms::AgreeingUi agreeing;
+    forms::ScopedUi use(agreeing);
+    ASSERT_TRUE(startProgram(bookFolder()));
+    EXPECT_NE(std::find(agreeing.messages.begin(), agreeing.messages.end(), readOnlyBookMessage(bookFolder())),
+              agreeing.messages.end())
+        << "not told the book can only be read";
+    forms::user::typeText(login().Text1, "Tea4two");
+    ASSERT_NO_THROW(forms::user::pressKey(login().Text1, forms::vbKeyReturn)) << agreeing.messages.back();
+    {
+        jet::Database db = openBook(book);
+        EXPECT_TRUE(db.readOnly());
+        EXPECT_EQ(db.openRecordset("SELECT count(*) AS n FROM changelog WHERE [changelog] = 'a save'").field("n").asLong(),
+                  kSaves);
+        try {
+            db.execute("INSERT INTO changelog ([user]) VALUES ('x')");
+            ADD_FAILURE() << "a write went through";
+        } catch (const jet::Error& e) {
+            EXPECT_EQ(e.number(), 3027) << e.what();
+        }
+    }
+    formInstances().releaseAll();
+    EXPECT_TRUE(jet::testing::fileBytes(book) == bookBytes) << "the book was written";
+    EXPECT_TRUE(jet::testing::fileBytes(log) == logBytes) << "the log was written";
+}
+
+// A book file the system does not let the start open: the start names the
+// file, what failed and what to do, and shows nothing else.
+TEST_F(FirstStartTest, ABookFileThatCannotBeOpenedIsToldByFileWhatFailedAndWhatToDo) {
+    std::filesystem::create_directories(bookPath(bookFolder()));  // a folder where the book file should be
+    forms::AgreeingUi agreeing;
+    forms::ScopedUi use(agreeing);
+    EXPECT_FALSE(startProgram(bookFolder()));
+    ASSERT_EQ(agreeing.messages.size(), 1u);
+    for (const std::string& part : {"'" + bookPath(bookFolder()).string() + "'", std::string("failed (Is a directory)"),
+                                    std::string("then start again")})
+        EXPECT_NE(agreeing.messages.front().find(part), std::string::npos) << part << " not said in " << agreeing.messages.front();
+    EXPECT_FALSE(login().visible());
+
+    // A disk that fails the open is told so, with what to do about it.
+    struct Case {
+        int error;
+        const char* advice;
+    };
+    for (const Case c : {Case{EIO, "Check the disk or the network share that holds it"},
+                         Case{EACCES, "Ask for the right to read and change it"}}) {
+        const std::string told = bookNotTakenMessage(bookFolder(), bookPath(bookFolder()),
+                                                     std::error_code(c.error, std::generic_category()));
+        EXPECT_NE(told.find("opening the file '" + bookPath(bookFolder()).string() + "' failed (" +
+                            std::strerror(c.error) + "). " + c.advice),
+                  std::string::npos)
+            << told;
     }
 }
 

@@ -170,24 +170,46 @@ std::string bookInUseMessage(const std::filesystem::path& bookFile, const jet::E
 }
 
 std::string foldBookAtExit(const std::filesystem::path& bookFile, std::chrono::milliseconds wait) {
-    std::string holder;
+    const std::filesystem::path book = jet::findIgnoringCase(bookFile).value_or(bookFile);
+    std::string notOneFile;
     try {
-        jet::Database db = openBook(bookFile);
+        jet::Database db = openBook(book);
         const jet::FoldResult result = db.foldIntoOneFile(wait);
-        if (result.folded) return {};
-        holder = result.holder;
+        if (!result.folded) notOneFile = bookNotOneFileMessage(book, result.holder);
     } catch (const jet::Error& e) {
-        // No book to fold, or one this program cannot open: nothing of its log is this run's.
-        if (!isInUse(e)) return {};
+        // Another program's hold, or the disk's failure, keeps the log beside
+        // the book; no book to fold, or one the system refuses this program,
+        // has nothing of this run's in a log.
+        if (isInUse(e)) notOneFile = bookNotOneFileMessage(book, jet::programHolding(book));
+        if (isDiskFault(e)) notOneFile = bookNotOneFileForDiskMessage(book, e);
     }
-    return bookNotOneFileMessage(bookFile, holder);
+    // Closing the book above folds it as well, when nothing keeps it from that.
+    std::error_code ec;
+    if (notOneFile.empty() || !std::filesystem::exists(book.string() + "-wal", ec)) return {};
+    return notOneFile;
 }
 
 std::string bookNotOneFileMessage(const std::filesystem::path& bookFile, std::string_view holder) {
-    return "Another program" + (holder.empty() ? std::string() : " (" + std::string(holder) + ")") +
-           " still has the book " + bookFile.string() + " open, so the book is not yet one file: its latest saves are in " +
-           bookFile.string() + "-wal beside it. To copy the book, copy both files together, or close that program " +
-           "and start and exit Ostrelle once more.";
+    const std::string log = bookFile.string() + "-wal";
+    if (holder.empty())
+        return "The book " + bookFile.string() + " is still in use, so it is not yet one file: its latest saves are in " +
+               log + " beside it. To copy the book, copy both files together, or start and exit Ostrelle once more " +
+               "when nothing else uses the book.";
+    return "Another program (" + std::string(holder) + ") still has the book " + bookFile.string() +
+           " open, so the book is not yet one file: its latest saves are in " + log +
+           " beside it. To copy the book, copy both files together, or close that program and start and exit "
+           "Ostrelle once more.";
+}
+
+std::string bookNotOneFileForDiskMessage(const std::filesystem::path& bookFile, const jet::Error& error) {
+    const jet::Error plain = error.number() == jet::errors::diskFull().number() ? jet::errors::diskFull() : jet::errors::diskError();
+    const std::string what = error.description() == plain.description()
+                                 ? "The disk reported an error (" + error.description() + ")."
+                                 : error.description();
+    return "The book " + bookFile.string() + " is not yet one file: the disk failed as Ostrelle closed it. " + what +
+           " No save is lost: the latest saves are kept in the log " + bookFile.string() +
+           "-wal beside the book. Keep the two files together (to copy the book, copy both), and start and exit "
+           "Ostrelle once more to make the book one file.";
 }
 
 bool isDiskFault(const jet::Error& error) {

@@ -79,12 +79,18 @@ inline constexpr std::chrono::milliseconds kExitFoldWait{3000};
 // At exit: makes the book file alone hold the whole book again (its log
 // folded in), waiting up to `wait` for another program that has it open.
 // Empty when done (or when there is no book to fold); else the message that
-// tells the user the latest saves are still in the log beside the book and
-// that the two files go together.
+// tells the user the latest saves are still in the log beside the book, why
+// (another program's hold, or the disk's failure) and that the two files go
+// together.
 std::string foldBookAtExit(const std::filesystem::path& bookFile, std::chrono::milliseconds wait = kExitFoldWait);
 // "Another program (<holder>) still has the book <file> open, so the book is
-// not yet one file: ..." (without the parentheses when the holder is unknown).
+// not yet one file: ..."; "The book <file> is still in use, so ..." when the
+// system names no other program that holds it.
 std::string bookNotOneFileMessage(const std::filesystem::path& bookFile, std::string_view holder);
+// "The book <file> is not yet one file: the disk failed as Ostrelle closed
+// it. <what failed, and what to do> No save is lost: ..." for the disk's
+// error `error` at exit.
+std::string bookNotOneFileForDiskMessage(const std::filesystem::path& bookFile, const jet::Error& error);
 
 // Why the two log-in passwords cannot be used, or an empty text when they can.
 // The log-in trims what is typed and compares it without regard to letter case,

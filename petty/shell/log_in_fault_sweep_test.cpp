@@ -161,16 +161,21 @@ protected:
         transaction.commit();
     }
 
-    // One system call of `call` failing with EIO, once, at each such call of the log-in.
-    int sweepSystemCalls(FailingSystemCalls::Call call) {
+    // One system call of `call` failing with `error` at each such call of the
+    // log-in in turn, once or (`fromThereOn`) with every later one failing too.
+    int sweepSystemCalls(FailingSystemCalls::Call call, bool fromThereOn = false, int error = EIO) {
         FailingSystemCalls calls;
-        return sweep([&](int n) { calls.failNth(call, n, EIO); }, [&] { return calls.failed(); },
+        return sweep([&](int n) { calls.failNth(call, n, error, fromThereOn); }, [&] { return calls.failed(); },
                      [&] { calls.disarm(); },
-                     [&](const std::string& m) {
-                         // "... or the network share that holds it", or for a
-                         // crashed book's log "... that holds the folder".
-                         return m.rfind(diskError() + ". ", 0) == 0 && m.find("Check the disk ") != std::string::npos;
-                     });
+                     [&](const std::string& m) { return toldByFileWhatFailedAndWhatToDo(m, error == EIO ? diskError() : fullDisk()); });
+    }
+
+    // A disk message as the user is to read it: it starts with `start`, names
+    // the file (or the folder) that failed, what failed, and what to do.
+    bool toldByFileWhatFailedAndWhatToDo(const std::string& m, const std::string& start) const {
+        const bool remedy = m.find("Check the disk ") != std::string::npos || m.find("Make room ") != std::string::npos;
+        return m.rfind(start + ". ", 0) == 0 && m.find("'" + folder.path().string() + "/") != std::string::npos &&
+               m.find(" failed (") != std::string::npos && remedy;
     }
 
     std::optional<testing::CrashedFiles> crashed;
@@ -186,19 +191,25 @@ protected:
 };
 
 TEST_F(LogInFaultSweepTest, AFailingWriteIsADiskErrorNotDamage) {
-    const int runs = sweep([](int n) { faults().failWrite(n, FailingWrites::Fault::IoError, true); }, diskError());
+    const int runs = sweep([](int n) { faults().failWrite(n, FailingWrites::Fault::IoError, true); },
+                           [] { return faults().failed(); }, [] { faults().disarm(); },
+                           [&](const std::string& m) { return toldByFileWhatFailedAndWhatToDo(m, diskError()); });
     std::printf("log-in: %d runs with a failed write\n", runs);
     EXPECT_GT(runs, 2);
 }
 
 TEST_F(LogInFaultSweepTest, AFullDiskIsNamedAsSuch) {
-    const int runs = sweep([](int n) { faults().failWrite(n, FailingWrites::Fault::DiskFull, true); }, fullDisk());
+    const int runs = sweep([](int n) { faults().failWrite(n, FailingWrites::Fault::DiskFull, true); },
+                           [] { return faults().failed(); }, [] { faults().disarm(); },
+                           [&](const std::string& m) { return toldByFileWhatFailedAndWhatToDo(m, fullDisk()); });
     std::printf("log-in: %d runs on a full disk\n", runs);
     EXPECT_GT(runs, 2);
 }
 
 TEST_F(LogInFaultSweepTest, AFailingSyncIsADiskErrorNotDamage) {
-    const int runs = sweep([](int n) { faults().failSync(n); }, diskError());
+    const int runs = sweep([](int n) { faults().failSync(n); }, [] { return faults().failed(); },
+                           [] { faults().disarm(); },
+                           [&](const std::string& m) { return toldByFileWhatFailedAndWhatToDo(m, diskError()); });
     std::printf("log-in: %d runs with a failed sync\n", runs);
     EXPECT_GT(runs, 0);
 }
@@ -231,6 +242,27 @@ TEST_F(LogInFaultSweepTest, AFailedReadOrOpenOfACrashedBookIsADiskErrorNeverDama
         std::printf("a crashed book: %d runs with a failed %s\n", runs, c.name);
         EXPECT_GT(runs, c.atLeast);
     }
+}
+
+// Reads failing from each point of the start and the log-in on (a disk that
+// has stopped answering), of a closed book and of one left by a crash: every
+// message names the file, what failed and what to do.
+TEST_F(LogInFaultSweepTest, ReadsFailingFromAPointOnAreToldByFileWhatFailedAndWhatToDo) {
+    someVouchers(100);
+    const int runs = sweepSystemCalls(FailingSystemCalls::Call::Read, true);
+    std::printf("log-in: %d runs with reads failing from a point on\n", runs);
+    EXPECT_GT(runs, 10);
+    leaveCrashedWithSaves(3);
+    const int crashedRuns = sweepSystemCalls(FailingSystemCalls::Call::Read, true);
+    std::printf("a crashed book: %d runs with reads failing from a point on\n", crashedRuns);
+    EXPECT_GT(crashedRuns, 10);
+}
+
+// A used-up quota is told as no room, as a full disk is: "make room".
+TEST_F(LogInFaultSweepTest, AUsedUpQuotaIsToldAsNoRoom) {
+    const int runs = sweepSystemCalls(FailingSystemCalls::Call::Write, true, EDQUOT);
+    std::printf("log-in: %d runs with the quota used up\n", runs);
+    EXPECT_GT(runs, 2);
 }
 
 TEST_F(LogInFaultSweepTest, AFailedOpenIsTriedAgainOrToldNeverLeavesTheSessionReadOnly) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -11,6 +13,8 @@
 #include "petty/shell/about_pettycash.h"
 #include "petty/shell/shell_test_support.h"
 #include "platform/forms/test_support.h"
+#include "platform/forms/agreeing_ui.h"
+#include "platform/jet/testing/failing_system_calls.h"
 #include "platform/jet/testing/other_program.h"
 
 namespace petty {
@@ -361,6 +365,57 @@ TEST_F(MainWindowTest, ExitFoldsTheBookIntoOneFileOrSaysWhyNot) {
     }
     // What the exit said: the book and its log together hold every save.
     EXPECT_EQ(openBook(book).openRecordset("SELECT count(*) AS n FROM pettycash").field("n").asLong(), 2);
+}
+
+// Reads failing from each point of Exit on (a disk that fails as the
+// program closes), with a save in the book's log: never told as another
+// program's hold, since none holds the book. A log left beside the book is
+// told as the disk's failure, naming the book, its log and what to do; on a
+// mended disk the book holds every save.
+TEST_F(MainWindowTest, ReadsFailingAtExitAreToldAsTheDisksNeverAsAnotherProgram) {
+    const std::filesystem::path book = bookPath(folder.path());
+    const std::string log = book.string() + "-wal";
+    const std::string question = "Are you sure that you want to exit from Ostrelle?";
+    jet::testing::FailingSystemCalls calls;
+    int toldRuns = 0;
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 300) << "the exit never ran through";
+        formInstances().releaseAll();
+        forms::AgreeingUi agreeing;
+        forms::ScopedUi use(agreeing);
+        shown();
+        bool failed = false;
+        bool logLeft = false;
+        {
+            // The register's Data control holds the book open; a voucher is saved.
+            jet::Database register_ = openBook(book);
+            register_.execute("INSERT INTO pettycash ([Closed], [TermID], [Debit]) VALUES ('No', 1, 5)");
+            calls.failNth(jet::testing::FailingSystemCalls::Call::Read, n, EIO, true);
+            forms::user::click(button(command::kExit));
+            failed = calls.failed();
+            logLeft = std::filesystem::exists(log);
+            calls.disarm();
+        }
+        EXPECT_FALSE(window().isLoaded());
+        std::vector<std::string> told;
+        for (const std::string& m : agreeing.messages)
+            if (m != question) told.push_back(m);
+        for (const std::string& m : told) EXPECT_EQ(m.find("Another program"), std::string::npos) << "read " << n << ": " << m;
+        if (logLeft) {
+            ASSERT_EQ(told.size(), 1u) << "read " << n << ": the log left beside the book is not told";
+            for (const std::string& part : {"The book " + book.string(), log, std::string("failed ("),
+                                            std::string("No save is lost"), std::string("Check the disk")})
+                EXPECT_NE(told.front().find(part), std::string::npos) << "read " << n << ": " << part << " not said in "
+                                                                      << told.front();
+            ++toldRuns;
+        } else {
+            EXPECT_EQ(told, std::vector<std::string>()) << "read " << n;
+        }
+        EXPECT_EQ(openBook(book).openRecordset("SELECT count(*) AS k FROM pettycash").field("k").asLong(), n)
+            << "read " << n << ": a save was lost";
+        if (!failed) break;
+    }
+    EXPECT_GT(toldRuns, 0);
 }
 
 TEST_F(MainWindowTest, OpenDocumentExplainsWhatFails) {

@@ -39,8 +39,8 @@ std::string nameOrUnknown(const jet::Value& value) { return value.isNull() ? "Un
 std::string damageOfBook(const std::filesystem::path& book) {
     try {
         jet::Database db = openBook(book);
-        for (const std::filesystem::path& setAside : db.takeLogsSetAside())
-            forms::ui().msgBox(logSetAsideMessage(book, setAside));
+        db.tellLogsSetAside(
+            [&book](const std::filesystem::path& setAside) { forms::ui().msgBox(logSetAsideMessage(book, setAside)); });
         std::string damage = bookDamage(db);
         if (damage.empty()) {
             try {

@@ -58,6 +58,17 @@ protected:
         EXPECT_NO_THROW(own.verifyDone());
         EXPECT_FALSE(mainWindowShown());
     }
+    // The messages of a log-in (in a program of its own) that tell of a log set aside.
+    std::vector<std::string> logsToldAtALogIn() {
+        formInstances().releaseAll();
+        forms::AgreeingUi agreeing;
+        forms::ScopedUi use(agreeing);
+        EXPECT_TRUE(logIn(kNormalPassword));
+        std::vector<std::string> told;
+        for (const std::string& m : agreeing.messages)
+            if (m.find("not applied") != std::string::npos) told.push_back(m);
+        return told;
+    }
     bool mainWindowShown() {
         const auto& loaded = forms::app().loadedForms();
         return std::any_of(loaded.begin(), loaded.end(), [](forms::Form* f) { return f->name() == "Pettycashmain"; });
@@ -383,27 +394,46 @@ TEST_F(LogInTest, ALogSetAsideByAStartKilledBeforeItToldIsToldAtTheNextStart) {
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
     };
-    const auto toldAtAStart = [&] {
-        formInstances().releaseAll();
-        forms::AgreeingUi agreeing;
-        forms::ScopedUi use(agreeing);
-        EXPECT_TRUE(logIn(kNormalPassword));
-        std::vector<std::string> told;
-        for (const std::string& m : agreeing.messages)
-            if (m.find("not applied") != std::string::npos) told.push_back(m);
-        return told;
-    };
     for (const char* kept : {"business.mdb-wal.stale", "business.mdb-wal.stale.2"}) {
         SCOPED_TRACE(kept);
         setAsideByAKilledStart();
         ASSERT_EQ(jet::testing::logsSetAsideBeside(book).back(), folder / kept);
-        const std::vector<std::string> told = toldAtAStart();
+        const std::vector<std::string> told = logsToldAtALogIn();
         ASSERT_EQ(told.size(), 1u) << "the log set aside is not told once";
         EXPECT_NE(told.front().find((folder / kept).string() + ":"), std::string::npos) << told.front();
-        EXPECT_EQ(toldAtAStart(), std::vector<std::string>()) << "told again at the next start";
+        EXPECT_EQ(logsToldAtALogIn(), std::vector<std::string>()) << "told again at the next start";
     }
     formInstances().releaseAll();
     EXPECT_EQ(savesIn(book), 0);
+}
+
+// A start stopped while the log-in tells of a log it set aside (killed at
+// the message): the log was not told, and the next start tells of it, once.
+TEST_F(LogInTest, ALogWhoseMessageAStopCutShortIsToldAtTheNextStart) {
+    const std::filesystem::path book = bookPath(folder.path());
+    std::filesystem::copy_file(book, folder / "backup.mdb");
+    crashWithSaves(book, 20);
+    std::filesystem::copy_file(folder / "backup.mdb", book, std::filesystem::copy_options::overwrite_existing);
+    formInstances().releaseAll();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        forms::AgreeingUi agreeing;
+        agreeing.onMessage = [](const std::string& m) {
+            if (m.find("not applied") != std::string::npos) ::kill(::getpid(), SIGKILL);
+        };
+        forms::ScopedUi use(agreeing);
+        logIn(kNormalPassword);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the log-in told nothing";
+    const std::filesystem::path stale = folder / "business.mdb-wal.stale";
+    ASSERT_EQ(jet::testing::logsSetAsideBeside(book), std::vector<std::filesystem::path>{stale});
+    const std::vector<std::string> told = logsToldAtALogIn();
+    ASSERT_EQ(told.size(), 1u) << "the log whose message was cut short is not told";
+    EXPECT_NE(told.front().find(stale.string() + ":"), std::string::npos) << told.front();
+    EXPECT_EQ(logsToldAtALogIn(), std::vector<std::string>()) << "told again at the next start";
 }
 
 // Another book's log beside this book left by a crash, and one read of the

@@ -79,17 +79,16 @@ sqlite3* openConnection(const std::string& path, int flags) {
     }
 }
 
-// A log the opening sets aside is told to the user by takeLogsSetAside().
+// A log the opening sets aside is told to the user by tellLogsSetAside().
 std::shared_ptr<Connection> connect(const std::string& path) {
     // Nothing is read or written while another program holds the book: its
     // log is its own, live, and must not be tried or moved.
     detail::waitForOtherPrograms(path, kWaitForOtherPrograms);
     const detail::LogCheck check = setAsideForeignLog(path);
-    // A book that may not be written, or whose folder may not take the
-    // engine's journal, opens for reading: every write is refused (3027)
-    // rather than failing half-way for want of a journal.
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    const bool writable = ::access(path.c_str(), W_OK) == 0 && ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+    // A book that may not be written, or whose folder or log's index may not
+    // take the engine's writes, opens for reading: every write is refused
+    // (3027) rather than failing half-way for want of a journal.
+    const bool writable = !Database::readOnlyHere(path);
     // A connection is used by one thread at a time: its statements and
     // caches (Connection) are not guarded, so the engine's own lock around
     // every call of its interface would guard nothing, and it cost the save's
@@ -219,6 +218,15 @@ std::shared_ptr<Connection> sharedConnection(const std::filesystem::path& file) 
 }
 
 }  // namespace
+
+bool Database::readOnlyHere(const std::filesystem::path& file) {
+    const std::string folder = file.parent_path().string();
+    if (::access(file.c_str(), W_OK) != 0 || ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0)
+        return true;
+    // The engine writes the log's index as it reads the log: one it may not
+    // change, it reads the log without, and every write fails on it.
+    return detail::mayNotBeWritten(file.string() + "-shm");
+}
 
 Database::Database(std::shared_ptr<Connection> connection, std::filesystem::path path)
     : connection_(std::move(connection)), path_(std::move(path)) {}
@@ -355,9 +363,19 @@ std::vector<std::string> Database::checkStructure(Check depth) {
 
 bool Database::foundLeftOpen() const { return connection_->foundLeftOpen; }
 
-std::vector<std::filesystem::path> Database::takeLogsSetAside() {
-    std::lock_guard lock(workspace().mutex);
-    return detail::takeUntoldLogsSetAside(connection_->path());
+void Database::tellLogsSetAside(const std::function<void(const std::filesystem::path&)>& tell) {
+    const std::string& book = connection_->path();
+    std::vector<std::filesystem::path> untold;
+    {
+        std::lock_guard lock(workspace().mutex);
+        untold = detail::untoldLogsSetAside(book);
+    }
+    // Not under the lock: telling waits for the user.
+    for (const std::filesystem::path& log : untold) {
+        tell(log);
+        std::lock_guard lock(workspace().mutex);
+        detail::noteLogTold(book, log);
+    }
 }
 
 void Database::checkpoint() {
@@ -377,17 +395,28 @@ FoldResult Database::foldIntoOneFile(std::chrono::milliseconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
         // Back to rollback mode: the engine copies the log into the file and
-        // removes it, which needs the file to itself.
-        sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        // removes it, which needs the file to itself. Only another
+        // connection's lock is waited on; a failed read or write is the disk's.
+        const FileFaultWatch watch;
+        const int rc = sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        if (watch.fault() && detail::isDiskFault(*watch.fault())) throw detail::diskFaultError(*watch.fault());
         Statement mode(c, "PRAGMA journal_mode");
         if (!mode.step() || mode.column(0, FieldType::Text).asText() != "wal") return {};
+        const int primary = rc & 0xff;
+        if (rc != SQLITE_OK && primary != SQLITE_BUSY && primary != SQLITE_LOCKED)
+            throw detail::errorFromSqlite(db, sqlite3_extended_errcode(db), c.path());
         if (std::chrono::steady_clock::now() >= deadline) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     FoldResult result;
     result.folded = false;
-    if (const auto holder = detail::listedLockHolderOf(c.path())) result.holder = detail::programDescription(*holder);
+    result.holder = programHolding(c.path());
     return result;
+}
+
+std::string programHolding(const std::filesystem::path& book) {
+    const std::optional<pid_t> holder = detail::listedLockHolderOf(book);
+    return holder ? detail::programDescription(*holder) : std::string();
 }
 
 void Database::beginTrans() {

@@ -43,10 +43,16 @@ private:
 // What folding a book into its one file came to.
 struct FoldResult {
     bool folded = true;
-    // When not folded: the program that keeps the book open, as the system
-    // names it ("sqlite3, process 4242, /usr/bin/sqlite3"); empty when unknown.
+    // When not folded: the program other than this one that keeps the book
+    // open, as the system names it ("sqlite3, process 4242, /usr/bin/sqlite3");
+    // empty when the system lists none (this program's own connection, or a
+    // holder the system does not show).
     std::string holder;
 };
+
+// The program other than this one that the system lists as holding `book`
+// open, named as an opening refused for it names it; empty when none is listed.
+std::string programHolding(const std::filesystem::path& book);
 
 class Database {
 public:
@@ -94,12 +100,14 @@ public:
     // check since. Such a book stays so when it closes (it is not folded into
     // rollback mode), so that every opening finds it so until the check passes.
     bool foundLeftOpen() const;
-    // Logs found beside the book that were not its own and were moved aside
-    // ("<file>-wal.stale", ".stale.2", ...) by any opening of this file, in
-    // this process or an earlier one that ended before it told of them: the
-    // saves in them are not in the book, and the user is to be told. Each is
-    // handed out once (a list beside the book keeps which were, logs_told.h).
-    std::vector<std::filesystem::path> takeLogsSetAside();
+    // Hands to `tell` each log found beside the book that was not its own and
+    // was moved aside ("<file>-wal.stale", ".stale.2", ...) by any opening of
+    // this file, in this process or an earlier one, and that no run has told
+    // of yet: the saves in it are not in the book, and the user is to be told.
+    // A log is noted as told (in a list beside the book, logs_told.h) once
+    // `tell` has returned for it: a run stopped while it tells, or a `tell`
+    // that throws, leaves it to be told again.
+    void tellLogsSetAside(const std::function<void(const std::filesystem::path&)>& tell);
 
     // Writes every committed page from the write-ahead log into the file
     // itself and empties the log, so that the file alone holds the whole book
@@ -108,10 +116,13 @@ public:
 
     // Makes the file alone hold the whole book (log copied in and removed, the
     // book back in rollback mode), as its last closing does, waiting up to
-    // `wait` for another program that has the book open to let go. Not folded
-    // when it does not: the book's latest commits are then still in the log
-    // "<file>-wal" beside it. Error 3219 inside a transaction. An opening
-    // through any Database object puts the book in write-ahead mode again.
+    // `wait` for another connection that has the book open to let go. Not
+    // folded when none does: the book's latest commits are then still in the
+    // log "<file>-wal" beside it. A call of the disk that fails on the way is
+    // an error naming the file and what failed (3043, 3026 for want of room),
+    // never taken for a holder: the log is kept, and every commit in it.
+    // Error 3219 inside a transaction. An opening through any Database object
+    // puts the book in write-ahead mode again.
     FoldResult foldIntoOneFile(std::chrono::milliseconds wait);
 
     // Transactions nest; the outermost Commit makes the work durable.
@@ -129,6 +140,10 @@ public:
     // Whether the book was opened for reading only (read-only media, or a file
     // or folder that may not be changed): every write is refused (3027).
     bool readOnly() const;
+    // Whether an opening of `file` is for reading only: read-only media, the
+    // file or its folder may not be changed, or the log's index beside it
+    // ("<file>-shm") may not be (an immutable file, a share that refuses it).
+    static bool readOnlyHere(const std::filesystem::path& file);
 
 private:
     Database(std::shared_ptr<detail::Connection> connection, std::filesystem::path path);

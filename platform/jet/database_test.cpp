@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <thread>
 
 #include "platform/jet/test_support.h"
@@ -558,6 +559,30 @@ TEST_F(DatabaseTest, AFoldHeldUpByThisProgramsOwnReaderNamesNoProgram) {
     EXPECT_FALSE(result->folded);
     EXPECT_EQ(result->holder, "");
     EXPECT_TRUE(db.foldIntoOneFile(std::chrono::milliseconds(100)).folded);
+}
+
+// A book left by a crash whose log's index may not be changed (an immutable
+// file; some network shares refuse it so): it opens for reading, as on
+// read-only media, with every save of its log, and refuses writes as
+// read-only; neither the book nor its log is written.
+TEST_F(DatabaseTest, ABookLeftByACrashWhoseLogIndexMayNotBeChangedOpensForReadingWithItsSaves) {
+    crashAfter(bookPath(), "s3cret", [](Database& db) {
+        for (int i = 0; i < 5; ++i) db.execute("INSERT INTO amounts (name, amount) VALUES (?, 1)", {"crash " + std::to_string(i)});
+    });
+    const std::filesystem::path index = bookPath().string() + "-shm", log = bookPath().string() + "-wal";
+    ASSERT_TRUE(std::filesystem::exists(index));
+    const std::string bookBytes = fileBytes(bookPath()), logBytes = fileBytes(log);
+    if (!testing::setImmutable(index, true)) GTEST_SKIP() << "no file can be made immutable here";
+    const std::shared_ptr<void> changeable(nullptr, [&](void*) { testing::setImmutable(index, false); });
+    {
+        Database db = openBook();
+        EXPECT_TRUE(db.readOnly());
+        EXPECT_EQ(db.openRecordset("SELECT count(*) AS n FROM amounts WHERE name LIKE 'crash *'").field("n").asLong(), 5);
+        EXPECT_EQ(db.checkStructure(), std::vector<std::string>());
+        EXPECT_EQ(errorNumber([&] { db.execute("INSERT INTO amounts (name) VALUES ('after')"); }), 3027);
+    }
+    EXPECT_TRUE(fileBytes(bookPath()) == bookBytes) << "the book was written";
+    EXPECT_TRUE(fileBytes(log) == logBytes) << "the log was written";
 }
 
 TEST_F(DatabaseTest, BoundTextIsOrdinaryCharacters) {

@@ -31,8 +31,9 @@ std::string reasonOf(const FileFault& fault);
 Error diskFaultError(const FileFault& fault);
 
 // The disk error to raise instead of the engine's answer `rc` (an extended
-// result code), when that answer calls the file damaged or not openable and
-// the innermost watch of this thread saw a disk fault; nullopt otherwise.
+// result code), when that answer calls the file damaged or not openable, or
+// is the engine's own disk error (which names no file), and the innermost
+// watch of this thread saw a disk fault; nullopt otherwise.
 std::optional<Error> diskFaultBehind(int rc);
 
 }  // namespace jet::detail

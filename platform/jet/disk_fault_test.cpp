@@ -8,6 +8,8 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -149,6 +151,66 @@ TEST_F(DiskFaultTest, AFailedOpenOfACrashedBookNeverLeavesItReadOnly) {
     EXPECT_GT(failedRuns, 0);
 }
 
+// Folding the book into its one file (at exit) with reads failing from each
+// point of it on: folded, or the disk's error naming the file; never "not
+// folded" as if another connection held the book, since none does. The log
+// keeps every save for the next opening.
+TEST_F(DiskFaultTest, AFoldWhoseReadsFailIsTheDisksErrorNeverAHolder) {
+    FailingSystemCalls calls;
+    int failedRuns = 0;
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 500) << "the fold never ran through";
+        bool failed = false;
+        {
+            Database db = open();
+            db.execute("INSERT INTO rows (what, amount) VALUES (?, 2)", {"fold " + std::to_string(n)});
+            calls.failNth(FailingSystemCalls::Call::Read, n, EIO, true);
+            try {
+                const FoldResult result = db.foldIntoOneFile(std::chrono::milliseconds(200));
+                EXPECT_TRUE(result.folded) << "read " << n << ": told as held by '" << result.holder << "'";
+            } catch (const Error& e) {
+                expectDiskError(&e, n);
+            }
+            failed = calls.failed();
+            calls.disarm();
+        }
+        EXPECT_EQ(open().openRecordset("SELECT count(*) AS k FROM rows WHERE what LIKE 'fold *'").field("k").asLong(), n)
+            << "read " << n << ": a save was lost";
+        if (!failed) break;
+        ++failedRuns;
+    }
+    EXPECT_GT(failedRuns, 0);
+}
+
+// A used-up quota is no room, as a full disk is: 3026, naming the file and
+// saying to make room, wherever the write fails.
+TEST_F(DiskFaultTest, AUsedUpQuotaIsNoRoomAsAFullDiskIs) {
+    FailingSystemCalls calls;
+    for (const int error : {ENOSPC, EDQUOT}) {
+        SCOPED_TRACE(std::strerror(error));
+        int failedRuns = 0;
+        for (int n = 1;; ++n) {
+            ASSERT_LT(n, 100) << "the save never ran through";
+            Database db = open();
+            calls.failNth(FailingSystemCalls::Call::Write, n, error, true);
+            try {
+                Transaction t(db);
+                db.execute("INSERT INTO rows (what, amount) VALUES ('quota', 2)");
+                t.commit();
+            } catch (const Error& e) {
+                EXPECT_EQ(e.number(), 3026) << "write " << n << ": " << e.what();
+                EXPECT_NE(e.description().find("the file '" + book().string()), std::string::npos) << e.what();
+                EXPECT_NE(e.description().find("Make room on the disk"), std::string::npos) << e.what();
+            }
+            const bool failed = calls.failed();
+            calls.disarm();
+            if (!failed) break;
+            ++failedRuns;
+        }
+        EXPECT_GT(failedRuns, 0);
+    }
+}
+
 // What the user is told names the file and what failed; a refusal of the
 // system (no right to the file, no such file) is no disk error.
 TEST(DiskFaultErrorTest, NamesTheFileWhatFailedAndWhatToDo) {
@@ -167,6 +229,13 @@ TEST(DiskFaultErrorTest, NamesTheFileWhatFailedAndWhatToDo) {
         {{"/b/book.mdb", true, SQLITE_IOERR_SHMSIZE, EIO}, true, 3043, "Making the log's index for the file"},
         {{"/b/book.mdb-wal", false, SQLITE_FULL, ENOSPC}, true, 3026,
          "Writing the file '/b/book.mdb-wal' failed (No space left on device). Make room on the disk"},
+        {{"/b/book.mdb-wal", false, SQLITE_IOERR_WRITE, EDQUOT}, true, 3026,
+         "Writing the file '/b/book.mdb-wal' failed (Disk quota exceeded). Make room on the disk"},
+        // A refusal left by an earlier call is not the failed write's answer.
+        {{"/b/book.mdb-wal", false, SQLITE_IOERR_WRITE, ENOENT}, true, 3043,
+         "Writing the file '/b/book.mdb-wal' failed (disk I/O error). Check the disk"},
+        {{"/b/book.mdb-wal", false, SQLITE_FULL, EACCES}, true, 3026,
+         "Writing the file '/b/book.mdb-wal' failed (database or disk is full). Make room on the disk"},
         {{"/b/book.mdb", false, SQLITE_CANTOPEN, EACCES}, false, 0, ""},
         {{"/b/book.mdb", false, SQLITE_CANTOPEN, ENOENT}, false, 0, ""},
         {{"/b/book.mdb", false, SQLITE_CANTOPEN, EROFS}, false, 0, ""},

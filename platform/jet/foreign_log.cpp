@@ -93,8 +93,9 @@ std::string copyToWritablePlace(const std::string& folder) {
     else
         cause = "reading the book '" + book.string() + "' failed";
     const std::string folder = book.parent_path().string();
+    // No disk failed here: the system refuses to make the index (3051).
     if (fault.index && !full && ::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0)
-        throw Error(3043, "The latest saves of the book are in its log '" + log + "', which cannot be read here: the log's index '" +
+        throw Error(errors::cannotOpenFile({}).number(), "The latest saves of the book are in its log '" + log + "', which cannot be read here: the log's index '" +
                               index + "' is not beside it, and the folder '" + folder +
                               "' cannot be written to make it. Nothing was changed. " + copyToWritablePlace(folder));
     throw errors::logNotChecked(log, folder, cause + " (" + reasonOf(fault) + ")", full);

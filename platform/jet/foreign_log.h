@@ -55,7 +55,9 @@ struct LogCheck {
 // added when that name is taken). Errors, with the book and the log left as
 // they were: when the log cannot be moved, logNotMovedAside(); 3049 when the book
 // is damaged with or without the log; 3026 (no room) or 3043 (a read or write
-// failed) when the trial could not run, naming the file and what to do.
+// failed) when the trial could not run, naming the file and what to do;
+// 3051 when it could not run because the log's index is missing and the
+// system refuses to make it (read-only media): no disk failed.
 // Call only while no other program has the book open (lock_holder.h).
 LogCheck setAsideForeignLog(const std::filesystem::path& book);
 

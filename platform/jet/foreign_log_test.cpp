@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -39,6 +40,13 @@ using testing::logsSetAsideBeside;
 using testing::TestFolder;
 
 constexpr int kSaves = 20;
+
+// The logs set aside that the opening hands out to be told, each noted as told.
+std::vector<std::filesystem::path> logsTold(Database& db) {
+    std::vector<std::filesystem::path> told;
+    db.tellLogsSetAside([&told](const std::filesystem::path& log) { told.push_back(log); });
+    return told;
+}
 
 // Makes a book with the same tables and rows each time it is called: two
 // books made so differ only in their identity.
@@ -127,7 +135,7 @@ TEST_F(ForeignLogTest, ACheckThatCouldNotRunChangesNothingAndLosesNoSave) {
             std::string description;
             try {
                 Database db = open();
-                db.takeLogsSetAside();
+                logsTold(db);
             } catch (const Error& e) {
                 number = e.number();
                 description = e.description();
@@ -220,21 +228,25 @@ TEST_F(ForeignLogTest, TheCheckNeedsNoRoomOutsideTheBooksFolder) {
 // While neither file is written, the first full check after it stands on that
 // finding and reads nothing, also in a later opening of the same process once
 // the first closed (the engine folding the log in, as the start's opening and
-// the log-in's do); once a file is written by another program, the check
-// reads the book anew.
+// the log-in's do); once a file is written by another program, while this
+// one has the book open or between its closing and its opening again, the
+// check reads the book anew.
 TEST_F(ForeignLogTest, TheTrialsFullCheckStandsForTheFirstCheckOfTheFilesItRead) {
     crashWithSaves();
     const std::string crashedBook = fileBytes(book()), crashedLog = fileBytes(log());
+    enum class Written { Never, WhileOpen, WhileClosed };
     struct Case {
         const char* what;
         bool openedAgain;
+        Written written;
         bool writtenSince;
     };
     const Case cases[] = {
-        {"nothing written since", false, false},
-        {"a file written since", false, true},
-        {"closed and opened again", true, false},
-        {"closed, written by another program, opened again", true, true},
+        {"nothing written since", false, Written::Never, false},
+        {"a file written since", false, Written::WhileOpen, true},
+        {"closed and opened again", true, Written::Never, false},
+        {"closed, written by another program, opened again", true, Written::WhileClosed, true},
+        {"written by another program while open, closed and opened again", true, Written::WhileOpen, true},
     };
     FailingSystemCalls calls;
     for (const Case& c : cases) {
@@ -251,8 +263,9 @@ TEST_F(ForeignLogTest, TheTrialsFullCheckStandsForTheFirstCheckOfTheFilesItRead)
         };
         std::optional<Database> db(open());
         ASSERT_TRUE(db->foundLeftOpen());
+        if (c.written == Written::WhileOpen) writeElsewhere();
         if (c.openedAgain) db.reset();
-        if (c.writtenSince) writeElsewhere();
+        if (c.written == Written::WhileClosed) writeElsewhere();
         if (c.openedAgain) db.emplace(open());
         calls.failNth(FailingSystemCalls::Call::Read, 1, EIO, true);
         try {
@@ -306,10 +319,10 @@ TEST_F(ForeignLogTest, AnotherBooksLogIsToldByItsIdentityWhenTheirOtherPagesMatc
         Database db = open();
         EXPECT_EQ(count(db, "what = 'theirs'"), 0) << "another book's log was applied";
         EXPECT_EQ(db.checkStructure(), std::vector<std::string>());
-        const std::vector<std::filesystem::path> setAside = db.takeLogsSetAside();
+        const std::vector<std::filesystem::path> setAside = logsTold(db);
         ASSERT_EQ(setAside, std::vector<std::filesystem::path>{folder / "business.mdb-wal.stale"});
         EXPECT_TRUE(fileBytes(setAside.front()) == theirs);
-        EXPECT_EQ(db.takeLogsSetAside(), std::vector<std::filesystem::path>()) << "told twice";
+        EXPECT_EQ(logsTold(db), std::vector<std::filesystem::path>()) << "told twice";
     }
 }
 
@@ -364,7 +377,7 @@ TEST_F(ForeignLogTest, ABookMadeBeforeIdentitiesGetsOneAndAnotherSuchBooksLogIsS
     const std::string theirs = fileBytes(log());
     Database db = open();
     EXPECT_EQ(count(db, "what = 'theirs'"), 0) << "another book's log was applied";
-    const std::vector<std::filesystem::path> setAside = db.takeLogsSetAside();
+    const std::vector<std::filesystem::path> setAside = logsTold(db);
     ASSERT_EQ(setAside.size(), 1u);
     EXPECT_TRUE(fileBytes(setAside.front()) == theirs);
 }
@@ -435,7 +448,7 @@ TEST_F(ForeignLogTest, AnotherBooksLogThatRewritesEveryPageIsSetAside) {
     const std::string theirs = fileBytes(log());
     Database db = open();
     EXPECT_EQ(count(db, "1 = 1"), 300) << "another book's log was applied";
-    const std::vector<std::filesystem::path> setAside = db.takeLogsSetAside();
+    const std::vector<std::filesystem::path> setAside = logsTold(db);
     ASSERT_EQ(setAside.size(), 1u);
     EXPECT_TRUE(fileBytes(setAside.front()) == theirs);
 }
@@ -455,11 +468,27 @@ TEST_F(ForeignLogTest, LogsSetAsideOneAfterTheOtherAreAllKept) {
         std::filesystem::copy_file(backup, book(), std::filesystem::copy_options::overwrite_existing);
         Database db = open();
         EXPECT_EQ(count(db, "what = 'a save'"), 0);
-        EXPECT_EQ(db.takeLogsSetAside(), std::vector<std::filesystem::path>{name});
+        EXPECT_EQ(logsTold(db), std::vector<std::filesystem::path>{name});
     }
     const std::vector<std::filesystem::path> kept = logsSetAsideBeside(book());
     ASSERT_EQ(kept, names);
     for (size_t i = 0; i < kept.size(); ++i) EXPECT_TRUE(fileBytes(kept[i]) == logs[i]) << kept[i];
+}
+
+// A log is noted as told only once its telling has returned: a run stopped
+// while the user is told (here a telling that throws) leaves it to be told.
+TEST_F(ForeignLogTest, ALogIsNotedAsToldOnlyOnceItsTellingReturned) {
+    const std::filesystem::path backup = folder / "backup.mdb";
+    std::filesystem::copy_file(book(), backup);
+    crashWithSaves();
+    std::filesystem::copy_file(backup, book(), std::filesystem::copy_options::overwrite_existing);
+    Database db = open();
+    const std::vector<std::filesystem::path> stale{folder / "business.mdb-wal.stale"};
+    ASSERT_EQ(logsSetAsideBeside(book()), stale);
+    EXPECT_THROW(db.tellLogsSetAside([](const std::filesystem::path&) { throw std::runtime_error("stopped"); }),
+                 std::runtime_error);
+    EXPECT_EQ(logsTold(db), stale) << "noted as told before it was told";
+    EXPECT_EQ(logsTold(db), std::vector<std::filesystem::path>()) << "told twice";
 }
 
 // Another book's log beside a book on read-only media (a backup put back over

@@ -71,15 +71,21 @@ void writeList(const std::filesystem::path& book, const std::vector<KeptLog>& to
 
 std::filesystem::path toldListOf(const std::filesystem::path& book) { return book.string() + "-logs-told"; }
 
-std::vector<std::filesystem::path> takeUntoldLogsSetAside(const std::filesystem::path& book) {
-    const std::vector<KeptLog> kept = keptBeside(book);
+std::vector<std::filesystem::path> untoldLogsSetAside(const std::filesystem::path& book) {
     const std::vector<std::vector<std::string>> told = files::readSettingsLines(toldListOf(book), kMaxListBytes);
     std::vector<std::filesystem::path> untold;
-    for (const KeptLog& log : kept)
+    for (const KeptLog& log : keptBeside(book))
         if (std::find(told.begin(), told.end(), log.fields()) == told.end()) untold.push_back(log.file);
-    // Logs removed since are dropped from the list.
-    if (!untold.empty() || told.size() != kept.size()) writeList(book, kept);
     return untold;
+}
+
+void noteLogTold(const std::filesystem::path& book, const std::filesystem::path& log) {
+    const std::vector<std::vector<std::string>> told = files::readSettingsLines(toldListOf(book), kMaxListBytes);
+    // Logs removed since are dropped from the list.
+    std::vector<KeptLog> stillTold;
+    for (const KeptLog& kept : keptBeside(book))
+        if (kept.file == log || std::find(told.begin(), told.end(), kept.fields()) != told.end()) stillTold.push_back(kept);
+    writeList(book, stillTold);
 }
 
 }  // namespace jet::detail

@@ -10,10 +10,14 @@
 namespace jet::detail {
 
 // The logs set aside beside `book` ("<book>-wal.stale", ".stale.2", ...) not
-// yet told of, in the order they were set aside; each is noted as told before
-// it is handed out. Where the note cannot be written (a read-only folder) the
-// logs are handed out all the same: told again rather than never.
-std::vector<std::filesystem::path> takeUntoldLogsSetAside(const std::filesystem::path& book);
+// yet told of, in the order they were set aside. Listing them notes nothing.
+std::vector<std::filesystem::path> untoldLogsSetAside(const std::filesystem::path& book);
+
+// Notes `log`, one of the logs set aside beside `book`, as told of: called
+// once its message was shown, so that a program stopped before that tells of
+// it at the next start. Where the note cannot be written (a read-only folder)
+// the log is told again rather than never.
+void noteLogTold(const std::filesystem::path& book, const std::filesystem::path& log);
 
 // The file that keeps the list: "<book>-logs-told".
 std::filesystem::path toldListOf(const std::filesystem::path& book);

@@ -17,15 +17,6 @@ namespace {
 
 thread_local FileFaultWatch* currentWatch = nullptr;
 
-// Whether the system refuses to let `file` be written: read-only media, or a
-// file or folder this program may not change. Asked of the file itself, as the
-// error left by the refused open may be long overwritten when the engine
-// answers for the index again.
-bool mayNotBeWritten(const std::string& file) {
-    if (::access(file.c_str(), W_OK) == 0) return false;
-    return errno == EROFS || errno == EACCES || errno == EPERM;
-}
-
 void noteFailure(const char* file, int result, bool index) {
     // A short read is the end of a file; busy is another connection's lock.
     if (result == SQLITE_OK || result == SQLITE_IOERR_SHORT_READ || result == SQLITE_BUSY || !currentWatch) return;
@@ -41,6 +32,13 @@ void noteFailure(const char* file, int result, bool index) {
 }
 
 }  // namespace
+
+// Asked of the file itself, as the error left by the refused open may be
+// long overwritten when the engine answers for the index again.
+bool mayNotBeWritten(const std::string& file) {
+    if (::access(file.c_str(), W_OK) == 0) return false;
+    return errno == EROFS || errno == EACCES || errno == EPERM;
+}
 
 void noteFault(FileFault fault) {
     for (FileFaultWatch* watch = currentWatch; watch; watch = watch->outer_)

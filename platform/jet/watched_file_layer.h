@@ -20,6 +20,11 @@ struct FileFault {
     int systemError = 0;  // errno, when the system said
 };
 
+// Whether the system refuses to let `file` be written: read-only media, or a
+// file or folder this program may not change (an immutable file, a share
+// that refuses it). False for a file that is not there.
+bool mayNotBeWritten(const std::string& file);
+
 // Keeps `fault` in every watch of this thread that has none yet.
 void noteFault(FileFault fault);
 

@@ -1,7 +1,10 @@
 #pragma once
 // For tests: a book left as a crash leaves it, and the files around it as
 // bytes, to compare before and after an opening.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +61,22 @@ inline std::vector<std::filesystem::path> logsSetAsideBeside(const std::filesyst
         if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
     std::sort(found.begin(), found.end());
     return found;
+}
+
+// Sets or clears a file's immutable flag (no one may change it, as some
+// network shares refuse a file); false where the system does not let this
+// process (no such right, or a file system without the flag).
+inline bool setImmutable(const std::filesystem::path& file, bool on) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
 }
 
 }  // namespace jet::testing
