@@ -5,6 +5,7 @@
 // than coming on top of it. Database errors reach the caller.
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/jet/database.h"
 #include "platform/vb/currency.h"
@@ -13,5 +14,15 @@ namespace petty {
 
 // savedVoucherId: the voucher being changed, nullopt for a new one.
 vb::Currency cashAvailableForCashOut(jet::Database& db, std::optional<int64_t> savedVoucherId);
+
+// The refusal of a cash out above `available`: "You do not have sufficient balance! ...".
+std::string cashOutAboveCashInHandMessage(vb::Currency available);
+
+// The refusal of a cash out of `amount` that the cash in hand does not cover
+// (an amount equal to it is paid); nullopt when it is covered. The cash in
+// hand is summed over the rows, so that it may be read inside the save's
+// transaction (summedCashBalance).
+std::optional<std::string> cashOutRefusal(jet::Database& db, std::optional<int64_t> savedVoucherId,
+                                          vb::Currency amount);
 
 }  // namespace petty
