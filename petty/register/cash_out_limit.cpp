@@ -29,8 +29,8 @@ std::string cashOutAboveCashInHandMessage(vb::Currency available) {
 }
 
 std::optional<std::string> cashOutRefusal(jet::Database& db, std::optional<int64_t> savedVoucherId,
-                                          vb::Currency amount) {
-    const vb::Currency available = withOwnCashOutBack(db, summedCashBalance(db), savedVoucherId);
+                                          vb::Currency amount, vb::Currency cashInHand) {
+    const vb::Currency available = withOwnCashOutBack(db, cashInHand, savedVoucherId);
     if (amount <= available) return std::nullopt;
     return cashOutAboveCashInHandMessage(available);
 }

@@ -18,11 +18,10 @@ vb::Currency cashAvailableForCashOut(jet::Database& db, std::optional<int64_t> s
 // The refusal of a cash out above `available`: "You do not have sufficient balance! ...".
 std::string cashOutAboveCashInHandMessage(vb::Currency available);
 
-// The refusal of a cash out of `amount` that the cash in hand does not cover
-// (an amount equal to it is paid); nullopt when it is covered. The cash in
-// hand is summed over the rows, so that it may be read inside the save's
-// transaction (summedCashBalance).
+// The refusal of a cash out of `amount` that `cashInHand` (with the voucher's
+// own stored cash out counted back) does not cover; an amount equal to it is
+// paid. nullopt when it is covered.
 std::optional<std::string> cashOutRefusal(jet::Database& db, std::optional<int64_t> savedVoucherId,
-                                          vb::Currency amount);
+                                          vb::Currency amount, vb::Currency cashInHand);
 
 }  // namespace petty

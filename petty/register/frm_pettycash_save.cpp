@@ -235,8 +235,10 @@ void refuseIfPeriodClosedMeanwhile(frmpettycash& w, jet::Database& book) {
 }
 
 // The checks against the book, made again on what is about to be stored.
-void refuseIfTheBookNoLongerAllows(frmpettycash& w, jet::Database& book, bool isNew, int64_t editedId) {
+void refuseIfTheBookNoLongerAllows(frmpettycash& w, jet::Database& book, bool isNew, int64_t editedId,
+                                   bool summedCashInHand) {
     StoreRecheckValues voucher;
+    voucher.summedCashInHand = summedCashInHand;
     if (!isNew) voucher.savedVoucherId = editedId;
     voucher.cashOutChanged = w.Textpcash[kCreditBox].dataChanged();
     voucher.cashOut = w.Textpcash[kCreditBox].text();
@@ -263,13 +265,13 @@ struct StoredVoucher {
 // its advance group, the change-log row of an edit and the running balances.
 // Before it writes, the voucher is held against the book once more, on what
 // it is about to store. Nothing is told the user inside it.
-StoredVoucher writeVoucher(frmpettycash& w, bool isNew, bool amountsChangedOnSaved) {
+StoredVoucher writeVoucher(frmpettycash& w, bool isNew, bool amountsChangedOnSaved, bool summedCashInHand) {
     jet::Database& book = w.datPrimaryRS.database();
     jet::Transaction transaction(book);
     completeRow(w, isNew);
     const int64_t editedId = isNew ? 0 : boxWholeNumber(w.Textpcash[kVoucherIdBox].text());
     refuseIfPeriodClosedMeanwhile(w, book);
-    refuseIfTheBookNoLongerAllows(w, book, isNew, editedId);
+    refuseIfTheBookNoLongerAllows(w, book, isNew, editedId, summedCashInHand);
     // Read from the boxes before the store refills them from another row.
     const std::optional<int32_t> advance = advanceToTally(w, isNew, amountsChangedOnSaved);
     // The balances change from the earlier of the row's old and new dates on.
@@ -342,7 +344,11 @@ void storeVoucher(frmpettycash& w) {
     StoredVoucher stored;
     const uint64_t versionBeforeSave = w.datPrimaryRS.database().version();
     try {
-        stored = writeVoucher(w, isNew, amountsChangedOnSaved);
+        try {
+            stored = writeVoucher(w, isNew, amountsChangedOnSaved, false);
+        } catch (const KeptCashInHandUnread&) {
+            stored = writeVoucher(w, isNew, amountsChangedOnSaved, true);
+        }
     } catch (const RefusedAtStore& refused) {
         keepEntryPending(w, work, false);
         refuse(refused.what());

@@ -1,11 +1,13 @@
 #include "petty/register/store_rechecks.h"
 
+#include "petty/register/balance_sums.h"
 #include "petty/register/box_number.h"
 #include "petty/register/cash_out_limit.h"
 #include "petty/register/register_queries.h"
 #include "petty/register/save_checks.h"
 #include "petty/register/settlement_check.h"
 #include "petty/shell/advance_balance.h"
+#include "petty/shell/open_period_sums.h"
 #include "petty/shell/voucher_types.h"
 #include "platform/vb/numeric_text.h"
 
@@ -25,7 +27,15 @@ std::optional<std::string> cashInHandRefusal(jet::Database& db, const StoreReche
     if (!v.cashOutChanged) return std::nullopt;
     const vb::Currency amount = amountOf(v.cashOut);
     if (amount <= vb::Currency()) return std::nullopt;
-    return cashOutRefusal(db, v.savedVoucherId, amount);
+    vb::Currency cashInHand;
+    if (v.summedCashInHand) {
+        cashInHand = summedCashBalance(db);
+    } else {
+        const std::optional<OpenPeriodSums> kept = keptOpenPeriodSums(db);
+        if (!kept) throw KeptCashInHandUnread();
+        cashInHand = kept->cashInHand;
+    }
+    return cashOutRefusal(db, v.savedVoucherId, amount, cashInHand);
 }
 
 // The advance a voucher names must still be there and belong to its employee.
