@@ -153,10 +153,11 @@ TEST_F(StoreRechecksTest, ACashOutThatAnotherProgramsPaymentLeftUncoveredIsNotSa
 // The book of the measured case: 951,856.25 in hand, a reimbursement of
 // 9,999,999 typed with the cash out last, and the engine reading the book
 // afresh (another program wrote it) as the box is left. The reads fail: once,
-// from a point on while the box is left, or from a point on through the
-// first save (which the clerk presses again after the error).
+// from a point on while the box is left, from a point on through the first
+// save (which the clerk presses again after the error), or every read as the
+// box is left and then the save's nth read.
 TEST_F(StoreRechecksTest, FailedReadsAsTheCashOutIsLeftOrSavedNeverStoreMoreThanTheCashInHand) {
-    enum class FailingUntil { OneRead, BoxLeft, FirstSave };
+    enum class FailingUntil { OneRead, BoxLeft, FirstSave, BoxThenSavesNth };
     struct Burst {
         const char* what;
         FailingUntil until;
@@ -165,6 +166,7 @@ TEST_F(StoreRechecksTest, FailedReadsAsTheCashOutIsLeftOrSavedNeverStoreMoreThan
         {"one read failing", FailingUntil::OneRead},
         {"reads failing from a point on while the box is left", FailingUntil::BoxLeft},
         {"reads failing from a point on through the first save", FailingUntil::FirstSave},
+        {"the box's reads failing, then the save's nth", FailingUntil::BoxThenSavesNth},
     };
     db.execute("PRAGMA cache_size = 1");
     int keptUnchecked = 0;  // runs whose amount reached the save unchecked
@@ -182,11 +184,17 @@ TEST_F(StoreRechecksTest, FailedReadsAsTheCashOutIsLeftOrSavedNeverStoreMoreThan
             enter(w, Entry());
             testing::bookReadAfresh(folder.path());
             FailingSystemCalls calls;
-            calls.failNth(FailingSystemCalls::Call::Read, n, EIO, burst.until != FailingUntil::OneRead);
+            const bool saveSwept = burst.until == FailingUntil::BoxThenSavesNth;
+            calls.failNth(FailingSystemCalls::Call::Read, saveSwept ? 1 : n, EIO, burst.until != FailingUntil::OneRead);
             user::typeText(w.Textpcash[kCreditBox], "9999999");
             user::setFocus(w.Textpcash[kNarrationBox]);
             hit = calls.failed();
-            if (burst.until == FailingUntil::BoxLeft) calls.disarm();
+            if (burst.until == FailingUntil::BoxLeft || saveSwept) calls.disarm();
+            if (saveSwept) {
+                ASSERT_EQ(w.Textpcash[kCreditBox].text(), "9999999") << "the box's check was made";
+                hit = false;
+                calls.failNth(FailingSystemCalls::Call::Read, n, EIO);
+            }
             if (w.Textpcash[kCreditBox].text() == "9999999") ++keptUnchecked;
             user::click(w.cmdupdate);
             hit = hit || calls.failed();
