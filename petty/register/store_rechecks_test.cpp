@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "petty/register/book_invariants_test_support.h"
 #include "petty/register/read_fault_test_support.h"
@@ -123,7 +124,7 @@ TEST_F(StoreRechecksTest, TheAdvanceNamedMustStillBeThereAndBelongToTheEmployee)
     }
 }
 
-TEST_F(StoreRechecksTest, ACashOutThatAnotherProgramsPaymentLeftUncoveredIsNotSaved) {
+TEST_F(StoreRechecksTest, ACashOutThatAnotherProgramsPaymentLeftUncoveredIsNotSavedAndOneCoveredIs) {
     fund("1000");
     updateRunningBalances(db);
     forms::AgreeingUi agreeing;
@@ -148,6 +149,33 @@ TEST_F(StoreRechecksTest, ACashOutThatAnotherProgramsPaymentLeftUncoveredIsNotSa
     // The entry stays as the clerk left it, to be cancelled or changed.
     EXPECT_TRUE(w.datPrimaryRS.addingRow());
     EXPECT_EQ(w.Textpcash[kCreditBox].text(), "800");
+
+    ASSERT_TRUE(user::editText(w.Textpcash[kCreditBox], "700"));
+    user::click(w.cmdupdate);
+    EXPECT_EQ(count("SELECT count(*) FROM pettycash WHERE Credit = 700"), 1);
+    EXPECT_EQ(cashInHand(), vb::Currency());
+}
+
+// A book that keeps no figures of the open period: the kept cash in hand is
+// not there to read, and the save sums it instead.
+TEST_F(StoreRechecksTest, WithoutKeptFiguresTheCashInHandIsSummed) {
+    fund("500");
+    std::vector<std::string> triggers;
+    for (jet::Recordset r =
+             db.openRecordset("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'pettycash'");
+         !r.eof(); r.moveNext())
+        triggers.push_back(r.field("name").asText());
+    for (const std::string& trigger : triggers) db.execute("DROP TRIGGER " + trigger);
+    db.execute("DROP TABLE openperiodsums");
+    StoreRecheckValues v;
+    v.cashOutChanged = true;
+    v.cashOut = "500.01";
+    v.transType = "Reimbursed from pettycash";
+    EXPECT_THROW(refusalAtStore(db, v), KeptCashInHandUnread);
+    v.summedCashInHand = true;
+    EXPECT_TRUE(refusalAtStore(db, v).has_value());
+    v.cashOut = "500";
+    EXPECT_FALSE(refusalAtStore(db, v).has_value());
 }
 
 // The book of the measured case: 951,856.25 in hand, a reimbursement of
