@@ -5,6 +5,7 @@
 // than coming on top of it. Database errors reach the caller.
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/jet/database.h"
 #include "platform/vb/currency.h"
@@ -13,5 +14,14 @@ namespace petty {
 
 // savedVoucherId: the voucher being changed, nullopt for a new one.
 vb::Currency cashAvailableForCashOut(jet::Database& db, std::optional<int64_t> savedVoucherId);
+
+// The refusal of a cash out above `available`: "You do not have sufficient balance! ...".
+std::string cashOutAboveCashInHandMessage(vb::Currency available);
+
+// The refusal of a cash out of `amount` that `cashInHand` (with the voucher's
+// own stored cash out counted back) does not cover; an amount equal to it is
+// paid. nullopt when it is covered.
+std::optional<std::string> cashOutRefusal(jet::Database& db, std::optional<int64_t> savedVoucherId,
+                                          vb::Currency amount, vb::Currency cashInHand);
 
 }  // namespace petty

@@ -96,6 +96,9 @@ public:
     // True when no period existed at load; read by the save. Never reset: the
     // register is loaded once per program run.
     bool noPeriodAtLoad = false;
+    // The load could not read the book: the clerk was told, and the grid and
+    // voucher tabs (every action of the register) stay off for the program's run.
+    bool loadFailed = false;
 
     // The voucher being worked on. The edit button opens a saved voucher for
     // change and takes the snapshot; the save compares against it to decide

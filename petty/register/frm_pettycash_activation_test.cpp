@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -83,9 +82,12 @@ TEST_F(ActivationTest, TheReminderComesOncePerRunEvenWhenItFoundNothing) {
 TEST_F(ActivationTest, AFailingReminderQueryIsNotTriedAgain) {
     appState().reminderDays = 10;
     appState().businessDbPath = appState().appFolder + "missing.mdb";
+    // The load cannot read the book either, and says so: the reminder adds nothing to that.
+    const std::string notLoaded = testing::registerNotLoadedFromMissingBook(appState().businessDbPath);
+    ui.expectMessage(notLoaded);
     frmpettycash& w = shown();
     EXPECT_TRUE(w.advanceReminderShown);
-    EXPECT_TRUE(ui.journal().empty());
+    EXPECT_EQ(ui.journalLines(), (std::vector<std::string>{"beep", "msgbox: " + notLoaded}));
 }
 
 TEST_F(ActivationTest, EveryActivationKeepsTheWindowMaximised) {

@@ -11,6 +11,7 @@
 #include "petty/register/running_balance.h"
 #include "petty/register/status_line.h"
 #include "petty/register/voucher_deletion.h"
+#include "petty/register/voucher_position.h"
 #include "petty/scanning/bill_files.h"
 #include "petty/scanning/kept_bills.h"
 #include "petty/scanning/voucher_bill.h"
@@ -55,6 +56,19 @@ void moveAfterDeletedRow(forms::DataRecordset& rows) {
     if (rows.recordCount() == 0) return;
     rows.moveNext();
     if (rows.eof()) rows.moveLast();
+}
+
+// The register's rows read anew after a delete, as the book holds them now
+// (the running balances after the deleted row moved with it), on the row that
+// followed the deleted one. A read that fails here is raised: the register
+// was not shown anew, and the clerk is told so.
+void showRowsAnewAfterDelete(forms::DataControl& data) {
+    forms::DataRecordset& rows = data.recordset();
+    moveAfterDeletedRow(rows);
+    if (rows.recordCount() == 0) return;
+    const int64_t shown = rows.field("VoucherID").asLong();
+    rows.requery();
+    if (rows.recordCount() > 0 && !showVoucherById(data, shown)) rows.moveLast();
 }
 
 void showVoucherAgain(forms::DataRecordset& rows, int32_t voucherId) {
@@ -162,7 +176,7 @@ void frmpettycash::deleteShownVoucher() {
     editedVoucherId = 0;
     // The deletion is stored: whatever fails from here on is told as such.
     AfterStore after("Voucher " + std::to_string(voucherId) + " was deleted.");
-    after.run([&] { moveAfterDeletedRow(rows); });
+    after.run([this] { showRowsAnewAfterDelete(datPrimaryRS); });
     after.run([this] { datPrimaryRS_Reposition(); });
     after.run([this] { showBalanceStatus(Label2, datPrimaryRS.database(), appState().noAdvanceMode); });
     after.tell();

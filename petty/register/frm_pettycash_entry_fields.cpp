@@ -14,13 +14,16 @@
 #include "petty/shell/frm_select_project.h"
 #include "petty/shell/skip_on_failure.h"
 #include "platform/forms/keys.h"
-#include "platform/vb/amount_text.h"
 #include "platform/vb/date_text.h"
 #include "platform/vb/numeric_text.h"
 
 namespace petty {
 
 namespace {
+
+constexpr const char* kCashInHandUnreadNote =
+    "\r\nThe cash in hand could not be read, so the cash out is not checked yet: the save checks it again and "
+    "stores nothing it cannot check.";
 
 bool isAmountBox(int index) {
     return index == kCreditBox || index == kDebitBox || index == kExpenseFromAdvanceBox;
@@ -32,23 +35,28 @@ void refuseWithTwoBeeps(std::string_view message) {
     refuse(message);
 }
 
-// A cash out above what the box holds is refused and replaced by "0".
+// A cash out above what the box holds is refused and replaced by "0". When
+// the cash in hand cannot be read the amount stays as typed and the clerk is
+// told that the save holds it against the cash in hand again (the save stores
+// nothing it could not hold against it).
 void holdCashOutAgainstCashInHand(frmpettycash& w) {
-    // The voucher shown is a saved one unless the register is adding a new row.
-    std::optional<int64_t> savedVoucher;
-    skipOnFailure([&w, &savedVoucher] {
-        forms::DataRecordset& rows = w.datPrimaryRS.recordset();
-        if (rows.editMode() != jet::EditMode::Add) savedVoucher = rows.field("VoucherID").asLong();
-    });
     std::optional<vb::Currency> available;
-    // A balance that cannot be read is reported, and the amount stays as typed.
-    reportOnFailure([&] { available = cashAvailableForCashOut(w.datPrimaryRS.database(), savedVoucher); });
+    reportOnFailure(
+        [&] {
+            // The voucher shown is a saved one unless the register is adding a
+            // new row; a saved one whose number cannot be read would be held
+            // against the cash in hand without its own amount counted back.
+            std::optional<int64_t> savedVoucher;
+            if (w.datPrimaryRS.hasRecordset() && !w.datPrimaryRS.addingRow())
+                savedVoucher = w.datPrimaryRS.recordset().field("VoucherID").asLong();
+            available = cashAvailableForCashOut(w.datPrimaryRS.database(), savedVoucher);
+        },
+        kCashInHandUnreadNote);
     if (!available) return;
     forms::TextBox& box = w.Textpcash[kCreditBox];
     const std::optional<vb::Currency> amount = vb::boxNumber(box.text());
     if (amount && *amount <= *available) return;
-    refuse("You do not have sufficient balance! Pettycash balance is only " + vb::amountText(*available) +
-           " !! You should cancel the entry and refill the pettycash box!!");
+    refuse(cashOutAboveCashInHandMessage(*available));
     box.setText("0");
 }
 

@@ -148,12 +148,13 @@ TEST_F(EntryFieldTest, AChangedSavedCashOutMayTakeTheCashInHandPlusItsOwnStoredA
     EXPECT_EQ(w.Textpcash[kCreditBox].text(), "0");
 }
 
-TEST_F(EntryFieldTest, ABalanceThatCannotBeReadIsReportedAndTheCashOutStays) {
+TEST_F(EntryFieldTest, ABalanceThatCannotBeReadIsReportedAndTheCashOutStaysForTheSaveToCheck) {
     frmpettycash& w = enteringNewVoucher();
     db.execute("ALTER TABLE pettycash RENAME TO pettycash_old");
     const std::string error =
         "Error 3078 - The database engine cannot find the input table or query 'pettycash'. Make sure it exists and "
-        "that its name is spelled correctly.";
+        "that its name is spelled correctly.\r\nThe cash in hand could not be read, so the cash out is not checked "
+        "yet: the save checks it again and stores nothing it cannot check.";
     ui.expectMessage(error);
     typeAndLeave(w, kCreditBox, "10");
     EXPECT_EQ(ui.journalLines(), (std::vector<std::string>{"beep", "msgbox: " + error}));

@@ -1,8 +1,10 @@
 // The register's load: the data controls pointed at the book, the lists, the
 // cell colouring and the layouts without advances or cost centres.
+#include <optional>
 #include <string>
 
 #include "petty/register/frm_pettycash.h"
+#include "petty/register/register_load_failure.h"
 #include "petty/register/register_queries.h"
 #include "petty/register/status_line.h"
 #include "petty/scanning/leftover_bills.h"
@@ -47,9 +49,13 @@ const ColourRule kColourRules[] = {
 
 void frmpettycash::Form_Load() {
     const AppState& state = appState();
+    // A read of the book that fails is told once, when the load is done, and
+    // the register's actions stay off: an empty register would pass for an
+    // empty book, and its buttons would act on rows it never read.
+    RegisterLoadFailure failure;
     // The window cannot be closed by itself: it closes with the main window.
     skipOnFailure([this] { setCloseBoxEnabled(false); });
-    skipOnFailure([this] {
+    failure.readBook([this] {
         pointAtBook(datPrimaryRS, kAllVouchersInNumberOrderSql);
         pointAtBook(DatPrimaryRSread, "");
         pointAtBook(Datacommon, "");
@@ -57,7 +63,7 @@ void frmpettycash::Form_Load() {
         pointAtBook(Data1, "");
     });
     // The register's rows open on their first record source until the first search replaces it.
-    skipOnFailure([this] { datPrimaryRS.refresh(); });
+    failure.readBook([this] { datPrimaryRS.refresh(); });
     // A bill a killed scan put in place before its voucher named it is given
     // to its voucher now, and the user told once.
     skipOnFailure([this] {
@@ -66,7 +72,7 @@ void frmpettycash::Form_Load() {
         datPrimaryRS.refresh();
         forms::ui().msgBox(linked);
     });
-    skipOnFailure([this] {
+    failure.readBook([this] {
         Data1.setRecordSource(kEmployeeNamesSql);
         Data1.refresh();
     });
@@ -79,7 +85,7 @@ void frmpettycash::Form_Load() {
         SSTab2.setTab(0);
         SSTab1.setTab(0);
     });
-    skipOnFailure([this] {
+    failure.readBook([this] {
         DatPrimaryRSread.setRecordSource(kNoVoucherSql);
         DatPrimaryRSread.refresh();
     });
@@ -96,12 +102,13 @@ void frmpettycash::Form_Load() {
     });
     skipOnFailure([this] { Check1.setValue(forms::vbChecked); });
     skipOnFailure([this] { baseCaption = caption(); });
-    // The register's own rows opened the book above; a failing read counts as no period.
-    PeriodId periodId = 0;
-    skipOnFailure([this, &periodId] { periodId = currentPeriodId(datPrimaryRS.database()); });
-    skipOnFailure([this, periodId] { showRunningPeriod(periodId); });
-    fillHeadAndCostCentreLists();
-    skipOnFailure([this] {
+    // A period that could not be read is not "no period yet": the title says nothing of it then.
+    std::optional<PeriodId> periodId;
+    failure.readBook([this, &periodId] { periodId = currentPeriodId(datPrimaryRS.database()); });
+    if (periodId) skipOnFailure([this, &periodId] { showRunningPeriod(*periodId); });
+    failure.readBook([this] { fillFromQuery(Combopcashhead, kExpenseHeadsSql, "expense type"); });
+    failure.readBook([this] { fillFromQuery(dbCombo3, kActiveProjectCodesSql, "projectcode"); });
+    failure.readBook([this] {
         Data1.refresh();
         DBCombo1.setEnabled(true);
         DBCombo1.refill();
@@ -109,7 +116,13 @@ void frmpettycash::Form_Load() {
     skipOnFailure([this, &state] { showBalanceStatus(Label2, datPrimaryRS.database(), state.noAdvanceMode); });
     skipOnFailure([this] { Combo2_Click(); });
     // The first search shows the running period set into the panel above.
-    skipOnFailure([this] { Query_Click(); });
+    failure.readBook([this] { searchAsPanelSays(true); });
+    firstSearchPending = false;
+    if (!failure.failed()) return;
+    loadFailed = true;
+    SSTab2.setEnabled(false);
+    forms::ui().beep();
+    forms::ui().msgBox(failure.message(state.businessDbPath));
 }
 
 void frmpettycash::showRunningPeriod(PeriodId periodId) {

@@ -19,6 +19,7 @@
 #include "petty/register/running_balance.h"
 #include "petty/register/save_checks.h"
 #include "petty/register/status_line.h"
+#include "petty/register/store_rechecks.h"
 #include "petty/register/voucher_time.h"
 
 #include "petty/shell/voucher_types.h"
@@ -40,13 +41,11 @@ constexpr int kGroupingBox = 21;  // the hidden status-frame box that carries Vo
 constexpr int kChangedByAnotherUser = 3197;
 constexpr const char* kReadAgainNote = "\r\nThe voucher is shown as it is stored now; make your change again.";
 
-// The refusal of a voucher whose period was closed after it was started.
-class PeriodClosedMeanwhile : public std::runtime_error {
+// A refusal of the voucher met as the save writes: it is stored as it stands
+// no more, and nothing of the save is kept.
+class RefusedAtStore : public std::runtime_error {
 public:
-    PeriodClosedMeanwhile(const std::string& term, PeriodId open)
-        : std::runtime_error("Pettycash period ID " + term +
-                             " has been closed meanwhile! The running period is now " + std::to_string(open) +
-                             ". This voucher is not saved: cancel it and add it again.") {}
+    using std::runtime_error::runtime_error;
 };
 
 SaveCheckValues saveCheckValues(frmpettycash& w) {
@@ -231,7 +230,24 @@ void refuseIfPeriodClosedMeanwhile(frmpettycash& w, jet::Database& book) {
     const PeriodId open = getOpenPeriodId(book);
     const std::string& term = w.Textpcash[kTermIdBox].text();
     if (open == 0 || term.empty() || term == std::to_string(open)) return;
-    throw PeriodClosedMeanwhile(term, open);
+    throw RefusedAtStore("Pettycash period ID " + term + " has been closed meanwhile! The running period is now " +
+                         std::to_string(open) + ". This voucher is not saved: cancel it and add it again.");
+}
+
+// The checks against the book, made again on what is about to be stored.
+void refuseIfTheBookNoLongerAllows(frmpettycash& w, jet::Database& book, bool isNew, int64_t editedId,
+                                   bool summedCashInHand) {
+    StoreRecheckValues voucher;
+    voucher.summedCashInHand = summedCashInHand;
+    if (!isNew) voucher.savedVoucherId = editedId;
+    voucher.cashOutChanged = w.Textpcash[kCreditBox].dataChanged();
+    voucher.cashOut = w.Textpcash[kCreditBox].text();
+    voucher.cashIn = w.Textpcash[kDebitBox].text();
+    voucher.transType = w.Combopcashtype.text();
+    voucher.matchwith = w.Textpcash[kMatchwithBox].text();
+    voucher.employee = w.DBCombo2.text();
+    voucher.advances = !appState().noAdvanceMode;
+    if (const std::optional<std::string> refusal = refusalAtStore(book, voucher)) throw RefusedAtStore(*refusal);
 }
 
 int64_t largestVoucherId(jet::Database& book) {
@@ -247,16 +263,18 @@ struct StoredVoucher {
 
 // Everything the save writes, in one transaction: the row, the re-tally of
 // its advance group, the change-log row of an edit and the running balances.
-// Nothing is told the user inside it.
-StoredVoucher writeVoucher(frmpettycash& w, bool isNew, bool amountsChangedOnSaved) {
+// Before it writes, the voucher is held against the book once more, on what
+// it is about to store. Nothing is told the user inside it.
+StoredVoucher writeVoucher(frmpettycash& w, bool isNew, bool amountsChangedOnSaved, bool summedCashInHand) {
     jet::Database& book = w.datPrimaryRS.database();
     jet::Transaction transaction(book);
     completeRow(w, isNew);
+    const int64_t editedId = isNew ? 0 : boxWholeNumber(w.Textpcash[kVoucherIdBox].text());
     refuseIfPeriodClosedMeanwhile(w, book);
+    refuseIfTheBookNoLongerAllows(w, book, isNew, editedId, summedCashInHand);
     // Read from the boxes before the store refills them from another row.
     const std::optional<int32_t> advance = advanceToTally(w, isNew, amountsChangedOnSaved);
     // The balances change from the earlier of the row's old and new dates on.
-    const int64_t editedId = isNew ? 0 : boxWholeNumber(w.Textpcash[kVoucherIdBox].text());
     const std::optional<vb::DateTime> oldDate = isNew ? std::nullopt : storedVoucherDate(book, editedId);
     // The register is shown anew on the saved row after the commit: the row
     // the store would show meanwhile is filled in but not shown (its
@@ -326,10 +344,14 @@ void storeVoucher(frmpettycash& w) {
     StoredVoucher stored;
     const uint64_t versionBeforeSave = w.datPrimaryRS.database().version();
     try {
-        stored = writeVoucher(w, isNew, amountsChangedOnSaved);
-    } catch (const PeriodClosedMeanwhile& closed) {
+        try {
+            stored = writeVoucher(w, isNew, amountsChangedOnSaved, false);
+        } catch (const KeptCashInHandUnread&) {
+            stored = writeVoucher(w, isNew, amountsChangedOnSaved, true);
+        }
+    } catch (const RefusedAtStore& refused) {
         keepEntryPending(w, work, false);
-        refuse(closed.what());
+        refuse(refused.what());
         return;
     } catch (const std::exception& error) {
         const auto* engineError = dynamic_cast<const jet::Error*>(&error);

@@ -59,8 +59,8 @@ void frmpettycash::searchAsPanelSays(bool raiseFailure) {
     if (!search.refusal.empty()) return refuse(search.refusal);
 
     // A search the clerk asked for that cannot run says why, and the grid
-    // keeps what it showed; the window's load carries on silently past its
-    // first search (a window without its book opens empty).
+    // keeps what it showed; the window's load runs its first search with
+    // `raiseFailure` and tells a failure as the register not loaded.
     const auto run = [this, &search] {
         datPrimaryRS.setRecordSource(search.sql, search.parameters);
         datPrimaryRS.refresh();

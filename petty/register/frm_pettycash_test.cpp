@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "petty/register/period_test_support.h"
 #include "petty/register/register_window.h"
 #include "petty/scanning/scan_controls.h"
 #include "petty/shell/business_database.h"
@@ -238,8 +239,10 @@ TEST_F(RegisterWindowTest, BothLayoutsWidenTheTypeColumnToNineFifths) {
     EXPECT_EQ(loaded().TDBGrid1.column(4).width(), afterAdvances + afterAdvances / 5);
 }
 
-TEST_F(RegisterWindowTest, WithoutItsBookTheWindowStillOpensWithItsFixedLists) {
+TEST_F(RegisterWindowTest, WithoutItsBookTheWindowOpensWithItsFixedListsSaysSoAndKeepsItsActionsOff) {
     appState().businessDbPath = appState().appFolder + "missing.mdb";
+    const std::string notLoaded = testing::registerNotLoadedFromMissingBook(appState().businessDbPath);
+    ui.expectMessage(notLoaded);
     frmpettycash& w = loaded();
     EXPECT_TRUE(w.isLoaded());
     EXPECT_EQ(w.TDBGrid1.rowCount(), 0);
@@ -250,7 +253,10 @@ TEST_F(RegisterWindowTest, WithoutItsBookTheWindowStillOpensWithItsFixedLists) {
     EXPECT_EQ(w.Check1.value(), forms::vbChecked);
     EXPECT_EQ(w.TDBGrid1.column("Debit").styleFor("10"),
               (forms::CellStyle{forms::rgb(128, 255, 255), forms::vbBlack}));
-    EXPECT_TRUE(ui.journal().empty()) << "a failing step shows no message";
+    EXPECT_EQ(ui.journalLines(), (std::vector<std::string>{"beep", "msgbox: " + notLoaded}));
+    EXPECT_TRUE(w.loadFailed);
+    EXPECT_FALSE(w.SSTab2.enabled());
+    EXPECT_FALSE(w.cmdadd.effectiveEnabled());
 }
 
 TEST_F(RegisterWindowTest, GridsHaveTheirColumnsInOrder) {

@@ -2,6 +2,7 @@
 // Shared by the register's tests: a fresh book with vouchers inserted directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "petty/shell/business_database.h"
@@ -22,6 +23,15 @@ struct Voucher {
     std::string matchRequired = "No";
     std::string matched = "No";
 };
+
+// What the register's load tells of a book file that is not there.
+inline std::string registerNotLoadedFromMissingBook(const std::string& book) {
+    std::string file = book;
+    std::replace(file.begin(), file.end(), '\\', '/');
+    return "The register could not be loaded from the book " + book + ": Could not find file '" + file +
+           "'. Until the register is loaded it shows no vouchers and its buttons stay off: close Ostrelle and start "
+           "it again.";
+}
 
 class RegisterBookTest : public ShellTest {
 protected:

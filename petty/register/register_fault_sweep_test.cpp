@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "petty/register/book_invariants_test_support.h"
+#include "petty/register/read_fault_test_support.h"
 #include "petty/register/register_save_test_support.h"
 #include "petty/register/running_balance.h"
 #include "platform/forms/agreeing_ui.h"
 #include "platform/jet/testing/failing_system_calls.h"
 #include "platform/jet/testing/failing_writes.h"
-#include "platform/jet/testing/own_connection.h"
 
 namespace petty {
 namespace {
@@ -40,6 +40,9 @@ protected:
         std::function<void(frmpettycash&)> beforeFault;      // the user's steps up to the button
         std::function<void(frmpettycash&)> press;            // the button whose writes fail
         std::function<std::string()> ownFault;               // what this action must never leave half done
+        // What the action stored, as the clerk is told it when the register
+        // could not be shown anew after the commit ("Voucher 12 was saved.").
+        std::function<std::string()> toldStoredAs = [] { return std::string(); };
     };
 
     void TearDown() override {
@@ -84,9 +87,9 @@ protected:
 
     // The action with the system's nth read failing once (EIO). Whatever the
     // read was, nothing is told as damaged or corrupt; an action the book
-    // holds afterwards is told as stored (no error), one it does not is
-    // told at most once, as the disk's error. Counts in `toldStored` the runs
-    // whose read failed after the commit and were told so.
+    // holds afterwards is told as stored (no error), naming what it stored,
+    // one it does not is told at most once, as the disk's error. Counts in
+    // `toldStored` the runs whose read failed after the commit and were told so.
     int sweepReads(const Action& action, int& toldStored) {
         // The engine keeps next to no pages between statements, as on a book
         // far larger than its cache: every step reads from the disk, those
@@ -101,7 +104,15 @@ protected:
         return sweep(action, reads, [&](const std::vector<std::string>& messages, bool stored, int n) {
             int errors = 0;
             for (const std::string& m : messages) {
-                if (stored && m.find("could not be shown anew because of a disk error") != std::string::npos) ++toldStored;
+                if (m.find("could not be shown anew") != std::string::npos) {
+                    EXPECT_TRUE(stored) << "read " << n << ": not stored, yet told " << m;
+                    EXPECT_EQ(m.rfind(action.toldStoredAs() + " The register could not be shown anew because of a "
+                                                               "disk error",
+                                      0),
+                              0u)
+                        << "read " << n << ": " << m;
+                    ++toldStored;
+                }
                 for (const char* word : {"damaged", "corrupt", "not an Ostrelle book"})
                     EXPECT_EQ(m.find(word), std::string::npos) << "read " << n << ": " << m;
                 if (m.rfind("Error ", 0) != 0) continue;
@@ -113,13 +124,7 @@ protected:
         });
     }
 
-    // Another program on the book saves: the register's connection no longer
-    // trusts the pages it holds, and the action reads the book afresh, as it
-    // does wherever the pages it needs were not read before.
-    void bookReadAfresh() {
-        const jet::testing::OwnConnection anotherProgram;
-        openBook(bookPath(folder.path())).execute("UPDATE config SET [reminddays] = [reminddays]");
-    }
+    void bookReadAfresh() { testing::bookReadAfresh(folder.path()); }
 
     // What the book holds of the actions: its vouchers and change-log rows.
     std::string heldRows() {
@@ -174,6 +179,7 @@ protected:
                 if (!stored && w.Textpcash[kCreditBox].text() != "100") return "the user's entry is lost";
                 return {};
             },
+            [&] { return "Voucher " + std::to_string(lastVoucherId()) + " was saved: do not enter it again."; },
         };
     }
 
@@ -237,6 +243,7 @@ protected:
                            std::to_string(logged) + " change-log rows";
                 return {};
             },
+            [&] { return "Voucher " + std::to_string(edited_) + " was saved."; },
         };
     }
 
@@ -254,6 +261,7 @@ protected:
             },
             [&](frmpettycash& w) { user::click(w.cmdupdate); },
             [] { return std::string(); },
+            [&] { return "Voucher " + std::to_string(lastVoucherId()) + " was saved: do not enter it again."; },
         };
     }
 
@@ -276,6 +284,7 @@ protected:
                            " change-log rows";
                 return {};
             },
+            [&] { return "Voucher " + std::to_string(doomed_) + " was deleted."; },
         };
     }
 
@@ -297,6 +306,7 @@ protected:
                 if ((carried == 0) != (closed == 0)) return "a carry-over row without the close, or the reverse";
                 return {};
             },
+            [] { return std::string("The pettycash period 2405150900 was closed."); },
         };
     }
 
@@ -344,6 +354,53 @@ TEST_F(FaultSweepTest, AFailedReadIsADiskErrorAndAStoredActionIsToldStored) {
     }
     std::printf("%d runs stored, then a read failed and was told so\n", toldStored);
     EXPECT_GT(toldStored, 0);
+}
+
+// The disk fails right after a delete's commit, as the register is shown
+// anew on the row after the deleted one: the clerk is told once that the
+// voucher was deleted and the register could not be shown anew, never that
+// the delete failed.
+TEST_F(FaultSweepTest, ADeleteWhoseRegisterCouldNotBeShownAnewIsToldOnceAsDeleted) {
+    const Action aDeleteOf = aDelete();
+    startAfresh();
+    aDeleteOf.prepare();
+    updateRunningBalances(db);
+    db.execute("PRAGMA cache_size = 1");
+    forms::AgreeingUi agreeing;
+    forms::ScopedUi use(agreeing);
+    frmpettycash& w = shownRegister();
+    aDeleteOf.beforeFault(w);
+    FailingSystemCalls calls;
+    bool armed = false;
+    // The first move the register makes once the deletion is in the book.
+    const std::function<void()> display = w.datPrimaryRS.onReposition;
+    w.datPrimaryRS.onReposition = [&] {
+        if (!armed && !db.inTransaction() &&
+            count("SELECT count(*) FROM pettycash WHERE VoucherID = ?", {doomed_}) == 0) {
+            armed = true;
+            bookReadAfresh();
+            calls.failNth(FailingSystemCalls::Call::Read, 1, EIO, true);
+        }
+        display();
+    };
+    aDeleteOf.press(w);
+    const bool failed = calls.failed();
+    calls.disarm();
+    w.datPrimaryRS.releaseRecordset();
+    ASSERT_TRUE(armed) << "the register never moved after the deletion";
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(count("SELECT count(*) FROM pettycash WHERE VoucherID = ?", {doomed_}), 0);
+    EXPECT_EQ(aDeleteOf.ownFault(), "");
+    std::vector<std::string> told;
+    for (const std::string& m : agreeing.messages)
+        if (m.find("Voucher " + std::to_string(doomed_)) != std::string::npos || m.rfind("Error ", 0) == 0)
+            told.push_back(m);
+    ASSERT_EQ(told.size(), 1u) << (told.empty() ? "nothing told" : told.back());
+    EXPECT_EQ(told.front().rfind(aDeleteOf.toldStoredAs() +
+                                     " The register could not be shown anew because of a disk error: ",
+                                 0),
+              0u)
+        << told.front();
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ int killRuns() {
     return runs ? std::max(1, std::atoi(runs)) : 3;
 }
 
-// A book of 10,000 open vouchers over 250 days, balances in place.
+// A book of 10,000 open vouchers over 250 days, balances in place, with
+// enough cash in hand for every cash out the writer saves.
 void fillBook(const std::filesystem::path& folder) {
     createBook(folder, "k1", "k2");
     jet::Database db = openBook(bookPath(folder));
@@ -52,7 +53,7 @@ void fillBook(const std::filesystem::path& folder) {
         const bool cashIn = i % 7 == 0;
         insert.execute({first.addDays(i / 40), std::to_string(10 + i % 10) + ":00:00",
                         cashIn ? "Cash transfer to PC" : "Reimbursed from pettycash",
-                        cashIn ? jet::Value(vb::Currency::fromWhole(50)) : jet::Value(),
+                        cashIn ? jet::Value(vb::Currency::fromWhole(500)) : jet::Value(),
                         cashIn ? jet::Value() : jet::Value(vb::Currency::fromUnits(3500))});
     }
     fill.commit();

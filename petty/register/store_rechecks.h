@@ -1,0 +1,48 @@
+#pragma once
+// The checks of a voucher against the book that the save relies on, made
+// again as the save writes: inside its transaction, on what it is about to
+// store, so that neither a check whose read failed earlier (when a box was
+// left, or at the save's own checks) nor another program's save since lets a
+// voucher through unchecked. A read that fails here raises its error, which
+// ends the save with nothing stored.
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/jet/database.h"
+
+namespace petty {
+
+// What the voucher is about to store, as the entry fields show it.
+struct StoreRecheckValues {
+    std::optional<int64_t> savedVoucherId;  // the voucher being changed; nullopt for a new one
+    bool cashOutChanged = false;            // the cash-out box changed since the row was shown
+    std::string cashOut;
+    std::string cashIn;
+    std::string transType;
+    std::string matchwith;
+    std::string employee;
+    bool advances = true;  // advances are in use (not the log-in's no-advance mode)
+    // The cash in hand summed over the rows rather than read from the figures
+    // the book keeps (see KeptCashInHandUnread).
+    bool summedCashInHand = false;
+};
+
+// The book's kept figures (keptOpenPeriodSums) gave no cash in hand: the book
+// keeps none, or reading them failed, which that read does not raise. After a
+// failed read the engine writes nothing more in the transaction, so the save
+// begins its transaction again and sums the cash in hand, where a failed read
+// is raised.
+class KeptCashInHandUnread : public std::runtime_error {
+public:
+    KeptCashInHandUnread() : std::runtime_error("the kept cash in hand could not be read") {}
+};
+
+// The refusal of the first check the voucher fails now: a cash out above the
+// cash in hand, an advance named that is gone or belongs to another employee,
+// or cash for settlement beyond what is open on its advance.
+// nullopt when it passes them all.
+std::optional<std::string> refusalAtStore(jet::Database& db, const StoreRecheckValues& voucher);
+
+}  // namespace petty
