@@ -15,19 +15,23 @@
 
 #include "platform/gdiplus/codecs/metafile_process.h"
 #include "platform/gdiplus/codecs/renderer/process_limits.h"
+#include "platform/gdiplus/codecs/testing/child_coverage.h"
 
 namespace gdiplus::codecs::metafile_fuzzing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void RunChild(const MetafileRendererLimits& limits, const std::function<void()>& draw) {
+[[noreturn]] void RunChild(const MetafileRendererLimits& limits, const std::function<void()>& draw,
+                           ChildCoverage& coverage) {
+    coverage.StartInChild();
     std::string cpu = std::to_string(limits.cpuSeconds);
     std::string memory = std::to_string(limits.memoryBytes + metafile_render::ResidentBytes());
     char name[] = "drawing";
     char* arguments[] = {name, cpu.data(), memory.data(), nullptr};
     if (!metafile_render::ApplyProcessLimits(3, arguments)) ::_exit(2);
     draw();
+    coverage.SaveInChild();
     // No exit handlers: the leak checker has nothing to say of a process that
     // drew once, as the renderer program ends after one drawing.
     ::_exit(0);
@@ -52,10 +56,22 @@ int AwaitChild(pid_t child, int pipeEnd, Clock::time_point deadline) {
     return status;
 }
 
-bool StoppedAtALimit(int status) {
-    if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL;
-    return WIFEXITED(status) && WEXITSTATUS(status) == metafile_render::kResidentMemoryExitStatus;
+// The limit that stopped the child, or null when none did.
+const char* LimitThatStopped(int status) {
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) return "its CPU time";
+    // Sent past the wall time, or a second past the CPU time.
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return "its wall or CPU time";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == metafile_render::kResidentMemoryExitStatus) return "its memory";
+    return nullptr;
 }
+
+// Set (to anything) by scripts/fuzz for the committed inputs of mended faults
+// that ended by themselves when committed: a stop at a limit is then a
+// slowness come back, and fails the input. The CPU time and memory stay
+// limited, but not the wall time, which a busy machine can run out with an
+// input as fast as ever (a child that waits for ever is stopped by
+// libFuzzer's timeout of the input).
+bool StopsFail() { return std::getenv("METAFILE_FUZZ_STOPS_FAIL") != nullptr; }
 
 }  // namespace
 
@@ -63,18 +79,26 @@ void DrawUnderRendererLimits(const metafile_render::RenderRequest& request, cons
     const MetafileRendererLimits limits = MetafileRendererLimitsFor(request);
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) std::abort();
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limits.wallMilliseconds);
+    const Clock::time_point deadline =
+        Clock::now() + (StopsFail() ? std::chrono::milliseconds(std::chrono::hours(24))
+                                    : std::chrono::milliseconds(limits.wallMilliseconds));
+    ChildCoverage coverage;
     const pid_t child = ::fork();
     if (child < 0) std::abort();
     if (child == 0) {
         ::close(pipeEnds[0]);
-        RunChild(limits, draw);
+        RunChild(limits, draw, coverage);
     }
     ::close(pipeEnds[1]);
     const int status = AwaitChild(child, pipeEnds[0], deadline);
     ::close(pipeEnds[0]);
+    coverage.AddToParent();
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
-    if (StoppedAtALimit(status)) return;
+    if (const char* limit = LimitThatStopped(status)) {
+        if (!StopsFail()) return;
+        std::fprintf(stderr, "the drawing was stopped at the renderer's limits (%s)\n", limit);
+        std::abort();
+    }
     std::fprintf(stderr, "the drawing's process %s %d\n", WIFSIGNALED(status) ? "died of signal" : "ended with status",
                  WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
     std::abort();
