@@ -38,8 +38,9 @@ using Clock = std::chrono::steady_clock;
 }
 
 // Waits for the child to end (its end of the pipe closes) until the
-// deadline, then stops it; its status.
-int AwaitChild(pid_t child, int pipeEnd, Clock::time_point deadline) {
+// deadline, then stops it (and says so in `pastWallTime`); its status.
+int AwaitChild(pid_t child, int pipeEnd, Clock::time_point deadline, bool& pastWallTime) {
+    pastWallTime = false;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) break;
@@ -51,6 +52,7 @@ int AwaitChild(pid_t child, int pipeEnd, Clock::time_point deadline) {
     int status = 0;
     if (::waitpid(child, &status, WNOHANG) == child) return status;
     ::kill(child, SIGKILL);  // past the wall time, as the engine stops the program
+    pastWallTime = true;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     return status;
@@ -60,28 +62,29 @@ int AwaitChild(pid_t child, int pipeEnd, Clock::time_point deadline) {
 const char* LimitThatStopped(int status) {
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) return "its CPU time";
     // Sent past the wall time, or a second past the CPU time.
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return "its wall or CPU time";
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return "its wall time or CPU time";
     if (WIFEXITED(status) && WEXITSTATUS(status) == metafile_render::kResidentMemoryExitStatus) return "its memory";
     return nullptr;
 }
 
 // Set (to anything) by scripts/fuzz for the committed inputs of mended faults
 // that ended by themselves when committed: a stop at a limit is then a
-// slowness come back, and fails the input. The CPU time and memory stay
-// limited, but not the wall time, which a busy machine can run out with an
-// input as fast as ever (a child that waits for ever is stopped by
-// libFuzzer's timeout of the input).
+// slowness come back, and fails the input. A stop at the wall time alone
+// tells nothing of the input, though: a busy machine runs it out with an
+// input as fast as ever, and now and then a child hangs at its start, its
+// threads waiting for a lock of the sanitizer's allocator that another
+// thread held when it was forked. There the wall time is stretched, and a
+// drawing stopped by it is drawn again, a few times, before it fails.
 bool StopsFail() { return std::getenv("METAFILE_FUZZ_STOPS_FAIL") != nullptr; }
+constexpr int kWallStretchWhenStopsFail = 4;
+constexpr int kDrawingsWhenStopsFail = 3;
 
-}  // namespace
-
-void DrawUnderRendererLimits(const metafile_render::RenderRequest& request, const std::function<void()>& draw) {
-    const MetafileRendererLimits limits = MetafileRendererLimitsFor(request);
+// One drawing in a child; its status.
+int DrawInChild(const MetafileRendererLimits& limits, const std::function<void()>& draw, bool& pastWallTime) {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) std::abort();
-    const Clock::time_point deadline =
-        Clock::now() + (StopsFail() ? std::chrono::milliseconds(std::chrono::hours(24))
-                                    : std::chrono::milliseconds(limits.wallMilliseconds));
+    const int wall = limits.wallMilliseconds * (StopsFail() ? kWallStretchWhenStopsFail : 1);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(wall);
     ChildCoverage coverage;
     const pid_t child = ::fork();
     if (child < 0) std::abort();
@@ -90,9 +93,20 @@ void DrawUnderRendererLimits(const metafile_render::RenderRequest& request, cons
         RunChild(limits, draw, coverage);
     }
     ::close(pipeEnds[1]);
-    const int status = AwaitChild(child, pipeEnds[0], deadline);
+    const int status = AwaitChild(child, pipeEnds[0], deadline, pastWallTime);
     ::close(pipeEnds[0]);
     coverage.AddToParent();
+    return status;
+}
+
+}  // namespace
+
+void DrawUnderRendererLimits(const metafile_render::RenderRequest& request, const std::function<void()>& draw) {
+    const MetafileRendererLimits limits = MetafileRendererLimitsFor(request);
+    bool pastWallTime = false;
+    int status = DrawInChild(limits, draw, pastWallTime);
+    for (int drawn = 1; StopsFail() && pastWallTime && drawn < kDrawingsWhenStopsFail; ++drawn)
+        status = DrawInChild(limits, draw, pastWallTime);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
     if (const char* limit = LimitThatStopped(status)) {
         if (!StopsFail()) return;
