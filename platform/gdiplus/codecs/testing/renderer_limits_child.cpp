@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,7 +24,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void RunChild(const MetafileRendererLimits& limits, const std::function<void()>& draw,
-                           ChildCoverage& coverage) {
+                           ChildCoverage& coverage, pid_t parent) {
+    // Ends with the target: a target ended by libFuzzer's timeout or a stop
+    // of the run no longer waits for it, and a child hung without using its
+    // CPU time would be left behind for ever.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(2);
     coverage.StartInChild();
     std::string cpu = std::to_string(limits.cpuSeconds);
     std::string memory = std::to_string(limits.memoryBytes + metafile_render::ResidentBytes());
@@ -86,11 +91,12 @@ int DrawInChild(const MetafileRendererLimits& limits, const std::function<void()
     const int wall = limits.wallMilliseconds * (StopsFail() ? kWallStretchWhenStopsFail : 1);
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(wall);
     ChildCoverage coverage;
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child < 0) std::abort();
     if (child == 0) {
         ::close(pipeEnds[0]);
-        RunChild(limits, draw, coverage);
+        RunChild(limits, draw, coverage, parent);
     }
     ::close(pipeEnds[1]);
     const int status = AwaitChild(child, pipeEnds[0], deadline, pastWallTime);
