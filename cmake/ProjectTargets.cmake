@@ -68,15 +68,19 @@ function(project_add_benchmark)
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# project_add_fuzzer(NAME <target> SOURCES <files...> SEEDS <files...> LIBS <libs...> [SECONDS <n>] [RSS_MB <n>])
+# project_add_fuzzer(NAME <target> SOURCES <files...> SEEDS <files...> LIBS <libs...> [SECONDS <n>] [RSS_MB <n>]
+#                    [REPLAYS <n>])
 # A libFuzzer target and the program that writes its seed corpus with our own
 # code, built only in a fuzzing tree (-DFUZZ=ON, clang; see scripts/fuzz).
 # The seed program takes the corpus folder as its argument. SECONDS is the
 # target's share of an exploration (scripts/fuzz --explore) when none is
 # asked for (default 20); RSS_MB its memory limit (default 2560): an input
-# that makes it allocate beyond that fails the run.
+# that makes it allocate beyond that fails the run. REPLAYS is how many
+# times the gate runs each committed input of a mended fault in one process
+# (default 100), enough for a library built without the sanitizer to show a
+# write past its block that one run leaves unseen.
 function(project_add_fuzzer)
-  cmake_parse_arguments(F "" "NAME;SECONDS;RSS_MB" "SOURCES;SEEDS;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;SECONDS;RSS_MB;REPLAYS" "SOURCES;SEEDS;LIBS" ${ARGN})
   if(NOT FUZZ)
     return()
   endif()
@@ -86,6 +90,9 @@ function(project_add_fuzzer)
   if(NOT F_RSS_MB)
     set(F_RSS_MB 2560)
   endif()
+  if(NOT F_REPLAYS)
+    set(F_REPLAYS 100)
+  endif()
   add_executable(${F_NAME} ${F_SOURCES})
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
   target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
@@ -93,12 +100,12 @@ function(project_add_fuzzer)
   add_executable(${F_NAME}_seeds ${F_SEEDS})
   target_link_libraries(${F_NAME}_seeds PRIVATE ${F_LIBS})
   set_property(GLOBAL APPEND PROPERTY PROJECT_FUZZERS
-    "${F_NAME} ${F_SECONDS} ${F_RSS_MB} $<TARGET_FILE:${F_NAME}> $<TARGET_FILE:${F_NAME}_seeds>")
+    "${F_NAME} ${F_SECONDS} ${F_RSS_MB} $<TARGET_FILE:${F_NAME}> $<TARGET_FILE:${F_NAME}_seeds> ${F_REPLAYS}")
   set_property(GLOBAL APPEND PROPERTY PROJECT_FUZZER_TARGETS ${F_NAME} ${F_NAME}_seeds)
 endfunction()
 
 # The fuzzing tree's list of targets (fuzzers.txt: name, seconds, memory limit
-# in MB, program, seed program per line) and the target "fuzzers" that builds them all.
+# in MB, program, seed program, replays per line) and the target "fuzzers" that builds them all.
 function(project_finish_fuzzers)
   if(NOT FUZZ)
     return()

@@ -3,15 +3,12 @@
 // their first byte picks from the allowed ones), and every page of a TIFF is
 // locked. scripts/fuzz runs it with a memory limit, so a file that makes the
 // plug-in allocate far beyond its size fails the run.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "platform/files/testing/scratch_folder.h"
 #include "platform/win/text_encoding.h"
 #include "plugins/mvimgplug/mvimgplug.h"
 
@@ -21,17 +18,12 @@ constexpr int32_t kTiff = 18;
 constexpr int32_t kTried[] = {1, 2, 7, 8, 11, 12, 14, 15, 17, 18, 19, 23, 29, 30, 31};
 constexpr int32_t kMaxPagesVisited = 8;
 
-// The file each input is written to for the plug-in to read: in the
-// temporary folder (scripts/fuzz gives each run one of its own through
-// TMPDIR), removed when the run ends.
+// The file each input is written to for the plug-in to read: in a folder of
+// its own in the temporary folder (scripts/fuzz gives each run one through
+// TMPDIR), removed with the folder when the run ends.
 const std::string& InputFile() {
-    static const std::string path = [] {
-        std::string made = (std::filesystem::temp_directory_path() /
-                            ("mvimgplug-fuzz-" + std::to_string(::getpid()) + ".input"))
-                               .string();
-        std::atexit([] { std::remove(InputFile().c_str()); });
-        return made;
-    }();
+    static const files::testing::ScratchFolder folder("mvimgplug-fuzz");
+    static const std::string path = folder.file("input");
     return path;
 }
 

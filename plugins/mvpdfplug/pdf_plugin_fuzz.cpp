@@ -1,29 +1,21 @@
 // Fuzz target: any bytes as a PDF file, opened, every page (up to a few)
 // selected and rendered small, with and without form fields, and the
 // document's texts read.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "platform/files/testing/scratch_folder.h"
 #include "plugins/mvpdfplug/mvpdfplug.h"
 
 namespace {
 
-// The file each input is written to for the plug-in to open: in the
-// temporary folder (scripts/fuzz gives each run one of its own through
-// TMPDIR), removed when the run ends.
+// The file each input is written to for the plug-in to read: in a folder of
+// its own in the temporary folder (scripts/fuzz gives each run one through
+// TMPDIR), removed with the folder when the run ends.
 const std::string& InputFile() {
-    static const std::string path = [] {
-        std::string made =
-            (std::filesystem::temp_directory_path() / ("mvpdfplug-fuzz-" + std::to_string(::getpid()) + ".pdf"))
-                .string();
-        std::atexit([] { std::remove(InputFile().c_str()); });
-        return made;
-    }();
+    static const files::testing::ScratchFolder folder("mvpdfplug-fuzz");
+    static const std::string path = folder.file("input.pdf");
     return path;
 }
 
