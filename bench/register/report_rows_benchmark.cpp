@@ -20,16 +20,14 @@
 // vouchers. Run pinned, e.g. `taskset -c 6`.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <time.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/register/open_period_book.h"
-#include "bench/support/spread.h"
+#include "bench/support/side_by_side.h"
 #include "petty/register/running_balance.h"
 #include "petty/register/search_text.h"
 #include "petty/reports/report_queries.h"
@@ -37,8 +35,8 @@
 
 namespace {
 
-using bench_support::Quantile;
-using bench_support::SetMedianAndSpread;
+using bench_support::Measure;
+using bench_support::Spent;
 
 // What a side read: rows, and values that were not Null (both sides must agree).
 struct Read {
@@ -174,27 +172,6 @@ private:
     std::string text_;
 };
 
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-// One side's processor and wall time of a call, in milliseconds, and what it read.
-struct Spent {
-    double cpu = 0;
-    double wall = 0;
-    Read read;
-};
-template <typename Call>
-Spent measure(Call&& call) {
-    const double cpu = threadCpuMs();
-    const auto start = std::chrono::steady_clock::now();
-    const Read read = call();
-    return {threadCpuMs() - cpu, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-            read};
-}
-
 Read sum(const Read& a, const Read& b) { return {a.rows + b.rows, a.values + b.values}; }
 
 enum class Walk { Export, Search, Both };
@@ -220,29 +197,22 @@ void readSideBySide(benchmark::State& state, Walk walk) {
     };
 
     std::vector<Spent> layers, peers;
+    int64_t rows = 0;
     for (auto _ : state) {
-        const Spent l = measure(layer);
-        const Spent p = measure(peer);
-        if (l.read.rows == 0 || !(l.read == p.read)) {
+        Read byLayer, byPeer;
+        const Spent l = Measure([&] { byLayer = layer(); });
+        const Spent p = Measure([&] { byPeer = peer(); });
+        if (byLayer.rows == 0 || !(byLayer == byPeer)) {
             state.SkipWithError("the layer and the peer read different rows");
             break;
         }
         state.SetIterationTime(l.wall / 1e3);
         layers.push_back(l);
         peers.push_back(p);
+        rows = byLayer.rows;
     }
-    if (!layers.empty()) state.counters["rows"] = static_cast<double>(layers.front().read.rows);
-    for (const auto& [name, part] : {std::pair{"cpu", &Spent::cpu}, std::pair{"wall", &Spent::wall}}) {
-        std::vector<double> layer, peer, ratio;
-        for (size_t i = 0; i < layers.size(); ++i) {
-            layer.push_back(layers[i].*part);
-            peer.push_back(peers[i].*part);
-            ratio.push_back(layers[i].*part / peers[i].*part);
-        }
-        state.counters[std::string("layer_") + name + "_ms"] = Quantile(layer, 0.5);
-        state.counters[std::string("raw_") + name + "_ms"] = Quantile(peer, 0.5);
-        SetMedianAndSpread(state, std::string(name) + "_ratio", ratio);
-    }
+    state.counters["rows"] = static_cast<double>(rows);
+    bench_support::SetSideBySideCounters(state, "layer", layers, peers);
 }
 
 void periodSizes(benchmark::internal::Benchmark* b) {
