@@ -19,9 +19,7 @@
 // period size. Run pinned, e.g. `taskset -c 6`.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <time.h>
 
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -31,7 +29,7 @@
 
 #include "bench/register/open_period_book.h"
 #include "bench/support/settled_disk.h"
-#include "bench/support/spread.h"
+#include "bench/support/side_by_side.h"
 #include "petty/register/entry_box_index.h"
 #include "petty/register/frm_pettycash.h"
 #include "petty/register/running_balance.h"
@@ -44,8 +42,7 @@
 
 namespace {
 
-using bench_support::Quantile;
-using bench_support::SetMedianAndSpread;
+using bench_support::Spent;
 
 // A cash-out voucher of 1, entered as the add button and the type combo
 // leave the register; dated `day` when given (else today, after every row of
@@ -166,24 +163,11 @@ private:
     std::vector<Change> changes_;
 };
 
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-// One side's processor and wall time of a call, in milliseconds.
-struct Spent {
-    double cpu = 0;
-    double wall = 0;
-};
+// One side's processor and wall time of a call, on a settled disk.
 template <typename Call>
 Spent measure(Call&& call) {
     bench_support::SettleDisk();
-    const double cpu = threadCpuMs();
-    const auto start = std::chrono::steady_clock::now();
-    call();
-    return {threadCpuMs() - cpu, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count()};
+    return bench_support::Measure(call);
 }
 
 // The save's book and the peer's twin, their balances current.
@@ -265,17 +249,7 @@ void saveSideBySide(benchmark::State& state, std::optional<vb::DateTime> day) {
     removeVouchersFrom(db, first);
     removeVouchersFrom(rawBook, rawFirst);
 
-    for (const auto& [name, part] : {std::pair{"cpu", &Spent::cpu}, std::pair{"wall", &Spent::wall}}) {
-        std::vector<double> save, raw, ratio;
-        for (size_t i = 0; i < saves.size(); ++i) {
-            save.push_back(saves[i].*part);
-            raw.push_back(raws[i].*part);
-            ratio.push_back(saves[i].*part / raws[i].*part);
-        }
-        state.counters[std::string("save_") + name + "_ms"] = Quantile(save, 0.5);
-        state.counters[std::string("raw_") + name + "_ms"] = Quantile(raw, 0.5);
-        SetMedianAndSpread(state, std::string(name) + "_ratio", ratio);
-    }
+    bench_support::SetSideBySideCounters(state, "save", saves, raws);
 }
 
 // Open periods of 1,000, 10,000 and 100,000 vouchers: the ratios should not

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,12 @@ std::optional<Statement> keysetQuery(Connection& connection, const Translation& 
 
 RecordsetState::RecordsetState(std::shared_ptr<Connection> c, Translation t, std::vector<Value> p, RecordsetType ty)
     : connection(std::move(c)), translation(std::move(t)), params(std::move(p)), type(ty) {
+    if (translation.baseTable) {
+        const std::string values = "SELECT rowid, " + translation.selectList + " FROM " +
+                                   quoteIdentifier(*translation.baseTable) + " WHERE rowid ";
+        oneRowSql_ = values + "= ?";
+        if (!sqlite3_compileoption_used("OMIT_JSON")) manyRowsSql_ = values + "IN (SELECT value FROM json_each(?))";
+    }
     load();
 }
 
@@ -79,6 +86,10 @@ void RecordsetState::load() {
                 {query.columnName(column), query.declaredType(column), !base.empty() && !counter, counter});
             made->baseColumns.push_back(std::move(base));
         }
+        for (const FieldInfo& field : made->fields)
+            made->soleName.push_back(std::count_if(made->fields.begin(), made->fields.end(), [&](const FieldInfo& f) {
+                                         return vb::equalIgnoringCase(f.name, field.name);
+                                     }) == 1);
         connection->keepDescription(descriptionKey, query.schema(), made);
         described = std::move(made);
     }
@@ -86,6 +97,7 @@ void RecordsetState::load() {
     // that fails part-way leaves the set as it was.
     std::vector<FieldInfo> newFields = described->fields;
     std::vector<std::string> newBaseColumns = described->baseColumns;
+    std::vector<bool> newSoleName = described->soleName;
 
     std::vector<Row> newRows;
     uint64_t serial = 0;
@@ -111,6 +123,9 @@ void RecordsetState::load() {
     updatable = readsTableRows;
     fields = std::move(newFields);
     baseColumns = std::move(newBaseColumns);
+    soleName = std::move(newSoleName);
+    nextField = 0;
+    forgetReadRows();
     rows = std::move(newRows);
     setId = newSetId();
     nextSerial = serial;
@@ -129,18 +144,85 @@ Statement& RecordsetState::prepared(const std::string& sql) const {
 }
 
 const std::vector<Value>& RecordsetState::valuesOf(size_t rowIndex) const {
-    Row& row = rows[rowIndex];
+    const Row& row = rows[rowIndex];
     // Nothing was written since the copy was read: it is the row as it stands.
-    if (!updatable || row.readAt == connection->version()) return row.values;
-    Statement& fetch = prepared("SELECT " + translation.selectList + " FROM " +
-                                quoteIdentifier(*translation.baseTable) + " WHERE rowid = ?");
-    fetch.bind(1, Value(row.rowid));
-    if (!fetch.step()) throw errors::recordDeleted();  // deleted since the set was built
-    row.values.clear();
-    for (size_t i = 0; i < fields.size(); ++i) row.values.push_back(fetch.column(static_cast<int>(i), fields[i].type));
-    fetch.reset();
-    row.readAt = connection->version();
+    const uint64_t version = connection->version();
+    if (!updatable || row.readAt == version) return row.values;
+    readRows(rowIndex, readAhead_.rowsFrom(rowIndex, version), version);
+    if (row.readAt != version) throw errors::recordDeleted();  // deleted since the set was built
     return row.values;
+}
+
+void RecordsetState::readRows(size_t first, size_t count, uint64_t version) const {
+    batch_.clear();
+    const size_t end = std::min(rows.size(), first + (manyRowsSql_.empty() ? 1 : count));
+    for (size_t i = first; i < end; ++i)
+        if (i == first || rows[i].readAt != version) batch_.emplace_back(rows[i].rowid, i);
+    keepRoomFor(batch_.size());
+    if (batch_.size() == 1) {
+        Statement& fetch = prepared(oneRowSql_);
+        fetch.bind(1, Value(batch_.front().first));
+        if (fetch.step()) take(fetch, 1, rows[batch_.front().second], version);
+        fetch.reset();
+        return;
+    }
+    // The rows come in the order of their ids, each found by its id as the
+    // table holds it now; a row deleted meanwhile does not come.
+    std::sort(batch_.begin(), batch_.end());
+    std::string ids = "[";
+    for (const auto& [id, index] : batch_) ids += std::to_string(id) + ',';
+    ids.back() = ']';
+    Statement& fetch = prepared(manyRowsSql_);
+    fetch.bind(1, Value(std::move(ids)));
+    while (fetch.step()) {
+        const auto [from, to] = std::equal_range(batch_.begin(), batch_.end(), std::pair{fetch.columnInt64(0), size_t{0}},
+                                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto it = from; it != to; ++it) take(fetch, 1, rows[it->second], version);
+    }
+    fetch.reset();
+}
+
+void RecordsetState::take(const Statement& fetch, int from, Row& row, uint64_t version) const {
+    if (row.readAt == kNeverRead) {
+        kept_.push_back(row.serial);
+        if (row.values.empty() && !spare_.empty()) {
+            row.values.swap(spare_.back());
+            spare_.pop_back();
+        }
+    }
+    row.values.resize(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i)
+        row.values[i] = fetch.column(from + static_cast<int>(i), fields[i].type);
+    row.readAt = version;
+}
+
+void RecordsetState::keepRoomFor(size_t count) const {
+    for (size_t looked = kept_.size(); kept_.size() + count > kRowsKept && looked > 0; --looked) {
+        const uint64_t serial = kept_.front();
+        kept_.pop_front();
+        const size_t at = rowIndexOf(serial);
+        if (at == rows.size()) continue;  // deleted
+        if (pos == Pos::At && at == index) {
+            kept_.push_back(serial);
+            continue;
+        }
+        Row& row = rows[at];
+        spare_.push_back(std::move(row.values));
+        row.values.clear();
+        row.readAt = kNeverRead;
+    }
+}
+
+void RecordsetState::forgetReadRows() {
+    for (const uint64_t serial : kept_) {
+        const size_t at = rowIndexOf(serial);
+        if (at == rows.size()) continue;
+        spare_.push_back(std::move(rows[at].values));
+        rows[at].values.clear();
+        rows[at].readAt = kNeverRead;
+    }
+    kept_.clear();
+    readAhead_ = ReadAhead();
 }
 
 bool RecordsetState::changedElsewhere(size_t rowIndex) const {
@@ -148,13 +230,12 @@ bool RecordsetState::changedElsewhere(size_t rowIndex) const {
     // A copy this connection's own writes have overtaken (or never read) has
     // nothing to hold the table against.
     if (row.readAt != connection->version()) return false;
-    Statement& fetch = prepared("SELECT " + translation.selectList + " FROM " +
-                                quoteIdentifier(*translation.baseTable) + " WHERE rowid = ?");
+    Statement& fetch = prepared(oneRowSql_);
     fetch.bind(1, Value(row.rowid));
     if (!fetch.step()) throw errors::recordDeleted();
     bool changed = false;
     for (size_t i = 0; i < fields.size() && !changed; ++i)
-        changed = !(fetch.column(static_cast<int>(i), fields[i].type) == row.values[i]);
+        changed = !(fetch.column(static_cast<int>(i) + 1, fields[i].type) == row.values[i]);
     fetch.reset();
     return changed;
 }
@@ -366,6 +447,9 @@ bool Recordset::requeryMovingRow(int64_t rowid, std::optional<int64_t> beforeRow
     // Where the row stands once rotated: last of a stretch it moved down,
     // first of one it moved up.
     const auto movedTo = static_cast<size_t>((moving < place ? std::prev(place) : place) - s.rows.begin());
+    // Given up while the rows still stand by their serials: the new set's
+    // rows are read afresh when visited.
+    s.forgetReadRows();
     std::vector<uint64_t> serials;
     for (auto r = first; r != last; ++r) serials.push_back(r->serial);
     if (moving < place)
@@ -391,9 +475,22 @@ const FieldInfo& Recordset::fieldInfo(size_t index) const {
 }
 
 size_t Recordset::fieldIndex(std::string_view name) const {
-    for (size_t i = 0; i < s_->fields.size(); ++i)
-        if (vb::equalIgnoringCase(s_->fields[i].name, name)) return i;
-    throw errors::itemNotFound();
+    const detail::RecordsetState& s = *s_;
+    // The first field of that name: the likely one is taken only when no
+    // other has its name; mostly it is asked for as the field spells it.
+    size_t found = s.nextField;
+    const auto likely = [&] {
+        if (found >= s.fields.size() || !s.soleName[found]) return false;
+        const std::string& spelled = s.fields[found].name;
+        return spelled == name || vb::equalIgnoringCase(spelled, name);
+    };
+    if (!likely()) {
+        for (found = 0; found < s.fields.size() && !vb::equalIgnoringCase(s.fields[found].name, name); ++found) {
+        }
+        if (found == s.fields.size()) throw errors::itemNotFound();
+    }
+    s.nextField = found + 1;
+    return found;
 }
 
 Value Recordset::field(std::string_view name) const { return field(fieldIndex(name)); }

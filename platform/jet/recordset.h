@@ -6,7 +6,12 @@
 // - a row's values are read anew from the table when anything was written to
 //   the book (or rolled back) since they were last read, so writes made through
 //   another recordset or an UPDATE of this program show up; a recordset that
-//   only reads keeps the rows it read;
+//   only reads keeps the rows it read (the last few thousand of a large set,
+//   and always the current one: others are read again when visited again);
+// - a walk through the set reads the rows ahead of it in a few statements,
+//   each in one read transaction, rather than one per row: a row another
+//   program changes after it was read ahead reads as it was, as a row
+//   visited before the change does (an Update of it then fails, 3197);
 // - AddNew / Edit fill a buffer that Update writes and CancelUpdate drops;
 //   moving away while editing drops the buffer too;
 // - a recordset over an SQL text with DISTINCT, GROUP BY, aggregates or more

@@ -1,14 +1,17 @@
 #pragma once
 // The inside of a Recordset: its keyset, position and edit buffer.
 // Internal to platform/jet.
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/jet/jet_sql.h"
 #include "platform/jet/recordset.h"
+#include "platform/jet/recordset_read_ahead.h"
 #include "platform/jet/sqlite_statement.h"
 
 namespace jet::detail {
@@ -18,6 +21,8 @@ namespace jet::detail {
 struct SetDescription {
     std::vector<FieldInfo> fields;
     std::vector<std::string> baseColumns;
+    // Per field: no other field has its name (letter case ignored).
+    std::vector<bool> soleName;
 };
 
 // A number no set has had before: bookmarks carry it.
@@ -42,7 +47,12 @@ struct RecordsetState {
     RecordsetType type;
     std::vector<FieldInfo> fields;
     std::vector<std::string> baseColumns;  // per field; empty for an expression
+    std::vector<bool> soleName;            // per field, as SetDescription
     bool updatable = false;
+    // Where the search for a field's name starts: fields are mostly asked
+    // for in the same order row after row, so the one after the field found
+    // last is the likely one.
+    mutable size_t nextField = 0;
 
     // Mutable: reading a field brings the copy of its row up to date.
     mutable std::vector<Row> rows;
@@ -58,6 +68,8 @@ struct RecordsetState {
 
     void load();  // runs the query: keyset, fields, first row
     // The row's values as the table holds them now; 3167 when it is gone.
+    // Rows after it may be read with it (ReadAhead): a walk reads its rows
+    // in a few statements, not one per row.
     const std::vector<Value>& valuesOf(size_t rowIndex) const;
     const Row& currentRow() const;  // 3021 / 3167 without one
     // Whether the table's row differs from the copy this set holds, read at
@@ -68,9 +80,35 @@ struct RecordsetState {
     void endEdit();
     size_t rowIndexOf(uint64_t serial) const;  // rows.size() when gone
     Statement& prepared(const std::string& sql) const;
+    // The copies of rows read when visited are given up, as a new set's rows
+    // are read afresh when visited.
+    void forgetReadRows();
+
+    // Rows read when visited keep their copies up to this many; beyond it
+    // the copies read longest ago (but the current row's, which an Update
+    // holds the table against) are given up, to be read again if visited
+    // again, and their buffers serve the next rows read: a walk over a
+    // large set holds a few thousand rows, not all of them.
+    static constexpr size_t kRowsKept = 4 * ReadAhead::kMostRows;
 
 private:
+    // Reads the rows from `first` on that are not current at `version`, up
+    // to `count` of them (and `first` itself), in one statement.
+    void readRows(size_t first, size_t count, uint64_t version) const;
+    // Takes the values of the row the statement stands on from its column `from` on.
+    void take(const Statement& fetch, int from, Row& row, uint64_t version) const;
+    void keepRoomFor(size_t count) const;
+
     mutable std::map<std::string, std::unique_ptr<Statement>> statements_;
+    // The texts that read the set's values of one table row, and of the
+    // rows whose ids a JSON array lists (empty when the engine has no JSON
+    // functions: every row is read alone then).
+    std::string oneRowSql_;
+    std::string manyRowsSql_;
+    mutable ReadAhead readAhead_;
+    mutable std::deque<uint64_t> kept_;                  // serials of the rows read when visited, oldest first
+    mutable std::vector<std::vector<Value>> spare_;      // the buffers of copies given up
+    mutable std::vector<std::pair<int64_t, size_t>> batch_;  // the rows being read: id, index
 };
 
 }  // namespace jet::detail

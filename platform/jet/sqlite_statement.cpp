@@ -326,10 +326,11 @@ int64_t Statement::columnInt64(int column) const { return sqlite3_column_int64(s
 Value Statement::column(int column, std::optional<FieldType> type) const {
     const int storage = sqlite3_column_type(stmt_, column);
     if (storage == SQLITE_NULL) return Value();
-    const auto text = [&] {
+    const auto view = [&] {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-        return std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
+        return std::string_view(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
     };
+    const auto text = [&] { return std::string(view()); };
     const bool numeric = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
     if (!type) {
         if (storage == SQLITE_INTEGER) return Value(sqlite3_column_int64(stmt_, column));
@@ -353,7 +354,7 @@ Value Statement::column(int column, std::optional<FieldType> type) const {
             if (storage == SQLITE_FLOAT) return currencyFromStored(sqlite3_column_double(stmt_, column));
             break;
         case FieldType::DateTime:
-            if (auto d = vb::DateTime::fromIso(text())) return Value(*d);
+            if (auto d = vb::DateTime::fromIso(view())) return Value(*d);
             break;
     }
     // A value stored in a form its column does not declare is handed over as

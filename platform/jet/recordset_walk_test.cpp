@@ -1,0 +1,201 @@
+// A walk over a dynaset larger than the rows it reads at once and the rows
+// it keeps: every row comes as the table holds it, in the set's order, with
+// whatever this program wrote meanwhile; the current row keeps the copy an
+// Update is checked against; a failed read is a disk error, never a row
+// missing from the walk.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/jet/database.h"
+#include "platform/jet/recordset.h"
+#include "platform/jet/recordset_state.h"
+#include "platform/jet/test_support.h"
+#include "platform/jet/testing/failing_system_calls.h"
+#include "platform/jet/testing/own_connection.h"
+
+namespace jet {
+namespace {
+
+using testing::errorNumber;
+using testing::TestFolder;
+
+// The set holds two rows in three, more than a set keeps copies of, so a
+// walk gives copies up and reads rows again; its order is not the rows' ids.
+constexpr int kRows = 3 * static_cast<int>(detail::RecordsetState::kRowsKept) / 2 + 1500;
+constexpr const char* kSet = "select * from items where kind > 0 order by sortkey";
+
+int sortKeyOf(int i) { return (i * 7919) % kRows; }
+std::string labelOf(int i) { return "item " + std::to_string(i); }
+
+class RecordsetWalkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Database db = Database::create(folder / "book.mdb", "");
+        db.execute(
+            "CREATE TABLE items (id INTEGER PRIMARY KEY AUTOINCREMENT, sortkey LONG, kind LONG, label TEXT, "
+            "amount CURRENCY)");
+        // The set's ids are read off this index alone: the walk reads the table's pages.
+        db.execute("CREATE INDEX items_kind ON items (kind, sortkey)");
+        Transaction fill(db);
+        Command insert = db.prepare("INSERT INTO items (sortkey, kind, label, amount) VALUES (?, ?, ?, ?)");
+        for (int i = 0; i < kRows; ++i) {
+            insert.execute({sortKeyOf(i), i % 3, labelOf(i), i});
+            if (i % 3 != 0) expected.push_back(i);
+        }
+        fill.commit();
+        std::sort(expected.begin(), expected.end(), [](int a, int b) { return sortKeyOf(a) < sortKeyOf(b); });
+    }
+    Database open() const { return Database::open(folder / "book.mdb"); }
+
+    // Closed at the end of SetUp: each test opens the book afresh.
+    TestFolder folder;
+    std::vector<int> expected;  // the set's rows (their i) in its order
+};
+
+TEST_F(RecordsetWalkTest, AWalkReadsEveryRowAsTheTableHoldsItForwardBackwardAndByPlace) {
+    Database db = open();
+    Recordset rs = db.openRecordset(kSet);
+    ASSERT_EQ(rs.recordCount(), static_cast<int64_t>(expected.size()));
+    size_t at = 0;
+    for (; !rs.eof(); rs.moveNext(), ++at) {
+        ASSERT_LT(at, expected.size());
+        ASSERT_EQ(rs.field("label").asText(), labelOf(expected[at])) << at;
+        ASSERT_EQ(rs.field("amount").asCurrency(), vb::Currency::fromWhole(expected[at])) << at;
+    }
+    EXPECT_EQ(at, expected.size());
+    // Back over the rows whose copies were given up on the way.
+    for (rs.moveLast(); !rs.bof(); rs.movePrevious())
+        ASSERT_EQ(rs.field("label").asText(), labelOf(expected[--at])) << at;
+    for (size_t place = 0; place < expected.size(); place += 7)
+        ASSERT_EQ(rs.rowAt(static_cast<int64_t>(place))[3].asText(), labelOf(expected[place])) << place;
+}
+
+// Rows read ahead of the walk that this program then changes, deletes or
+// adds come as they stand when the walk reaches them.
+TEST_F(RecordsetWalkTest, AWalkSeesWhatThisProgramWritesAheadOfIt) {
+    Database db = open();
+    Recordset rs = db.openRecordset(kSet);
+    const size_t changed = 300, deleted = 301, last = expected.size() - 1;
+    std::vector<int64_t> ids;
+    for (Recordset all = db.openRecordset(kSet, {}, RecordsetType::Snapshot); !all.eof(); all.moveNext())
+        ids.push_back(all.field("id").asLong());
+
+    size_t at = 0;
+    std::vector<std::string> seen;
+    for (; !rs.eof(); rs.moveNext(), ++at) {
+        if (at == 260) {
+            // Both rows read ahead of the walk, if they were not yet.
+            rs.rowAt(static_cast<int64_t>(changed));
+            rs.rowAt(static_cast<int64_t>(deleted));
+            db.execute("UPDATE items SET label = 'changed' WHERE id = ?", {ids[changed]});
+            db.execute("DELETE FROM items WHERE id = ?", {ids[deleted]});
+            Recordset other = db.openRecordset("items");
+            other.addNew();
+            other.setField("label", "added by another set");
+            other.update();
+            rs.addNew();
+            rs.setField("label", "added by this set");
+            rs.update();
+        }
+        if (at == deleted) {
+            EXPECT_EQ(errorNumber([&] { rs.field("label"); }), 3167);
+            continue;
+        }
+        seen.push_back(rs.field("label").asText());
+    }
+    ASSERT_EQ(at, expected.size() + 1);  // the row this set added joined its end
+    EXPECT_EQ(seen[changed], "changed");
+    EXPECT_EQ(seen[deleted], labelOf(expected[deleted + 1]));
+    EXPECT_EQ(seen[last - 1], labelOf(expected[last]));
+    EXPECT_EQ(seen.back(), "added by this set");
+}
+
+// The running-balance pass: a walk that changes every row as it goes reads
+// each row as its own writes left the table.
+TEST_F(RecordsetWalkTest, AWalkThatUpdatesEveryRowReadsEachAsItStands) {
+    Database db = open();
+    db.execute("UPDATE items SET amount = 1");
+    const char* set = "select * from items where kind > 0 and sortkey < 600 order by sortkey";
+    {
+        Transaction pass(db);
+        Recordset rs = db.openRecordset(set);
+        int64_t total = 0;
+        for (; !rs.eof(); rs.moveNext()) {
+            total += rs.field("amount").asLong();
+            rs.edit();
+            rs.setField("amount", total);
+            rs.update();
+            ASSERT_EQ(rs.field("amount").asLong(), total);
+        }
+        pass.commit();
+    }
+    Recordset rs = db.openRecordset(set, {}, RecordsetType::Snapshot);
+    int64_t running = 0;
+    for (; !rs.eof(); rs.moveNext()) ASSERT_EQ(rs.field("amount").asLong(), ++running);
+    EXPECT_EQ(running, std::count_if(expected.begin(), expected.end(), [](int i) { return sortKeyOf(i) < 600; }));
+}
+
+// Reading the whole set by place (as a grid scrolled to its end does) gives
+// up the copies of other rows, never the current row's: an Update still
+// finds a change another program made to it since it was read.
+TEST_F(RecordsetWalkTest, TheCurrentRowKeepsItsCopyWhileTheWholeSetIsRead) {
+    Database db = open();
+    Recordset rs = db.openRecordset(kSet);
+    rs.edit();
+    const Value id = rs.field("id");
+    for (int64_t place = 0; place < rs.recordCount(); ++place) rs.rowAt(place);
+    {
+        const testing::OwnConnection anotherProgram;
+        open().execute("UPDATE items SET label = 'theirs' WHERE id = ?", {id});
+    }
+    rs.setField("label", "ours");
+    EXPECT_EQ(errorNumber([&] { rs.update(); }), 3197);
+}
+
+// One failed read at any point of a walk (every read of the table's pages
+// is the walk's own: the set's ids come off an index): the walk either reads
+// every row or stops at a disk error (3043), and reads on from there once
+// the disk answers again; never a row told deleted or missing, never a
+// damaged book.
+TEST_F(RecordsetWalkTest, AFailedReadInAWalkIsADiskErrorNeverAShortWalk) {
+    // Rows spread over the whole table.
+    const char* set = "select * from items where kind = 1 and sortkey < 1500 order by sortkey";
+    std::vector<int> rows;
+    std::copy_if(expected.begin(), expected.end(), std::back_inserter(rows),
+                 [](int i) { return i % 3 == 1 && sortKeyOf(i) < 1500; });
+    testing::FailingSystemCalls calls;
+    int failedRuns = 0;
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 2000) << "the walk never ran through";
+        Database db = open();
+        Recordset rs = db.openRecordset(set);
+        calls.failNth(testing::FailingSystemCalls::Call::Read, n, EIO);
+        size_t at = 0;
+        std::optional<Error> error;
+        try {
+            for (; !rs.eof(); rs.moveNext(), ++at) ASSERT_EQ(rs.field("label").asText(), labelOf(rows[at])) << n;
+        } catch (const Error& e) {
+            error = e;
+        }
+        const bool failed = calls.failed();
+        calls.disarm();
+        if (error) {
+            EXPECT_TRUE(failed) << error->what();
+            EXPECT_EQ(error->number(), 3043) << "read " << n << ": " << error->what();
+            for (; !rs.eof(); rs.moveNext(), ++at) ASSERT_EQ(rs.field("label").asText(), labelOf(rows[at])) << n;
+        }
+        ASSERT_EQ(at, rows.size()) << "read " << n;
+        if (!failed) break;
+        failedRuns += error ? 1 : 0;
+    }
+    EXPECT_GT(failedRuns, 10);
+}
+
+}  // namespace
+}  // namespace jet
