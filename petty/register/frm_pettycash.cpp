@@ -23,6 +23,9 @@ constexpr int kButtonHeight = 420;
 // A box that holds money, where the window has room: wide enough for a sign,
 // nine digits and two decimals ("-987654321.25") at the stand-in font.
 constexpr int kWideAmountBoxWidth = 1350;
+// The same in the smallest font a box shows a long text in (four fifths of its own).
+constexpr int kAmountBoxWidth = 930;
+constexpr int kEntryGap = 15;  // between the boxes of the entry row
 // The boxes that hold money in the entry row, in the order they take the room
 // a larger window gives: first the running balance, which a clerk reads most.
 constexpr int kAmountBoxes[] = {kRunningBalanceBox, kOpeningBalanceBox, kDebitBox, kCreditBox, kExpenseFromAdvanceBox};
@@ -214,11 +217,14 @@ void frmpettycash::placeEntryRow(int extraWidth) {
         int width;
     };
     // The widths give each caption room at the stand-in font, the longest
-    // being the employee's "by employee/receiver" and "spent from adv".
+    // being the employee's "by employee/receiver" and "spent from adv", and
+    // each box that holds money room for a nine-digit amount with its sign
+    // ("-987654321.25") in the smaller font a box shows a long text in
+    // (the running balance once the window has its design size).
     std::vector<Field> entryRow = {
-        {Textpcash[8], 13, 820},       {Textpcash[0], 1, 950},      {Textpcash[1], 2, 750},
-        {Combopcashtype, 7, 2450},     {DBCombo2, 12, 1480},        {Combopcashhead, 6, 1250},
-        {Textpcash[22], 20, 650},      {Textpcash[3], 9, 800},      {Textpcash[2], 8, 800},
+        {Textpcash[8], 13, 820},       {Textpcash[0], 1, 870},      {Textpcash[1], 2, 600},
+        {Combopcashtype, 7, 2300},     {DBCombo2, 12, 1480},        {Combopcashhead, 6, 1250},
+        {Textpcash[22], 20, kAmountBoxWidth}, {Textpcash[3], 9, kAmountBoxWidth}, {Textpcash[2], 8, kAmountBoxWidth},
         {Textpcash[4], 3, 1040},       {Textpcash[5], 10, 700},
     };
     int room = std::max(0, extraWidth);
@@ -235,7 +241,7 @@ void frmpettycash::placeEntryRow(int extraWidth) {
     for (const Field& f : entryRow) {
         place(Label1[f.caption], Frame1, left, 300, f.width, kCaptionHeight);
         place(f.control, Frame1, left, 600, f.width, kBoxHeight);
-        left += f.width + 30;
+        left += f.width + kEntryGap;
     }
 }
 
