@@ -219,13 +219,19 @@ void frmpettycash::placeEntryRow(int extraWidth) {
     // The widths give each caption room at the stand-in font, the longest
     // being the employee's "by employee/receiver" and "spent from adv", and
     // each box that holds money room for a nine-digit amount with its sign
-    // ("-987654321.25") in the smaller font a box shows a long text in
-    // (the running balance once the window has its design size).
+    // ("-987654321.25") in the smaller font a box shows a long text in.
     std::vector<Field> entryRow = {
-        {Textpcash[8], 13, 820},       {Textpcash[0], 1, 870},      {Textpcash[1], 2, 600},
-        {Combopcashtype, 7, 2300},     {DBCombo2, 12, 1480},        {Combopcashhead, 6, 1250},
-        {Textpcash[22], 20, kAmountBoxWidth}, {Textpcash[3], 9, kAmountBoxWidth}, {Textpcash[2], 8, kAmountBoxWidth},
-        {Textpcash[4], 3, 1040},       {Textpcash[5], 10, 700},
+        {Textpcash[8], 13, 820},
+        {Textpcash[0], 1, 870},
+        {Textpcash[1], 2, 600},
+        {Combopcashtype, 7, 2200},
+        {DBCombo2, 12, 1440},
+        {Combopcashhead, 6, 1250},
+        {Textpcash[22], 20, kAmountBoxWidth},
+        {Textpcash[3], 9, kAmountBoxWidth},
+        {Textpcash[2], 8, kAmountBoxWidth},
+        {Textpcash[4], 3, 1040},
+        {Textpcash[5], 10, kAmountBoxWidth},
     };
     int room = std::max(0, extraWidth);
     for (int box : kAmountBoxes) {
@@ -237,7 +243,7 @@ void frmpettycash::placeEntryRow(int extraWidth) {
         }
     }
     Frame1.setWidth(kPageWidth + std::max(0, extraWidth) - room);
-    int left = 120;
+    int left = 60;
     for (const Field& f : entryRow) {
         place(Label1[f.caption], Frame1, left, 300, f.width, kCaptionHeight);
         place(f.control, Frame1, left, 600, f.width, kBoxHeight);
