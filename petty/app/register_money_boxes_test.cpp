@@ -1,10 +1,13 @@
-// The register's amounts of nine digits on a screen of the smallest supported
-// size, in the program's windows as the program runs them (runWindows): every
-// box that holds money on the voucher tab (cash-in, cash-out, spent from
-// advance, running balance, and the opening balance of a new voucher) and the
-// status line show their amount whole, so that no amount reads as another one.
-// The user moves through the vouchers and adds one with real clicks.
-// Screenshots of the voucher tab are saved for a person to look at.
+// The register's amounts of nine digits in the program's windows as the
+// program runs them (runWindows), on a screen of the smallest supported size,
+// on one just the main window's width (1024 by 768, where it opens maximised)
+// and on a large one where it keeps its design size: every box that holds
+// money on the voucher tab (cash-in, cash-out, spent from advance, running
+// balance, and the opening balance of a new voucher) and the status line show
+// their amount whole, so that no amount reads as another one; a box may show
+// it in a smaller font, no smaller than four fifths of its own. The user moves
+// through the vouchers and adds one with real clicks. Screenshots of the
+// voucher tab are saved for a person to look at.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -51,7 +54,12 @@ const std::map<int, std::string> kMoneyBoxes = {
     {kOpeningBalanceBox, "Op Bal"},
 };
 
-class RegisterMoneyBoxesTest : public testing::ShellTest {
+struct ScreenSize {
+    int width;
+    int height;
+};
+
+class RegisterMoneyBoxesTest : public testing::ShellTest, public ::testing::WithParamInterface<ScreenSize> {
 protected:
     RegisterMoneyBoxesTest() {
         jet::Database book = openBook(bookPath(folder.path()));
@@ -97,17 +105,19 @@ void lookAtMoneyBoxes(frmpettycash& register_, Seen& seen) {
         QLineEdit* field = fieldOf(box);
         if (!field || !field->isVisible() || field->text().isEmpty()) continue;
         const std::string text = field->text().toStdString();
-        if (forms_qt::testing::paintingsOf(*field).fitsWhole()) {
+        // The boxes' own font is the register's, 10 pixels high; four fifths of it is the least.
+        if (forms_qt::testing::paintingsOf(*field).fitsWhole() && field->font().pixelSize() >= 8) {
             seen.whole[caption].insert(text);
         } else {
             seen.faults.push_back(caption + " shows part of " + text + " (" + std::to_string(field->width()) +
-                                  " pixels wide)");
+                                  " pixels wide, font of " + std::to_string(field->font().pixelSize()) + ")");
         }
     }
 }
 
-TEST_F(RegisterMoneyBoxesTest, NineDigitAmountsShowWholeAtTheSmallestScreenSize) {
-    testing::SmallestScreen screen(folder.path());
+TEST_P(RegisterMoneyBoxesTest, NineDigitAmountsShowWhole) {
+    const ScreenSize size = GetParam();
+    testing::OffscreenScreen screen(folder.path(), size.width, size.height);
     testing::ProgramApplication qt;
     forms_qt::testing::MessageBoxAnswerer answerer;
 
@@ -115,14 +125,22 @@ TEST_F(RegisterMoneyBoxesTest, NineDigitAmountsShowWholeAtTheSmallestScreenSize)
     std::string statusLine;
     std::vector<std::string> layoutFaults;
     bool walked = false;
-    testing::logInOnceShown(testing::kNormalPassword, [&] {
+    // The log-in opens the main window and the register; on a loaded machine that takes a while.
+    std::function<void(int)> walk = [&](int triesLeft) {
         frmpettycash* register_ = loadedWindow<frmpettycash>();
         Pettycashmain* main = loadedWindow<Pettycashmain>();
-        if (!register_ || !main) return QCoreApplication::exit(1);
+        if ((!register_ || !main) && triesLeft > 0) {
+            QTimer::singleShot(200, [&walk, triesLeft] { walk(triesLeft - 1); });
+            return;
+        }
+        if (!register_ || !main) {
+            saveScreen("register-not-shown.png");
+            return QCoreApplication::exit(1);
+        }
         for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 50);
         if (auto* label = qobject_cast<QLabel*>(qtHost().widgetOf(register_->Label2))) {
             statusLine = label->text().toStdString();
-            layoutFaults = forms_qt::layoutFaults(qtHost(), *register_);
+            layoutFaults = forms_qt::layoutFaults(qtHost(), *register_, QRect(0, 0, size.width, size.height));
         }
         // The voucher tab, by its tab; then the first voucher and on to the last.
         auto* tabs = qobject_cast<QTabWidget*>(qtHost().widgetOf(register_->SSTab2));
@@ -133,17 +151,31 @@ TEST_F(RegisterMoneyBoxesTest, NineDigitAmountsShowWholeAtTheSmallestScreenSize)
             click(register_->Moove[1]);
             lookAtMoneyBoxes(*register_, seen);
         }
-        saveScreen("register-voucher-nine-digits.png");
+        const std::string screenName = std::to_string(size.width) + "x" + std::to_string(size.height);
+        saveScreen("register-voucher-nine-digits-" + screenName + ".png");
         // A new voucher shows the cash in hand before it as its opening balance.
         click(register_->cmdadd);
         lookAtMoneyBoxes(*register_, seen);
-        saveScreen("register-new-voucher-nine-digits.png");
+        saveScreen("register-new-voucher-nine-digits-" + screenName + ".png");
         walked = true;
         main->unload();
-    });
+    };
+    // On a screen of 1024 by 768 the program first says the screen is small; the log-in waits for that.
+    std::function<void(int)> logIn = [&](int triesLeft) {
+        STARTUPpettycash* login = loadedWindow<STARTUPpettycash>();
+        if ((!login || QApplication::activeModalWidget()) && triesLeft > 0) {
+            QTimer::singleShot(200, [&logIn, triesLeft] { logIn(triesLeft - 1); });
+            return;
+        }
+        if (!login) return QCoreApplication::exit(1);
+        forms::user::typeText(login->Text1, testing::kNormalPassword);
+        QTimer::singleShot(300, [&walk] { walk(50); });
+        forms::user::pressKey(login->Text1, forms::vbKeyReturn);
+    };
+    QTimer::singleShot(300, [&logIn] { logIn(50); });
     runWindows(folder.path());
 
-    ASSERT_TRUE(walked);
+    ASSERT_TRUE(walked) << ::testing::PrintToString(answerer.texts);
     EXPECT_THAT(seen.faults, ::testing::IsEmpty());
     EXPECT_THAT(seen.whole["Cash-in"], ::testing::Contains("987654321.25"));
     EXPECT_THAT(seen.whole["Cash-out"], ::testing::Contains("123456789.75"));
@@ -155,6 +187,12 @@ TEST_F(RegisterMoneyBoxesTest, NineDigitAmountsShowWholeAtTheSmallestScreenSize)
     EXPECT_THAT(statusLine, ::testing::HasSubstr("864197531.5"));
     EXPECT_THAT(layoutFaults, ::testing::IsEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, RegisterMoneyBoxesTest,
+                         ::testing::Values(ScreenSize{1024, 768}, ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
+                         [](const ::testing::TestParamInfo<ScreenSize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 }  // namespace
 }  // namespace petty

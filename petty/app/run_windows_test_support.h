@@ -43,21 +43,29 @@ inline void logInOnceShown(std::string password, std::function<void()> then) {
 }
 
 // While it lives, a QApplication made starts on Qt's offscreen platform with
-// one screen of 1366 by 768 (its description written into `folder`). That
+// one screen of the given size (its description written into `folder`). That
 // platform maximises a window as a desktop does, where a virtual display
 // without a window manager leaves it at its normal size.
-class SmallestScreen {
+class OffscreenScreen {
 public:
-    explicit SmallestScreen(const std::filesystem::path& folder)
-        : platform_("QT_QPA_PLATFORM", ("offscreen:configfile=" + describe(folder / "screens.json")).c_str()) {}
+    OffscreenScreen(const std::filesystem::path& folder, int width, int height)
+        : platform_("QT_QPA_PLATFORM",
+                    ("offscreen:configfile=" + describe(folder / "screens.json", width, height)).c_str()) {}
 
 private:
-    static std::string describe(const std::filesystem::path& file) {
-        std::ofstream(file) << R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1366, "height": 768,)"
-                               R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    static std::string describe(const std::filesystem::path& file, int width, int height) {
+        std::ofstream(file) << R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": )" << width
+                            << R"(, "height": )" << height
+                            << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
         return file.string();
     }
     win::testing::ScopedEnvironment platform_;
+};
+
+// The smallest screen the program supports, 1366 by 768.
+class SmallestScreen : public OffscreenScreen {
+public:
+    explicit SmallestScreen(const std::filesystem::path& folder) : OffscreenScreen(folder, 1366, 768) {}
 };
 
 // Saves what the screen shows as `file` in the test's screenshots folder,

@@ -23,6 +23,11 @@ constexpr int kButtonHeight = 420;
 // A box that holds money, where the window has room: wide enough for a sign,
 // nine digits and two decimals ("-987654321.25") at the stand-in font.
 constexpr int kWideAmountBoxWidth = 1350;
+// The same in the smallest font a box shows a long text in (four fifths of its own).
+constexpr int kAmountBoxWidth = 930;
+constexpr int kEntryGap = 15;  // between the boxes of the entry row
+// The entry frame takes the tab's width less its borders, wider than the page.
+constexpr int kEntryFrameWidth = kPageWidth + 120;
 // The boxes that hold money in the entry row, in the order they take the room
 // a larger window gives: first the running balance, which a clerk reads most.
 constexpr int kAmountBoxes[] = {kRunningBalanceBox, kOpeningBalanceBox, kDebitBox, kCreditBox, kExpenseFromAdvanceBox};
@@ -214,12 +219,21 @@ void frmpettycash::placeEntryRow(int extraWidth) {
         int width;
     };
     // The widths give each caption room at the stand-in font, the longest
-    // being the employee's "by employee/receiver" and "spent from adv".
+    // being the employee's "by employee/receiver" and "spent from adv", and
+    // each box that holds money room for a nine-digit amount with its sign
+    // ("-987654321.25") in the smaller font a box shows a long text in.
     std::vector<Field> entryRow = {
-        {Textpcash[8], 13, 820},       {Textpcash[0], 1, 950},      {Textpcash[1], 2, 750},
-        {Combopcashtype, 7, 2450},     {DBCombo2, 12, 1480},        {Combopcashhead, 6, 1250},
-        {Textpcash[22], 20, 650},      {Textpcash[3], 9, 800},      {Textpcash[2], 8, 800},
-        {Textpcash[4], 3, 1040},       {Textpcash[5], 10, 700},
+        {Textpcash[8], 13, 780},
+        {Textpcash[0], 1, 840},
+        {Textpcash[1], 2, 600},
+        {Combopcashtype, 7, 2400},
+        {DBCombo2, 12, 1440},
+        {Combopcashhead, 6, 1250},
+        {Textpcash[22], 20, kAmountBoxWidth},
+        {Textpcash[3], 9, kAmountBoxWidth},
+        {Textpcash[2], 8, kAmountBoxWidth},
+        {Textpcash[4], 3, 1040},
+        {Textpcash[5], 10, kAmountBoxWidth},
     };
     int room = std::max(0, extraWidth);
     for (int box : kAmountBoxes) {
@@ -230,12 +244,12 @@ void frmpettycash::placeEntryRow(int extraWidth) {
             room -= widened;
         }
     }
-    Frame1.setWidth(kPageWidth + std::max(0, extraWidth) - room);
-    int left = 120;
+    Frame1.setWidth(kEntryFrameWidth + std::max(0, extraWidth) - room);
+    int left = 60;
     for (const Field& f : entryRow) {
         place(Label1[f.caption], Frame1, left, 300, f.width, kCaptionHeight);
         place(f.control, Frame1, left, 600, f.width, kBoxHeight);
-        left += f.width + 30;
+        left += f.width + kEntryGap;
     }
 }
 
@@ -301,7 +315,7 @@ void frmpettycash::createVoucherTab() {
     LabelRecCount[1].setCaption("Record 0 of 0");
 
     Frame1.setCaption("Petty cash entry");
-    place(Frame1, SSTab2, 1, 60, 1080, kPageWidth, 1100);
+    place(Frame1, SSTab2, 1, 60, 1080, kEntryFrameWidth, 1100);
     Frame2.setCaption("Details");
     place(Frame2, SSTab2, 1, 60, 2280, 8000, 1500);
     Frame3.setCaption("Status");

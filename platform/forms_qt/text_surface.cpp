@@ -14,16 +14,6 @@ namespace forms_qt {
 
 namespace {
 
-// Whether the user is typing into the field: it takes keys and holds its
-// window's focus (itself or through its proxy, as an editable combo's field
-// does), even while a message box has taken the window's activation.
-bool typedInto(const QWidget& field, bool readOnly) {
-    if (readOnly) return false;
-    const QWidget* target = &field;
-    while (target->focusProxy()) target = target->focusProxy();
-    return field.window()->focusWidget() == target;
-}
-
 // A one-line field scrolls to keep its caret in view: a caret left at the end
 // of a text wider than the box shows the text's end ("004879.5" for a balance
 // of 1004879.5), which reads as another number. When the focus goes to
@@ -69,7 +59,7 @@ public:
     void setText(const QString& text) override {
         const QSignalBlocker quiet(&field_);
         field_.setText(text);
-        if (!typedInto(field_, field_.isReadOnly())) field_.home(false);
+        if (!userTypesInto(field_, field_.isReadOnly())) field_.home(false);
     }
     int selectionStart() const override {
         return field_.hasSelectedText() ? field_.selectionStart() : field_.cursorPosition();
@@ -95,7 +85,7 @@ public:
     void setText(const QString& text) override {
         const QSignalBlocker quiet(&field_);
         field_.setPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-        field_.moveCursor(typedInto(field_, field_.isReadOnly()) ? QTextCursor::End : QTextCursor::Start);
+        field_.moveCursor(userTypesInto(field_, field_.isReadOnly()) ? QTextCursor::End : QTextCursor::Start);
     }
     int selectionStart() const override { return toRuntime(field_.textCursor().selectionStart()); }
     int selectionLength() const override {
@@ -138,6 +128,13 @@ bool typesCharacter(const QKeyEvent& event) {
 }
 
 }  // namespace
+
+bool userTypesInto(const QWidget& field, bool readOnly) {
+    if (readOnly) return false;
+    const QWidget* target = &field;
+    while (target->focusProxy()) target = target->focusProxy();
+    return field.window()->focusWidget() == target;
+}
 
 std::unique_ptr<TextSurface> lineSurface(QLineEdit& field) { return std::make_unique<LineSurface>(field); }
 std::unique_ptr<TextSurface> multiLineSurface(QPlainTextEdit& field) {

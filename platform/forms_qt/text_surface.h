@@ -39,6 +39,11 @@ public:
 std::unique_ptr<TextSurface> lineSurface(QLineEdit& field);
 std::unique_ptr<TextSurface> multiLineSurface(QPlainTextEdit& field);
 
+// Whether the user is typing into the field: it takes keys and holds its
+// window's focus (itself or through its proxy, as an editable combo's field
+// does), even while a message box has taken the window's activation.
+bool userTypesInto(const QWidget& field, bool readOnly);
+
 // Shows the control's text unless the field already shows it (keeping the caret).
 void showText(TextSurface& surface, const forms::TextControl& control);
 

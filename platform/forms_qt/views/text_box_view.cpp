@@ -37,6 +37,7 @@ TextBoxView::TextBoxView(forms::TextBox& box, FormView& owner) : ControlView(box
     } else {
         auto* field = new QLineEdit(&owner);
         surface_ = lineSurface(*field);
+        fit_ = new LineTextFit(*field);
         QObject::connect(field, &QLineEdit::textEdited, this, [this] { fieldEdited(); });
         routeMouseClicks(field);
     }
@@ -54,7 +55,10 @@ void TextBoxView::changed(forms::Property p) {
     }
 }
 
-void TextBoxView::showRuntimeState() { showText(*surface_, box_); }
+void TextBoxView::showRuntimeState() {
+    showText(*surface_, box_);
+    if (fit_) fit_->refit();  // the text is shown with the field's signals blocked
+}
 
 bool TextBoxView::keyPressed(QKeyEvent& event) {
     if (!isTypingKey(event)) return ControlView::keyPressed(event);
