@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "imaging/engine/document_file_size.h"
 #include "imaging/engine/general_helpers.h"
 #include "imaging/engine/image_format_name.h"
 #include "imaging/engine/image_loading.h"
 #include "imaging/engine/image_queries.h"
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/multi_page_queries.h"
+#include "imaging/engine/page_folder.h"
 #include "imaging/engine/temp_files.h"
 #include "imaging/viewer/viewer_control.h"
 #include "platform/com/bstr.h"
@@ -52,15 +54,23 @@ int32_t ViewerControl::DisplayFromSource(const std::function<int32_t(int32_t& id
 }
 
 std::string ViewerControl::copyToFreshTempFile(const std::string& path) {
-    // A fresh name of our own for every copy: never a name another viewer or
-    // program may be using.
-    std::string copy = NewTempFileName();
+    // A fresh name of our own for every copy (never a name another viewer or
+    // program may be using), in the folder this process holds: a host killed
+    // while the copy is shown leaves it to the next start of the engine.
+    // A file no loader takes is not copied: it is refused from its size.
+    if (LargerThanAnyDocument(win::ResolveWindowsPath(path))) return {};
+    std::string copy = NewPageFileName();
     if (copy.empty()) return copy;
+    const std::filesystem::path target = win::ResolveWindowsPath(copy);
     std::error_code error;
-    if (std::filesystem::copy_file(win::ResolveWindowsPath(path), win::ResolveWindowsPath(copy),
+    if (std::filesystem::copy_file(win::ResolveWindowsPath(path), target,
                                    std::filesystem::copy_options::overwrite_existing, error) &&
-        !error)
-        return copy;
+        !error) {
+        // The copy took the mode of the host's file; the document is the host's alone.
+        std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     error);
+        if (!error) return copy;
+    }
     DeleteFileQuietly(copy);
     return {};
 }
@@ -94,6 +104,8 @@ int32_t ViewerControl::displayFromFileOnce(std::string path, bool useIcm) {
     if (TrimSpaces(path).empty()) path = ShowOpenFileDialog(static_cast<uint32_t>(windowNumber_));
     path = NormalizePath(path);
     if (namesPdf(path)) return LastStatus_ = DisplayFromPdfFile(path, {});
+    // Beyond any image or PDF read here: refused at once, neither copied nor read.
+    if (LargerThanAnyDocument(win::ResolveWindowsPath(path))) return LastStatus_ = OutOfMemory;
     const std::string named = path;
     bool forcedCopy = false;
     if (s_.ImageForceTemporaryMode && !ExistingFilePath(path).empty()) {
@@ -140,7 +152,8 @@ void ViewerControl::adoptTempFileOfPdf(const std::string& name) {
 }
 
 int32_t ViewerControl::DisplayFromByteArray(const std::vector<uint8_t>& bytes, bool useIcm) {
-    std::string name = NewTempFileName();
+    // Kept where the copies of documents are kept: in the folder this process holds.
+    std::string name = NewPageFileName();
     if (name.empty()) return LastStatus_ = Win32Error;
     std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (files::writeFileAtomically(win::ResolveWindowsPath(name), content, files::kPrivateFile)) {
