@@ -42,12 +42,24 @@ MorvalenStatus LoadWithPicture(int32_t& outId, const Source& source) {
 
 MorvalenStatus LoadImageFromFile(int32_t& outId, const std::string& path, bool useIcm, bool gdiplusOnly,
                                  bool keepTiffNative, uint32_t ownerWindow, bool pathReady, bool keepGifNative) {
+    bool memoryShort = false;
+    return LoadImageFromFile(outId, path, useIcm, gdiplusOnly, keepTiffNative, ownerWindow, pathReady, keepGifNative,
+                             memoryShort);
+}
+
+MorvalenStatus LoadImageFromFile(int32_t& outId, const std::string& path, bool useIcm, bool gdiplusOnly,
+                                 bool keepTiffNative, uint32_t ownerWindow, bool pathReady, bool keepGifNative,
+                                 bool& memoryShort) {
+    memoryShort = false;
     std::string file = path;
     if (!pathReady && IsBlank(file)) file = ShowOpenFileDialog(ownerWindow);
     file = NormalizePath(file);
     if (IsBlank(file) || ExistingFilePath(file).empty()) return FileNotFound;
     // Beyond what any route reads: no memory would hold it.
-    if (LargerThanAnyDocument(win::ResolveWindowsPath(file))) return OutOfMemory;
+    if (LargerThanAnyDocument(win::ResolveWindowsPath(file))) {
+        memoryShort = true;
+        return OutOfMemory;
+    }
 
     if (useIcm || gdiplusOnly) {
         int32_t newId = 0;
@@ -61,6 +73,7 @@ MorvalenStatus LoadImageFromFile(int32_t& outId, const std::string& path, bool u
             outId = newId;
             return OK;
         }
+        memoryShort = status == OutOfMemory;
         if (gdiplusOnly) return status;
     }
 
@@ -75,7 +88,8 @@ MorvalenStatus LoadImageFromFile(int32_t& outId, const std::string& path, bool u
     if (pictureStatus == GenericError) return GenericError;
     // A file GDI+ knows but had no memory for says nothing about the
     // plug-in; the plug-in's status would name the wrong failure.
-    return gdiplusStatus == OutOfMemory ? OutOfMemory : pluginStatus;
+    memoryShort = gdiplusStatus == OutOfMemory;
+    return memoryShort ? OutOfMemory : pluginStatus;
 }
 
 MorvalenStatus LoadImageFromStream(int32_t& outId, const std::shared_ptr<win::Stream>& stream, bool useIcm) {

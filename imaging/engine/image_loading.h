@@ -29,6 +29,13 @@ namespace scanvelt {
 // flags and split into page files without them.
 MorvalenStatus LoadImageFromFile(int32_t& outId, const std::string& path, bool useIcm, bool gdiplusOnly,
                                  bool keepTiffNative, uint32_t ownerWindow, bool pathReady, bool keepGifNative);
+// The same, telling apart the two meanings of OutOfMemory: `memoryShort` is
+// true where memory ran short (GDI+ knew the file and had no memory for it,
+// or the file is beyond any document), false where the answer is the
+// plug-in's refusal of a file it took for its own and could not open.
+MorvalenStatus LoadImageFromFile(int32_t& outId, const std::string& path, bool useIcm, bool gdiplusOnly,
+                                 bool keepTiffNative, uint32_t ownerWindow, bool pathReady, bool keepGifNative,
+                                 bool& memoryShort);
 
 // The image of a stream; a GIF or TIFF of several pages is split into page
 // files (SplitMultiFrame: OutOfMemory when the pages together pass the

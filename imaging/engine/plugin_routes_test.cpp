@@ -90,7 +90,9 @@ TEST_F(ScriptedPluginRoutes, ThePluginIsAskedFirstAndItsStatusStandsWhenNothingR
     const std::string file = folder_.Write("unreadable.tga", {'x', 'y', 'z'});
     plugin_->fileType = kTarga;  // a format the plug-in reads, but it cannot open the file
     int32_t id = 0;
-    EXPECT_EQ(LoadImageFromFile(id, file, false, false, true, 0, true, true), OutOfMemory);
+    bool memoryShort = true;
+    EXPECT_EQ(LoadImageFromFile(id, file, false, false, true, 0, true, true, memoryShort), OutOfMemory);
+    EXPECT_FALSE(memoryShort) << "the plug-in's refusal, not a shortage of memory";
     EXPECT_EQ(plugin_->loads, 1);
     EXPECT_EQ(LoadImageFromFile(id, file, false, true, true, 0, true, true), UnknownImageFormat);
     EXPECT_EQ(plugin_->loads, 1) << "GDI+ only never asks the plug-in";
@@ -136,7 +138,10 @@ TEST_F(ScriptedPluginRoutes, AFileThePluginLeavesToGdiplusIsOutOfMemoryWhenGdipl
     for (const int32_t leftToGdiplus : {kPluginFormatBmp, kPluginFormatPng, kPluginFormatGif, kPluginFormatUnknown}) {
         plugin_->fileType = leftToGdiplus;
         int32_t id = 0;
-        EXPECT_EQ(LoadImageFromFile(id, file, false, false, true, 0, true, true), OutOfMemory) << leftToGdiplus;
+        bool memoryShort = false;
+        EXPECT_EQ(LoadImageFromFile(id, file, false, false, true, 0, true, true, memoryShort), OutOfMemory)
+            << leftToGdiplus;
+        EXPECT_TRUE(memoryShort);
         EXPECT_EQ(id, 0);
     }
     EXPECT_EQ(RegisteredImageCount(), before);

@@ -118,7 +118,8 @@ int32_t ViewerControl::displayFromFileOnce(std::string path, bool useIcm) {
         }
     }
     int32_t id = 0;
-    LastStatus_ = LoadImageFromFile(id, path, useIcm, false, true, 0, true, true);
+    bool memoryShort = false;
+    LastStatus_ = LoadImageFromFile(id, path, useIcm, false, true, 0, true, true, memoryShort);
     if (LastStatus_ == 0) {
         NativeImageID_ = id;
         return epilogue();
@@ -126,7 +127,9 @@ int32_t ViewerControl::displayFromFileOnce(std::string path, bool useIcm) {
     // A copy made for a load that failed is not left behind; the PDF attempt
     // reads the file the host named.
     if (forcedCopy) deleteTempFile();
-    if (!mayBePdf(LastStatus_, useIcm)) return LastStatus_;
+    // A file GDI+ knew as an image and had no memory for is no PDF under
+    // another name: the host hears that memory ran short.
+    if ((LastStatus_ == OutOfMemory && memoryShort) || !mayBePdf(LastStatus_, useIcm)) return LastStatus_;
     // Not an image the engine reads: perhaps a PDF under another name. The
     // attempt is silent, and any failure of it reads as the unknown format.
     const bool silent = s_.SilentMode;

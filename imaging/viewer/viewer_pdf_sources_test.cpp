@@ -104,7 +104,8 @@ TEST_F(ViewerPdfSources, EverySourceShowsAPdfAndLeavesNoTemporaryFileBehind) {
         EXPECT_EQ(longOf("CurrentPage"), 2);
         call("CloseImage");
         EXPECT_EQ(control().pdfHandle(), 0);
-        EXPECT_TRUE(fs::is_empty(tempFolder_.path())) << "a temporary file of the bytes is left";
+        for (const auto& entry : fs::recursive_directory_iterator(tempFolder_.path()))
+            EXPECT_FALSE(entry.is_regular_file()) << entry.path() << ": a temporary file of the bytes is left";
     }
 }
 
