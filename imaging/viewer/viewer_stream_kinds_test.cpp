@@ -8,7 +8,6 @@
 
 #include "imaging/viewer/testing/viewer_fixture.h"
 #include "platform/com/bstr.h"
-#include "platform/com/testing/host_stream.h"
 #include "platform/files/testing/scratch_folder.h"
 #include "platform/gdiplus/codecs/icon_test_files.h"
 #include "platform/gdiplus/codecs/testing/emf_fixtures.h"
@@ -18,7 +17,6 @@ namespace scanvelt::testing {
 namespace {
 
 using namespace com;
-using com::testing::HostStream;
 
 struct StreamKind {
     const char* name;
@@ -37,14 +35,6 @@ std::vector<StreamKind> Kinds() {
 
 class ViewerStreamKinds : public ViewerFixture {
 protected:
-    int32_t displayFromStream(const char* member, const std::string& bytes) {
-        HostStream stream(bytes);
-        VARIANT argument;
-        VariantInit(&argument);
-        argument.vt = VT_UNKNOWN;
-        argument.punkVal = &stream;
-        return callLong(member, {argument});
-    }
     // What the face shows, every pixel.
     std::vector<uint32_t> face() {
         ControlBackBuffer buffer{};

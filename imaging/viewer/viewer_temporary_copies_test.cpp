@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "imaging/engine/save_gdiplus.h"
+#include "imaging/viewer/testing/document_bytes.h"
 #include "imaging/viewer/testing/viewer_pdf_fixture.h"
 #include "platform/com/safearray.h"
 #include "platform/win/text_encoding.h"
@@ -31,21 +32,6 @@ namespace fs = std::filesystem;
 // What a child exits with once it shows its document.
 constexpr int kShown = 0;
 constexpr int kNotShown = 1;
-
-std::string contentOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-VARIANT byteArray(const std::string& bytes) {
-    SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<uint32_t>(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), static_cast<char*>(array->pvData));
-    VARIANT arg;
-    VariantInit(&arg);
-    arg.vt = VT_ARRAY | VT_UI1;
-    arg.parray = array;
-    return arg;
-}
 
 class ViewerTemporaryCopies : public ViewerPdf {
 protected:
