@@ -1,5 +1,6 @@
 #include "imaging/engine/image_loading.h"
 
+#include "imaging/engine/document_file_size.h"
 #include "imaging/engine/general_helpers.h"
 #include "imaging/engine/image_loading_creators.h"
 #include "imaging/engine/image_queries.h"
@@ -7,6 +8,7 @@
 #include "imaging/engine/multi_page.h"
 #include "imaging/engine/plugin_bridge.h"
 #include "imaging/engine/temp_files.h"
+#include "platform/win/windows_path.h"
 
 namespace scanvelt {
 
@@ -26,9 +28,11 @@ MorvalenStatus LoadWithGdiplus(const std::string& path, int32_t& outId, bool use
 // (WMF and EMF), drawn on white as any metafile picture is, and icons, which
 // the decoders read already. A failure is UnknownImageFormat, or GenericError
 // when the metafile renderer could not be run; the image has no format name.
-MorvalenStatus LoadWithPicture(int32_t& outId, const std::string& path) {
+// `source` is a file's path or the bytes of a stream.
+template <class Source>
+MorvalenStatus LoadWithPicture(int32_t& outId, const Source& source) {
     int32_t newId = 0;
-    if (const MorvalenStatus status = LoadMetafilePicture(path, newId); status != OK) return status;
+    if (const MorvalenStatus status = LoadMetafilePicture(source, newId); status != OK) return status;
     SetFormatName(newId, "");
     outId = newId;
     return OK;
@@ -38,10 +42,24 @@ MorvalenStatus LoadWithPicture(int32_t& outId, const std::string& path) {
 
 MorvalenStatus LoadImageFromFile(int32_t& outId, const std::string& path, bool useIcm, bool gdiplusOnly,
                                  bool keepTiffNative, uint32_t ownerWindow, bool pathReady, bool keepGifNative) {
+    bool memoryShort = false;
+    return LoadImageFromFile(outId, path, useIcm, gdiplusOnly, keepTiffNative, ownerWindow, pathReady, keepGifNative,
+                             memoryShort);
+}
+
+MorvalenStatus LoadImageFromFile(int32_t& outId, const std::string& path, bool useIcm, bool gdiplusOnly,
+                                 bool keepTiffNative, uint32_t ownerWindow, bool pathReady, bool keepGifNative,
+                                 bool& memoryShort) {
+    memoryShort = false;
     std::string file = path;
     if (!pathReady && IsBlank(file)) file = ShowOpenFileDialog(ownerWindow);
     file = NormalizePath(file);
     if (IsBlank(file) || ExistingFilePath(file).empty()) return FileNotFound;
+    // Beyond what any route reads: no memory would hold it.
+    if (LargerThanAnyDocument(win::ResolveWindowsPath(file))) {
+        memoryShort = true;
+        return OutOfMemory;
+    }
 
     if (useIcm || gdiplusOnly) {
         int32_t newId = 0;
@@ -55,6 +73,7 @@ MorvalenStatus LoadImageFromFile(int32_t& outId, const std::string& path, bool u
             outId = newId;
             return OK;
         }
+        memoryShort = status == OutOfMemory;
         if (gdiplusOnly) return status;
     }
 
@@ -69,13 +88,21 @@ MorvalenStatus LoadImageFromFile(int32_t& outId, const std::string& path, bool u
     if (pictureStatus == GenericError) return GenericError;
     // A file GDI+ knows but had no memory for says nothing about the
     // plug-in; the plug-in's status would name the wrong failure.
-    return gdiplusStatus == OutOfMemory ? OutOfMemory : pluginStatus;
+    memoryShort = gdiplusStatus == OutOfMemory;
+    return memoryShort ? OutOfMemory : pluginStatus;
 }
 
 MorvalenStatus LoadImageFromStream(int32_t& outId, const std::shared_ptr<win::Stream>& stream, bool useIcm) {
     if (!stream) return InvalidParameter;
+    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    if (const MorvalenStatus read = ReadStreamBytes(*stream, *bytes); read != OK) return read;
     int32_t newId = 0;
-    const MorvalenStatus status = ImageFromStream(stream, newId, useIcm);
+    const MorvalenStatus status = ImageFromBytes(bytes, newId, useIcm);
+    // GDI+ reads a metafile from a stream as from a file.
+    if (status == UnknownImageFormat) {
+        const MorvalenStatus picture = LoadWithPicture(outId, std::span<const uint8_t>(*bytes));
+        return picture == GenericError || picture == OK ? picture : status;
+    }
     if (status != OK) return status;
     return SplitMultiFrame("", newId, outId, false, false);
 }

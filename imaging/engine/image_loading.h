@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "imaging/engine/morvalen_status.h"
@@ -28,11 +29,19 @@ namespace scanvelt {
 // flags and split into page files without them.
 MorvalenStatus LoadImageFromFile(int32_t& outId, const std::string& path, bool useIcm, bool gdiplusOnly,
                                  bool keepTiffNative, uint32_t ownerWindow, bool pathReady, bool keepGifNative);
+// The same, telling apart the two meanings of OutOfMemory: `memoryShort` is
+// true where memory ran short (GDI+ knew the file and had no memory for it,
+// or the file is beyond any document), false where the answer is the
+// plug-in's refusal of a file it took for its own and could not open.
+MorvalenStatus LoadImageFromFile(int32_t& outId, const std::string& path, bool useIcm, bool gdiplusOnly,
+                                 bool keepTiffNative, uint32_t ownerWindow, bool pathReady, bool keepGifNative,
+                                 bool& memoryShort);
 
 // The image of a stream; a GIF or TIFF of several pages is split into page
 // files (SplitMultiFrame: OutOfMemory when the pages together pass the
-// decoders' budget). InvalidParameter without a stream; StreamReadFailure
-// when reading it fails.
+// decoders' budget). A WMF or EMF is drawn as the picture route of
+// LoadImageFromFile draws one (LoadMetafilePicture), with its answers.
+// InvalidParameter without a stream; StreamReadFailure when reading it fails.
 MorvalenStatus LoadImageFromStream(int32_t& outId, const std::shared_ptr<win::Stream>& stream, bool useIcm);
 
 // A packed DIB in global memory (the way a scanner hands over a page), read
@@ -90,6 +99,8 @@ MorvalenStatus RenderMetafileFile(const std::string& path, float scale, int32_t&
 // LoadImageFromFile). GenericError when the metafile renderer program cannot
 // be run, UnknownImageFormat for anything else.
 MorvalenStatus LoadMetafilePicture(const std::string& path, int32_t& outId);
+// The same for a metafile held in memory.
+MorvalenStatus LoadMetafilePicture(std::span<const uint8_t> bytes, int32_t& outId);
 
 // The placeable header given to a metafile that comes without one.
 struct WmfPlaceableHeader {

@@ -72,11 +72,12 @@ MorvalenStatus ImageFromFile(const std::string& path, int32_t& newId) { return F
 
 MorvalenStatus ImageFromFileIcm(const std::string& path, int32_t& newId) { return FromFile(path, true, newId); }
 
-MorvalenStatus ImageFromStream(const std::shared_ptr<win::Stream>& stream, int32_t& newId, bool useIcm) {
-    if (!stream) return InvalidParameter;
+MorvalenStatus ReadStreamBytes(win::Stream& stream, std::vector<uint8_t>& bytes) {
+    return StatusOfRun([&] { return ReadRest(stream, bytes) ? OK : StreamReadFailure; });
+}
+
+MorvalenStatus ImageFromBytes(const std::shared_ptr<std::vector<uint8_t>>& bytes, int32_t& newId, bool useIcm) {
     return StatusOfRun([&] {
-        auto bytes = std::make_shared<std::vector<uint8_t>>();
-        if (!ReadRest(*stream, *bytes)) return StreamReadFailure;
         std::unique_ptr<gdiplus::Image> image;
         const gdiplus::Status status = gdiplus::Image::FromBytes(bytes, useIcm, image);
         return RegisterDecoded(status, std::move(image), ImageKindMemory, newId);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "imaging/engine/morvalen_status.h"
 #include "platform/win/handles.h"
@@ -18,9 +19,12 @@ namespace scanvelt {
 MorvalenStatus ImageFromFile(const std::string& path, int32_t& newId);
 // The same with colour management asked of the decoder.
 MorvalenStatus ImageFromFileIcm(const std::string& path, int32_t& newId);
-// The image a stream holds from its current position to its end (kind 0).
-// InvalidParameter without a stream; StreamReadFailure when reading fails.
-MorvalenStatus ImageFromStream(const std::shared_ptr<win::Stream>& stream, int32_t& newId, bool useIcm);
+// What a stream holds from its current position to its end; StreamReadFailure
+// when reading fails, OutOfMemory when it does not fit.
+MorvalenStatus ReadStreamBytes(win::Stream& stream, std::vector<uint8_t>& bytes);
+// The image GDI+ decodes from bytes held in memory (kind 0); InvalidParameter
+// for no bytes.
+MorvalenStatus ImageFromBytes(const std::shared_ptr<std::vector<uint8_t>>& bytes, int32_t& newId, bool useIcm);
 
 // A copy of a packed DIB (kind 2): header of any size in use, with its
 // colour count and bit-field masks honoured, then masks, colour table and

@@ -188,6 +188,11 @@ MorvalenStatus RenderMetafileFile(const std::string& path, float scale, int32_t&
 MorvalenStatus LoadMetafilePicture(const std::string& path, int32_t& outId) {
     std::vector<uint8_t> bytes;
     if (ReadMetafileFile(path, bytes) != OK) return UnknownImageFormat;
+    return LoadMetafilePicture(bytes, outId);
+}
+
+MorvalenStatus LoadMetafilePicture(std::span<const uint8_t> bytes, int32_t& outId) {
+    if (bytes.size() > gdiplus::codecs::kMaxMetafileBytes) return UnknownImageFormat;
     const MorvalenStatus status = RegisterMetafilePicture(bytes, outId);
     return status == OK ? OK : PictureFailure(status);
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 
+#include "imaging/engine/document_file_size.h"
 #include "imaging/engine/image_loading_creators.h"
 #include "imaging/engine/image_palette.h"
 #include "imaging/engine/image_queries.h"
@@ -87,6 +88,30 @@ TEST_F(ImageLoadingTest, AFileNoRouteCanReadGivesThePluginsStatus) {
     EXPECT_EQ(LoadImageFromFile(id, file, true, false, true, 0, true, true), Aborted);
     EXPECT_EQ(LoadImageFromFile(id, file, false, true, true, 0, true, true), UnknownImageFormat) << "GDI+ only";
     EXPECT_EQ(RegisteredImageCount(), before);
+}
+
+// A file beyond the largest document is refused as out of memory from its
+// size alone, whatever it starts with, on every route.
+TEST_F(ImageLoadingTest, AFileLargerThanAnyDocumentIsRefusedFromItsSize) {
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> starts = {
+        {"huge.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}},
+        {"huge.emf", {1, 0, 0, 0, 108, 0, 0, 0}},
+        {"huge.pdf", {'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n'}},
+    };
+    for (const auto& [name, start] : starts) {
+        SCOPED_TRACE(name);
+        const std::string file = WriteFile(name, start);
+        const int32_t before = RegisteredImageCount();
+        int32_t id = 0;
+        std::filesystem::resize_file(file, kMaxDocumentFileBytes + 1);  // sparse: no disk is used
+        for (const bool useIcm : {false, true}) {
+            for (const bool gdiplusOnly : {false, true})
+                EXPECT_EQ(LoadImageFromFile(id, file, useIcm, gdiplusOnly, true, 0, true, true), OutOfMemory);
+        }
+        EXPECT_EQ(id, 0);
+        EXPECT_EQ(RegisteredImageCount(), before);
+        std::filesystem::remove(file);
+    }
 }
 
 TEST_F(ImageLoadingTest, AStreamIsRequired) {

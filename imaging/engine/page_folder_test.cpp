@@ -102,5 +102,30 @@ TEST_F(PageFolderTest, AStartRemovesTheFoldersOfEndedHostsAndNothingElse) {
     EXPECT_EQ(FilesIn(ours), 0u);
 }
 
+// A cleaner of the temporary folder may remove the page folder under a
+// running host: the next split makes a new folder and keeps its pages there,
+// and the image split before keeps its page list.
+TEST_F(PageFolderTest, ASplitAfterThePageFolderWasRemovedMakesANewOne) {
+    fs::path first;
+    const int32_t before = SplitThreePages(first);
+    ASSERT_FALSE(first.empty());
+    fs::remove_all(first);
+
+    fs::path second;
+    const int32_t after = SplitThreePages(second);
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second.parent_path(), folder_.path());
+    EXPECT_EQ(FilesIn(second), 3u);
+    const ImageEntry* entry = FindImageEntry(after);
+    ASSERT_NE(entry, nullptr);
+    for (const std::string& file : entry->PageFiles) EXPECT_TRUE(fs::is_regular_file(file)) << file;
+
+    EXPECT_EQ(ReleaseImage(before), OK);
+    EXPECT_EQ(FilesIn(second), 3u) << "the pages of the later split stay";
+    EXPECT_EQ(ReleaseImage(after), OK);
+    EXPECT_EQ(FilesIn(second), 0u);
+}
+
 }  // namespace
 }  // namespace scanvelt

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "imaging/engine/document_file_size.h"
 #include "imaging/engine/image_creators.h"
 #include "imaging/engine/image_resolution.h"
 #include "platform/gdiplus/bitmap.h"
@@ -116,6 +117,8 @@ void SetPdfPluginFile(std::string nameOrPath) {
 }
 
 int32_t PdfPluginLoad(std::string_view path) {
+    // The plug-in reads a document whole: one beyond any it takes is not opened.
+    if (LargerThanAnyDocument(std::filesystem::path(trimBlanks(path)))) return 0;
     return BoundPdfPlugin().LoadFromFileW(win::Utf8ToUtf16(trimBlanks(path)).c_str());
 }
 

@@ -49,7 +49,8 @@ const PdfPlugin& BoundPdfPlugin();
 void SetPdfPluginFile(std::string nameOrPath);
 
 // Opens a document (the path trimmed of blanks at both ends); the plug-in's
-// handle, 0 when the file cannot be opened.
+// handle, 0 when the file cannot be opened or is larger than any document
+// (LargerThanAnyDocument).
 int32_t PdfPluginLoad(std::string_view path);
 // Gives the document its password (trimmed); 1 or more when accepted.
 int32_t PdfPluginSetPassword(int32_t document, std::string_view password);

@@ -90,7 +90,9 @@ TEST_F(ScriptedPluginRoutes, ThePluginIsAskedFirstAndItsStatusStandsWhenNothingR
     const std::string file = folder_.Write("unreadable.tga", {'x', 'y', 'z'});
     plugin_->fileType = kTarga;  // a format the plug-in reads, but it cannot open the file
     int32_t id = 0;
-    EXPECT_EQ(LoadImageFromFile(id, file, false, false, true, 0, true, true), OutOfMemory);
+    bool memoryShort = true;
+    EXPECT_EQ(LoadImageFromFile(id, file, false, false, true, 0, true, true, memoryShort), OutOfMemory);
+    EXPECT_FALSE(memoryShort) << "the plug-in's refusal, not a shortage of memory";
     EXPECT_EQ(plugin_->loads, 1);
     EXPECT_EQ(LoadImageFromFile(id, file, false, true, true, 0, true, true), UnknownImageFormat);
     EXPECT_EQ(plugin_->loads, 1) << "GDI+ only never asks the plug-in";
@@ -110,6 +112,39 @@ TEST_F(ScriptedPluginRoutes, AFileThePluginLeavesToGdiplusIsLoadedByIt) {
         EXPECT_EQ(FindImageEntry(id)->Kind, ImageKindFile);
         ReleaseImage(id);
     }
+    EXPECT_EQ(plugin_->loads, 0);
+}
+
+// A decoder of "NOMEM" files that never has memory enough for them.
+class OutOfMemoryDecoder : public gdiplus::ImageDecoder {
+public:
+    gdiplus::Status Decode(const gdiplus::EncodedBytes&, bool, std::unique_ptr<gdiplus::Image>&) const override {
+        return gdiplus::OutOfMemory;
+    }
+};
+
+TEST_F(ScriptedPluginRoutes, AFileThePluginLeavesToGdiplusIsOutOfMemoryWhenGdiplusRanOutOfIt) {
+    gdiplus::ImageCodecInfo info;
+    info.Clsid = gdiplus::Guid{0x7e57f001, 1, 2, {3, 4, 5, 6, 7, 8, 9, 11}};
+    info.FormatID = gdiplus::ImageFormatPNG;
+    info.CodecName = "Out of memory";
+    info.FilenameExtension = "*.NOMEM";
+    info.SigPatterns = {{'N', 'O', 'M', 'E', 'M'}};
+    info.SigMasks = {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+    gdiplus::ScopedCodecRegistration registration;
+    ASSERT_EQ(registration.AddDecoder(info, std::make_shared<OutOfMemoryDecoder>()), gdiplus::Ok);
+    const std::string file = folder_.Write("big.nomem", {'N', 'O', 'M', 'E', 'M', 0, 0, 0});
+    const int32_t before = RegisteredImageCount();
+    for (const int32_t leftToGdiplus : {kPluginFormatBmp, kPluginFormatPng, kPluginFormatGif, kPluginFormatUnknown}) {
+        plugin_->fileType = leftToGdiplus;
+        int32_t id = 0;
+        bool memoryShort = false;
+        EXPECT_EQ(LoadImageFromFile(id, file, false, false, true, 0, true, true, memoryShort), OutOfMemory)
+            << leftToGdiplus;
+        EXPECT_TRUE(memoryShort);
+        EXPECT_EQ(id, 0);
+    }
+    EXPECT_EQ(RegisteredImageCount(), before);
     EXPECT_EQ(plugin_->loads, 0);
 }
 

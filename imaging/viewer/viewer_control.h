@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/engine/morvalen_status.h"
 #include "imaging/viewer/back_buffer.h"
 #include "imaging/viewer/image_drawing_shift.h"
 #include "imaging/viewer/scroll_bar.h"
@@ -82,10 +83,15 @@ public:
     // the constituent parts hold (no layout, no drawing).
     void ApplyReadProperties();
     void Show();
-    void Resize(int32_t width, int32_t height);
+    // The face's new size; false when it has one but no memory was to be had
+    // for its back buffer or for drawing the document on it again (the
+    // layout follows the size all the same).
+    bool Resize(int32_t width, int32_t height);
     void Terminate();
     double GetVersion() const { return 5.9901306; }
     int32_t GetStat() const { return LastStatus_; }
+    // What a member that answers a status answers when memory ran out in it.
+    int32_t ranOutOfMemory() { return LastStatus_ = OutOfMemory; }
     int32_t hwnd() const { return windowNumber_; }
     int32_t hdc() const { return static_cast<int32_t>(buffer_.dc()); }
     const BackBuffer& backBuffer() const { return buffer_; }
@@ -322,7 +328,9 @@ private:
     void SaveSelectionRect();
     void drawSelectionOutline();
     void showSelectionChange();
-    // A copy of the file under a fresh temporary name; "" when none was made.
+    // A copy of the file under a fresh name in the page folder this process
+    // holds (NewPageFileName), readable by its owner only; "" when none was
+    // made, and for a file larger than any document (never copied).
     static std::string copyToFreshTempFile(const std::string& path);
     // rendering
     void RenderImage(int32_t imageId, bool qualityPass);
@@ -373,6 +381,9 @@ private:
     void UpdateScrollBarVisibility();
     void UpdateScrollRanges();
     void placeScrollBars();
+    // The back buffer made anew at the face's size in the back colour; false
+    // when the face has a size and no memory was to be had for its pixels.
+    bool makeBackBuffer();
     void scrollChanged(ScrollBar& bar);
     void setBarValue(ScrollBar& bar, int32_t value);
     int32_t clientWidth() const;

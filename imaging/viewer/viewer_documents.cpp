@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "imaging/engine/document_file_size.h"
 #include "imaging/engine/general_helpers.h"
 #include "imaging/engine/image_format_name.h"
 #include "imaging/engine/image_loading.h"
 #include "imaging/engine/image_queries.h"
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/multi_page_queries.h"
+#include "imaging/engine/page_folder.h"
 #include "imaging/engine/temp_files.h"
 #include "imaging/viewer/viewer_control.h"
 #include "platform/com/bstr.h"
@@ -52,15 +54,23 @@ int32_t ViewerControl::DisplayFromSource(const std::function<int32_t(int32_t& id
 }
 
 std::string ViewerControl::copyToFreshTempFile(const std::string& path) {
-    // A fresh name of our own for every copy: never a name another viewer or
-    // program may be using.
-    std::string copy = NewTempFileName();
+    // A fresh name of our own for every copy (never a name another viewer or
+    // program may be using), in the folder this process holds: a host killed
+    // while the copy is shown leaves it to the next start of the engine.
+    // A file no loader takes is not copied: it is refused from its size.
+    if (LargerThanAnyDocument(win::ResolveWindowsPath(path))) return {};
+    std::string copy = NewPageFileName();
     if (copy.empty()) return copy;
+    const std::filesystem::path target = win::ResolveWindowsPath(copy);
     std::error_code error;
-    if (std::filesystem::copy_file(win::ResolveWindowsPath(path), win::ResolveWindowsPath(copy),
+    if (std::filesystem::copy_file(win::ResolveWindowsPath(path), target,
                                    std::filesystem::copy_options::overwrite_existing, error) &&
-        !error)
-        return copy;
+        !error) {
+        // The copy took the mode of the host's file; the document is the host's alone.
+        std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     error);
+        if (!error) return copy;
+    }
     DeleteFileQuietly(copy);
     return {};
 }
@@ -94,6 +104,8 @@ int32_t ViewerControl::displayFromFileOnce(std::string path, bool useIcm) {
     if (TrimSpaces(path).empty()) path = ShowOpenFileDialog(static_cast<uint32_t>(windowNumber_));
     path = NormalizePath(path);
     if (namesPdf(path)) return LastStatus_ = DisplayFromPdfFile(path, {});
+    // Beyond any image or PDF read here: refused at once, neither copied nor read.
+    if (LargerThanAnyDocument(win::ResolveWindowsPath(path))) return LastStatus_ = OutOfMemory;
     const std::string named = path;
     bool forcedCopy = false;
     if (s_.ImageForceTemporaryMode && !ExistingFilePath(path).empty()) {
@@ -106,7 +118,8 @@ int32_t ViewerControl::displayFromFileOnce(std::string path, bool useIcm) {
         }
     }
     int32_t id = 0;
-    LastStatus_ = LoadImageFromFile(id, path, useIcm, false, true, 0, true, true);
+    bool memoryShort = false;
+    LastStatus_ = LoadImageFromFile(id, path, useIcm, false, true, 0, true, true, memoryShort);
     if (LastStatus_ == 0) {
         NativeImageID_ = id;
         return epilogue();
@@ -114,7 +127,9 @@ int32_t ViewerControl::displayFromFileOnce(std::string path, bool useIcm) {
     // A copy made for a load that failed is not left behind; the PDF attempt
     // reads the file the host named.
     if (forcedCopy) deleteTempFile();
-    if (!mayBePdf(LastStatus_, useIcm)) return LastStatus_;
+    // A file GDI+ knew as an image and had no memory for is no PDF under
+    // another name: the host hears that memory ran short.
+    if ((LastStatus_ == OutOfMemory && memoryShort) || !mayBePdf(LastStatus_, useIcm)) return LastStatus_;
     // Not an image the engine reads: perhaps a PDF under another name. The
     // attempt is silent, and any failure of it reads as the unknown format.
     const bool silent = s_.SilentMode;
@@ -140,7 +155,8 @@ void ViewerControl::adoptTempFileOfPdf(const std::string& name) {
 }
 
 int32_t ViewerControl::DisplayFromByteArray(const std::vector<uint8_t>& bytes, bool useIcm) {
-    std::string name = NewTempFileName();
+    // Kept where the copies of documents are kept: in the folder this process holds.
+    std::string name = NewPageFileName();
     if (name.empty()) return LastStatus_ = Win32Error;
     std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (files::writeFileAtomically(win::ResolveWindowsPath(name), content, files::kPrivateFile)) {

@@ -143,7 +143,7 @@ TEST_F(ViewerDocuments, AFailedLoadLeavesNoTemporaryFile) {
     testing_support::ScopedTempFolderVariable useIt(temporary.path());
     auto count = [] {
         size_t n = 0;
-        for (const auto& entry : fs::directory_iterator(win::ResolveWindowsPath(GetTempFolder())))
+        for (const auto& entry : fs::recursive_directory_iterator(win::ResolveWindowsPath(GetTempFolder())))
             n += entry.is_regular_file() ? 1 : 0;
         return n;
     };

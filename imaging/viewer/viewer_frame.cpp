@@ -132,18 +132,27 @@ void ViewerControl::Show() {
     paintChrome();
 }
 
-void ViewerControl::Resize(int32_t width, int32_t height) {
+bool ViewerControl::Resize(int32_t width, int32_t height) {
     faceWidth_ = std::max(width, 0);
     faceHeight_ = std::max(height, 0);
-    uint32_t back = 0xFF000000u | ((s_.BackColor & 0xFF) << 16) | (s_.BackColor & 0xFF00) | ((s_.BackColor >> 16) & 0xFF);
-    buffer_.resize(faceWidth_, faceHeight_, back);
-    if (innerHeight() <= 0 || innerWidth() <= 0) return;
+    const bool made = makeBackBuffer();
+    if (innerHeight() <= 0 || innerWidth() <= 0) return made;
     placeScrollBars();
     UpdateLayout(0);
+    // The document drawn again at the new size: a drawing that had no
+    // memory leaves the face without it.
+    const bool drawn = !(LastDrawFailed_ && LastStatus_ == OutOfMemory);
     ComputeClientArea();
     paintChrome();
     invalidate();
     raise(kEventResizeControl);
+    return made && drawn;
+}
+
+bool ViewerControl::makeBackBuffer() {
+    const uint32_t back =
+        0xFF000000u | ((s_.BackColor & 0xFF) << 16) | (s_.BackColor & 0xFF00) | ((s_.BackColor >> 16) & 0xFF);
+    return buffer_.resize(faceWidth_, faceHeight_, back) || faceWidth_ < 1 || faceHeight_ < 1;
 }
 
 void ViewerControl::placeScrollBars() {

@@ -7,6 +7,7 @@
 
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/morvalen_status.h"
+#include "imaging/engine/page_folder.h"
 #include "imaging/engine/temp_files.h"
 #include "imaging/output/inet/cinet.h"
 #include "imaging/viewer/viewer_control.h"
@@ -127,7 +128,8 @@ int32_t ViewerControl::DisplayFromFTP(const std::string& host, const std::string
         if (connection == 0) {
             LastStatus_ = InternetConnectError;
         } else {
-            const std::string local = NewTempFileName();
+            // Kept where the viewer keeps its copies of documents: in the folder the process holds.
+            const std::string local = NewPageFileName();
             if (!local.empty() && inet::FtpGetFileA(connection, ftpRemoteName(path), local, false, 0, 0, 0)) {
                 LastStatus_ = DisplayFromFile(local, false);
                 if (LastStatus_ != 0) {

@@ -66,9 +66,11 @@ protected:
     int32_t url(const std::string& host, const std::string& path) {
         return callLong("DisplayFromURL", {MakeBstrUtf8(host), MakeBstrUtf8(path), MakeI4(http().port())});
     }
+    // The files anywhere in the temporary folder (the viewer keeps its copies
+    // in a folder it holds there).
     int32_t tempFiles() {
         int32_t n = 0;
-        for ([[maybe_unused]] auto& entry : fs::directory_iterator(temp.path())) ++n;
+        for (auto& entry : fs::recursive_directory_iterator(temp.path())) n += entry.is_directory() ? 0 : 1;
         return n;
     }
     int32_t shownWidth() { return get("ImageWidth").lVal; }

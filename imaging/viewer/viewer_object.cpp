@@ -1,5 +1,7 @@
 #include "imaging/viewer/viewer_object.h"
 
+#include <new>
+
 #include "imaging/typelib/scanvelt_typelib.h"
 #include "imaging/viewer/viewer_property_bag.h"
 #include "platform/com/call_out.h"
@@ -81,8 +83,12 @@ HRESULT ViewerObject::Show(int32_t visible) {
 
 HRESULT ViewerObject::Resize(int32_t width, int32_t height) {
     KeepAlive self(*this);
-    control_.Resize(width, height);
-    return S_OK;
+    try {
+        // A face without its back buffer shows nothing: the host hears of it.
+        return control_.Resize(width, height) ? S_OK : E_OUTOFMEMORY;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 HRESULT ViewerObject::GetBackBuffer(ControlBackBuffer* buffer) {

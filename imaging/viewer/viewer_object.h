@@ -2,11 +2,24 @@
 // The viewer control MvViewer as a COM object: its members by dispatch ID,
 // its events, the object-safety answers, the property bag (IPersistPropertyBag)
 // and the face a host window shows (IControlSurface, control_site.h).
+#include <new>
+
 #include "imaging/viewer/viewer_control.h"
 #include "platform/com/control_site.h"
 #include "platform/com/dispatch_control.h"
 
 namespace scanvelt {
+
+// The status a member answers; OutOfMemory (which GetStat then tells too)
+// when memory ran out in it, never an exception for the host.
+template <class Member>
+int32_t StatusOfMember(ViewerControl& control, Member&& member) {
+    try {
+        return member();
+    } catch (const std::bad_alloc&) {
+        return control.ranOutOfMemory();
+    }
+}
 
 class ViewerObject final : public com::DispatchControl,
                            public com::IControlSurface,

@@ -12,7 +12,7 @@ using typelib::MvViewerMemberId;
 void ViewerObject::bindInternetMembers() {
     ViewerControl& c = control_;
     Bind(MvViewerMemberId("DisplayFromURL"), [&c](const BoundArguments& a, VARIANT& result, EXCEPINFO*) {
-        result = MakeI4(c.DisplayFromURL(a.utf8(0), a.utf8(1), a.i4(2)));
+        result = MakeI4(StatusOfMember(c, [&] { return c.DisplayFromURL(a.utf8(0), a.utf8(1), a.i4(2)); }));
         return S_OK;
     });
     Bind(MvViewerMemberId("DisplayFromURLStop"), [&c](const BoundArguments&, VARIANT&, EXCEPINFO*) {
@@ -24,7 +24,8 @@ void ViewerObject::bindInternetMembers() {
         return S_OK;
     });
     Bind(MvViewerMemberId("DisplayFromFTP"), [&c](const BoundArguments& a, VARIANT& result, EXCEPINFO*) {
-        result = MakeI4(c.DisplayFromFTP(a.utf8(0), a.utf8(1), a.utf8(2), a.utf8(3), a.i4(4)));
+        result = MakeI4(
+            StatusOfMember(c, [&] { return c.DisplayFromFTP(a.utf8(0), a.utf8(1), a.utf8(2), a.utf8(3), a.i4(4)); }));
         return S_OK;
     });
     Bind(MvViewerMemberId("SetFtpPassiveMode"), [&c](const BoundArguments& a, VARIANT&, EXCEPINFO*) {

@@ -180,7 +180,7 @@ void ViewerObject::bindDocumentMembers() {
     ViewerControl& c = control_;
     auto status = [&](const char* name, auto call) {
         Bind(MvViewerMemberId(name), [&c, call](const BoundArguments& a, VARIANT& result, EXCEPINFO*) {
-            result = MakeI4(call(c, a));
+            result = MakeI4(StatusOfMember(c, [&] { return call(c, a); }));
             return S_OK;
         });
     };
@@ -260,7 +260,7 @@ void ViewerObject::bindViewMembers() {
     ViewerControl& c = control_;
     auto status = [&](const char* name, auto call) {
         Bind(MvViewerMemberId(name), [&c, call](const BoundArguments& a, VARIANT& result, EXCEPINFO*) {
-            result = MakeI4(call(c, a));
+            result = MakeI4(StatusOfMember(c, [&] { return call(c, a); }));
             return S_OK;
         });
     };

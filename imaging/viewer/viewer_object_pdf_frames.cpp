@@ -25,7 +25,11 @@ void ViewerObject::bindPdfAndFrameMembers() {
         });
     };
     using A = const BoundArguments&;
-    number("DisplayFromPdfFile", [](ViewerControl& v, A a) {
+    // A member that answers a status, OutOfMemory when memory ran out in it.
+    auto status = [&](const char* name, auto call) {
+        number(name, [call](ViewerControl& v, A a) { return StatusOfMember(v, [&] { return call(v, a); }); });
+    };
+    status("DisplayFromPdfFile", [](ViewerControl& v, A a) {
         return v.DisplayFromPdfFile(win::Utf16ToUtf8(a.text(0)), win::Utf16ToUtf8(a.text(1)));
     });
     const char* descriptions[] = {"PdfGetVersion", "PdfGetAuthor", "PdfGetTitle", "PdfGetSubject", "PdfGetKeywords",
@@ -34,12 +38,12 @@ void ViewerObject::bindPdfAndFrameMembers() {
         text(descriptions[item], [item](ViewerControl& v, A) { return v.PdfDescription(item); });
     text("PdfGetMetadata", [](ViewerControl& v, A) { return v.PdfMetadata(); });
 
-    number("DisplayFrame", [](ViewerControl& v, A a) { return v.DisplayFrame(a.i4(0)); });
-    number("DisplayNextFrame", [](ViewerControl& v, A) { return v.DisplayNextFrame(); });
-    number("DisplayPreviousFrame", [](ViewerControl& v, A) { return v.DisplayPreviousFrame(); });
-    number("DisplayFirstFrame", [](ViewerControl& v, A) { return v.DisplayFirstFrame(); });
-    number("DisplayLastFrame", [](ViewerControl& v, A) { return v.DisplayLastFrame(); });
-    number("PlayGif", [](ViewerControl& v, A) { return v.PlayGif(); });
+    status("DisplayFrame", [](ViewerControl& v, A a) { return v.DisplayFrame(a.i4(0)); });
+    status("DisplayNextFrame", [](ViewerControl& v, A) { return v.DisplayNextFrame(); });
+    status("DisplayPreviousFrame", [](ViewerControl& v, A) { return v.DisplayPreviousFrame(); });
+    status("DisplayFirstFrame", [](ViewerControl& v, A) { return v.DisplayFirstFrame(); });
+    status("DisplayLastFrame", [](ViewerControl& v, A) { return v.DisplayLastFrame(); });
+    status("PlayGif", [](ViewerControl& v, A) { return v.PlayGif(); });
     Bind(MvViewerMemberId("StopGif"), [&c](const BoundArguments&, VARIANT&, EXCEPINFO*) {
         c.StopGif();
         return S_OK;

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "imaging/engine/plugin_loader.h"
+#include "imaging/viewer/testing/document_bytes.h"
 #include "imaging/viewer/testing/viewer_pdf_fixture.h"
 #include "platform/com/safearray.h"
 #include "platform/com/variant.h"
@@ -23,20 +24,6 @@ namespace {
 using namespace com;
 namespace fs = std::filesystem;
 
-std::string contentOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-VARIANT byteArray(const std::string& bytes) {
-    SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<uint32_t>(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), static_cast<char*>(array->pvData));
-    VARIANT arg;
-    VariantInit(&arg);
-    arg.vt = VT_ARRAY | VT_UI1;
-    arg.parray = array;
-    return arg;
-}
 
 class ViewerPdfSources : public ViewerPdf {
 protected:
@@ -104,7 +91,8 @@ TEST_F(ViewerPdfSources, EverySourceShowsAPdfAndLeavesNoTemporaryFileBehind) {
         EXPECT_EQ(longOf("CurrentPage"), 2);
         call("CloseImage");
         EXPECT_EQ(control().pdfHandle(), 0);
-        EXPECT_TRUE(fs::is_empty(tempFolder_.path())) << "a temporary file of the bytes is left";
+        for (const auto& entry : fs::recursive_directory_iterator(tempFolder_.path()))
+            EXPECT_FALSE(entry.is_regular_file()) << entry.path() << ": a temporary file of the bytes is left";
     }
 }
 

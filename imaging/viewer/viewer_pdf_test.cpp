@@ -350,7 +350,8 @@ TEST_F(ViewerPdf, ATemporaryCopyIsReadAndDeletedWithTheDocument) {
     ASSERT_EQ(open(path), 0);
     const std::string copy = control().tempPdfFile();
     ASSERT_FALSE(copy.empty());
-    EXPECT_EQ(fs::path(win::ResolveWindowsPath(copy)).parent_path(), tempFolder_.path());
+    // In the folder the process holds inside the temporary folder.
+    EXPECT_EQ(fs::path(win::ResolveWindowsPath(copy)).parent_path().parent_path(), tempFolder_.path());
     fs::remove(path);
     EXPECT_EQ(callLong("DisplayFrame", {MakeI4(2)}), 0) << "the copy is read, not the host's file";
     EXPECT_EQ(textOf("PdfGetTitle"), "Copied");
@@ -358,7 +359,8 @@ TEST_F(ViewerPdf, ATemporaryCopyIsReadAndDeletedWithTheDocument) {
     EXPECT_EQ(textOf("PdfGetTitle"), "");
     EXPECT_EQ(control().tempPdfFile(), copy);
     EXPECT_FALSE(fs::exists(win::ResolveWindowsPath(copy)));
-    EXPECT_TRUE(fs::is_empty(tempFolder_.path())) << "nothing of the copy is left";
+    for (const auto& entry : fs::recursive_directory_iterator(tempFolder_.path()))
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path() << ": nothing of the copy is left";
 }
 
 TEST_F(ViewerPdf, TheDescriptionMembersReadTheOpenDocument) {

@@ -360,6 +360,12 @@ void ViewerControl::RenderImage(int32_t imageId, bool qualityPass) {
             pictureChangedDue = true;
             pageChangeDue = CurrentDocumentType_ == 1;
         }
+        // A face whose back buffer could not be made when it was sized gets
+        // another try; without one nothing is shown, which is no success.
+        if (!s_.LockControl && !buffer_.pixels() && !makeBackBuffer()) {
+            LastStatus_ = kOutOfMemory;
+            message("Can not display image error no: " + std::to_string(LastStatus_));
+        }
         if (!s_.LockControl && buffer_.pixels()) {
             if (s_.ViewerQualityAuto && !qualityPass) QualityPassDone_ = false;
             int32_t cw = clientWidth(), ch = clientHeight();

@@ -26,7 +26,6 @@
 #include "imaging/viewer/testing/names_made_in.h"
 #include "imaging/viewer/testing/viewer_fixture.h"
 #include "platform/com/bstr.h"
-#include "platform/com/testing/host_stream.h"
 #include "platform/files/testing/scratch_folder.h"
 #include "platform/win/testing/scratch_folder.h"
 
@@ -34,7 +33,6 @@ namespace scanvelt::testing {
 namespace {
 
 using namespace com;
-using com::testing::HostStream;
 namespace fs = std::filesystem;
 
 // Far more than any of these cases needs, far less than their old cost.
@@ -70,19 +68,6 @@ std::string ManyPageTiff(uint32_t pages) {
 
 class ViewerStreamFrames : public ViewerFixture {
 protected:
-    // The member called without the test's checks, so that a child process can call it too.
-    int32_t displayFromStream(const char* member, const std::string& bytes) {
-        HostStream stream(bytes);
-        VARIANT argument;
-        VariantInit(&argument);
-        argument.vt = VT_UNKNOWN;
-        argument.punkVal = &stream;
-        DISPPARAMS params{&argument, nullptr, 1, 0};
-        VARIANT result;
-        VariantInit(&result);
-        viewer->Invoke(id(member), IID_IUnknown, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
-        return result.lVal;
-    }
     // Files anywhere in the temporary folder.
     size_t temporaryFiles() const {
         size_t files = 0;

@@ -12,6 +12,7 @@
 #include "imaging/viewer/testing/event_recorder.h"
 #include "imaging/viewer/testing/test_site.h"
 #include "imaging/viewer/viewer_object.h"
+#include "platform/com/testing/host_stream.h"
 #include "platform/com/variant.h"
 #include "platform/gdiplus/bitmap.h"
 
@@ -74,6 +75,21 @@ protected:
         return call(name, std::move(args)).lVal;
     }
     com::VARIANT get(const char* name) { return call(name, {}, com::DISPATCH_PROPERTYGET); }
+    // A stream member (DisplayFromStream, DisplayFromStreamICM) handed a
+    // host's stream of `bytes`; without the test's checks, so that a child
+    // process can call it too.
+    int32_t displayFromStream(const char* member, const std::string& bytes) {
+        com::testing::HostStream stream(bytes);
+        com::VARIANT argument;
+        com::VariantInit(&argument);
+        argument.vt = com::VT_UNKNOWN;
+        argument.punkVal = &stream;
+        com::DISPPARAMS params{&argument, nullptr, 1, 0};
+        com::VARIANT result;
+        com::VariantInit(&result);
+        viewer->Invoke(id(member), com::IID_IUnknown, 0, com::DISPATCH_METHOD, &params, &result, nullptr, nullptr);
+        return result.lVal;
+    }
     void put(const char* name, com::VARIANT value) { call(name, {value}, com::DISPATCH_PROPERTYPUT); }
 
     uint32_t pixel(int32_t x, int32_t y) { return TestSite::pixel(*surface, x, y); }

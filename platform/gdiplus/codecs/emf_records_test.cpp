@@ -199,11 +199,13 @@ TEST(EmfRecords, TheCopyHandedToLibemf2svgLeavesOutWhatItCannotReadSafely) {
 // The bytes of the fields each kind of record has before its counted parts,
 // as the format defines them; libemf2svg reads them all whatever the
 // record's size says (a font record of 16 bytes had it read the LOGFONTW
-// past the end of the file).
+// past the end of the file). The kinds without fields are their 8 bytes of
+// type and size: SAVEDC, which nearly every metafile holds, among them.
 struct FixedFields {
     std::uint32_t type, bytes;
 };
 const FixedFields kFixedFields[] = {
+    {28, 8},  {33, 8},  {52, 8},   {59, 8},   {60, 8},   {61, 8},   {65, 8},   {66, 8},   {68, 8},
     {2, 28},  {3, 28},  {4, 28},   {5, 28},   {6, 28},   {7, 32},   {8, 32},   {9, 16},   {10, 16},  {11, 16},
     {12, 16}, {13, 16}, {15, 20},  {16, 12},  {17, 12},  {18, 12},  {19, 12},  {20, 12},  {21, 12},  {22, 12},
     {23, 32}, {24, 12}, {25, 12},  {26, 16},  {27, 16},  {29, 24},  {30, 24},  {31, 24},  {32, 24},  {34, 12},
@@ -230,6 +232,8 @@ TEST(EmfRecords, ARecordShorterThanTheFixedFieldsOfItsKindIsRefusedOrDrawsNothin
         ASSERT_TRUE(ReadEmf(whole, header));
         MakeEmfSafeForLibemf2svg(whole);
         EXPECT_EQ(U32(whole, RecordBeforeEof(whole, bytes)), type);
+        // No record is shorter than its type and size.
+        if (bytes == 8) continue;
         // One word short: refused, or made a record that draws nothing.
         Bytes cut = WithRecordBeforeEof(kText, Record(type, bytes - 4));
         if (!ReadEmf(cut, header)) continue;
