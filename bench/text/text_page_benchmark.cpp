@@ -6,6 +6,7 @@
 // the whole page.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,8 +65,6 @@ public:
             if (GdipDrawString(graphics_, line.text, -1, font_, line.box, {}, brush_) != Ok) return false;
         return true;
     }
-    std::size_t WordCount() const { return words_.size(); }
-    std::size_t LineCount() const { return lines_.size(); }
 
 private:
     bool Measure(const std::u16string& text, float& width) const {
@@ -111,31 +110,26 @@ TextPage& Page() {
     return page;
 }
 
-// Time per page and per call, in microseconds: the elapsed time over
-// iterations (and calls) in millionths.
-void Report(benchmark::State& state, std::size_t calls) {
-    const auto perMillion = [](double count) {
-        return benchmark::Counter(count / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    };
-    state.counters["page_us"] = perMillion(static_cast<double>(state.iterations()));
-    state.counters["call_us"] = perMillion(static_cast<double>(state.iterations() * calls));
+// Draws the page as `draw` does at every iteration; counters: the
+// microseconds of one page and of one DrawString.
+void DrawPages(benchmark::State& state, bool (TextPage::*draw)() const, std::size_t calls) {
+    const TextPage& page = Page();
+    if (!page.ok()) return state.SkipWithError("the page could not be set up (is DejaVu Sans installed?)");
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        if (!(page.*draw)()) return state.SkipWithError("DrawString failed");
+    const double microseconds =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    const auto pages = static_cast<double>(state.iterations());
+    state.counters["page_us"] = microseconds / pages;
+    state.counters["call_us"] = microseconds / (pages * static_cast<double>(calls));
 }
 
 void BM_PageWordByWord(benchmark::State& state) {
-    const TextPage& page = Page();
-    if (!page.ok()) return state.SkipWithError("the page could not be set up (is DejaVu Sans installed?)");
-    for (auto _ : state)
-        if (!page.DrawWordByWord()) return state.SkipWithError("DrawString failed");
-    Report(state, page.WordCount());
+    DrawPages(state, &TextPage::DrawWordByWord, static_cast<std::size_t>(kLines) * kWordsPerLine);
 }
 
-void BM_PageLineByLine(benchmark::State& state) {
-    const TextPage& page = Page();
-    if (!page.ok()) return state.SkipWithError("the page could not be set up (is DejaVu Sans installed?)");
-    for (auto _ : state)
-        if (!page.DrawLineByLine()) return state.SkipWithError("DrawString failed");
-    Report(state, page.LineCount());
-}
+void BM_PageLineByLine(benchmark::State& state) { DrawPages(state, &TextPage::DrawLineByLine, kLines); }
 
 BENCHMARK(BM_PageWordByWord)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PageLineByLine)->Unit(benchmark::kMillisecond)->UseRealTime();
