@@ -24,9 +24,10 @@ using Clock = std::chrono::steady_clock;
 [[noreturn]] void RunChild(const MetafileRendererLimits& limits, const std::function<void()>& draw) {
     std::string cpu = std::to_string(limits.cpuSeconds);
     std::string memory = std::to_string(limits.memoryBytes + metafile_render::ResidentBytes());
+    std::string host = std::to_string(::getppid());
     char name[] = "drawing";
-    char* arguments[] = {name, cpu.data(), memory.data(), nullptr};
-    if (!metafile_render::ApplyProcessLimits(3, arguments)) ::_exit(2);
+    char* arguments[] = {name, cpu.data(), memory.data(), host.data(), nullptr};
+    if (!metafile_render::ApplyProcessLimits(4, arguments)) ::_exit(2);
     draw();
     // No exit handlers: the leak checker has nothing to say of a process that
     // drew once, as the renderer program ends after one drawing.
