@@ -86,8 +86,9 @@ bool ApplyProcessLimits(int argc, char** argv) {
     // a heap of its own, reserving 64 MiB of address space for it; under an
     // address-space limit the reservation fails, and is tried again at every
     // allocation the thread makes (thousands of failing system calls a
-    // drawing), where one heap simply has the memory or refuses it.
-    if (::mallopt(M_ARENA_MAX, 1) != 1) return false;
+    // drawing), where one heap simply has the memory or refuses it. (The
+    // sanitizers' allocator, which has no such heaps, ignores the setting.)
+    ::mallopt(M_ARENA_MAX, 1);
     unsigned long long cpuSeconds = 0, memoryBytes = 0;
     if (argc < 4 || !parse(argv[1], cpuSeconds) || !parse(argv[2], memoryBytes) || cpuSeconds < 1 ||
         memoryBytes < 1 || !endWithHost(argv[3]))
