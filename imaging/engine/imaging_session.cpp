@@ -15,6 +15,7 @@
 #include "imaging/engine/thread_state.h"
 #include "platform/gdiplus/bitmap.h"
 #include "platform/gdiplus/codecs/builtin_codecs.h"
+#include "platform/gdiplus/graphics/installed_fonts.h"
 #include "platform/gdiplus/startup.h"
 #include "platform/win/file_version.h"
 
@@ -103,6 +104,9 @@ bool StartImaging() {
                 RemoveAbandonedPageFolders();
                 RegisterCodecs();
                 BuildEncoderTable();
+                // Before any work of the host, which may meet a memory ceiling:
+                // where they could not be had now, the first text tries again.
+                gdiplus::LoadInstalledFonts();
                 session.GdiplusVersion = ModuleVersion("gdiplus.dll");
             } else {
                 session.GdiplusReady = false;

@@ -1,6 +1,5 @@
 #include "imaging/output/pdf_font_metrics.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_FONT_FORMATS_H
@@ -27,27 +26,6 @@ std::string Squeezed(std::string_view name) {
         if (c != ' ') out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return out;
-}
-
-std::vector<std::string> FontconfigFamilies() {
-    std::vector<std::string> families;
-    FcPattern* pattern = FcPatternBuild(nullptr, FC_SCALABLE, FcTypeBool, FcTrue, static_cast<char*>(nullptr));
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr));
-    FcFontSet* set = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr;
-    if (set) {
-        for (int i = 0; i < set->nfont; ++i) {
-            FcChar8* family = nullptr;
-            if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch) {
-                families.emplace_back(reinterpret_cast<const char*>(family));
-            }
-        }
-        FcFontSetDestroy(set);
-    }
-    if (objects) FcObjectSetDestroy(objects);
-    if (pattern) FcPatternDestroy(pattern);
-    std::sort(families.begin(), families.end());
-    families.erase(std::unique(families.begin(), families.end()), families.end());
-    return families;
 }
 
 struct FreeTypeLibrary {
@@ -78,7 +56,7 @@ std::optional<std::string> FindInstalledFont(std::string_view name) {
         std::unique_ptr<gdiplus::FontFamily> family;
         if (gdiplus::FontFamily::FromName(windowsName, family) == gdiplus::Ok) return std::string(windowsName);
     }
-    for (const std::string& family : FontconfigFamilies()) {
+    for (const std::string& family : gdiplus::InstalledFamilyNames()) {
         if (Squeezed(family) == wanted) return family;
     }
     return std::nullopt;

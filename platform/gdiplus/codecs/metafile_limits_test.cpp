@@ -1,6 +1,7 @@
 // The renderer program's own limits (renderer/process_limits.h): it keeps
 // them with no host watching, and it serves a host that runs under lower
 // limits of its own.
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <csignal>
 #include <cstdint>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "platform/gdiplus/codecs/emf_renderer.h"
 #include "platform/gdiplus/codecs/metafile_process.h"
 #include "platform/gdiplus/codecs/renderer/drawing_module.h"
+#include "platform/gdiplus/codecs/renderer/process_limits.h"
 #include "platform/gdiplus/codecs/testing/emf_fixtures.h"
 #include "platform/gdiplus/codecs/wmf_renderer.h"
 #include "platform/gdiplus/codecs/wmf_test_support.h"
@@ -66,7 +69,9 @@ TEST_F(MetafileRendererLimits, AProgramThatSpinsWithNoHostWatchingEndsByItsOwnCp
     if (child == 0) {
         char program[] = METAFILE_STAND_IN_SPIN;
         char cpu[] = "1", memory[] = "1000000000";
-        char* arguments[] = {program, cpu, memory, nullptr};
+        // The program is this child: its host is the test.
+        std::string host = std::to_string(::getppid());
+        char* arguments[] = {program, cpu, memory, host.data(), nullptr};
         ::execv(program, arguments);
         ::_exit(127);
     }
@@ -144,6 +149,64 @@ TEST_F(MetafileRendererLimits, AHostThatIsNotRootWithLowerHardLimitsIsServed) {
     ASSERT_FALSE(copy.program().empty()) << "the renderer could not be copied";
     EXPECT_EQ(drawAsNobodyUnderLowLimits(copy.program()), 0)
         << "10-12: the child's limits or user could not be set; 20 + status: the EMF's; 40 + status: the WMF's";
+}
+
+// Under an address-space limit glibc's reservation of a heap for each new
+// thread fails, and is tried again at every allocation of that thread: a
+// renderer short of memory spent the host's wall time failing system calls
+// instead of answering.
+TEST_F(MetafileRendererLimits, EveryThreadOfTheRendererAllocatesFromOneHeap) {
+    SetMetafileRendererProgram(METAFILE_STAND_IN_THREAD_HEAPS);
+    const std::string wmf = wmf_testing::placeableWmf(200, 100, 100, {0, 0, 100, 100, 0x000000FF});
+    metafile_render::RenderRequest request;
+    request.operation = metafile_render::Operation::Measure;
+    request.kind = metafile_render::Kind::Wmf;
+    request.byteCount = wmf.size();
+    metafile_render::RenderReply reply;
+    std::unique_ptr<Bitmap> none;
+    ASSERT_EQ(RunMetafileRenderer(request, {reinterpret_cast<const std::uint8_t*>(wmf.data()), wmf.size()}, reply, none),
+              Ok);
+    EXPECT_EQ(reply.width, 1) << "heaps of the stand-in's four threads and its own";
+}
+
+// The children of a process, from /proc.
+std::vector<pid_t> childrenOf(pid_t process) {
+    std::ifstream listed("/proc/" + std::to_string(process) + "/task/" + std::to_string(process) + "/children");
+    std::vector<pid_t> children;
+    for (pid_t child = 0; listed >> child;) children.push_back(child);
+    return children;
+}
+
+// A host killed while its renderer works (a stand-in that never answers):
+// the renderer ends with it. The test takes in the orphans of its children
+// meanwhile, so that it can wait for the renderer once the host is gone.
+TEST_F(MetafileRendererLimits, ARendererEndsWithItsHost) {
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const pid_t host = ::fork();
+    ASSERT_GE(host, 0);
+    if (host == 0) {
+        SetMetafileRendererProgram(METAFILE_STAND_IN_SLEEP);
+        std::int32_t width = 0, height = 0;
+        const std::string wmf = wmf_testing::placeableWmf(200, 100, 100, {0, 0, 100, 100, 0x000000FF});
+        WmfPixelSize({reinterpret_cast<const std::uint8_t*>(wmf.data()), wmf.size()}, 96, width, height);
+        ::_exit(0);
+    }
+    std::vector<pid_t> renderers;
+    for (int tries = 0; tries < 500 && renderers.empty(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        renderers = childrenOf(host);
+    }
+    // Mostly after the renderer has started; a renderer still starting
+    // finds another parent and ends of itself.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::kill(host, SIGKILL);
+    ::waitpid(host, nullptr, 0);
+    ASSERT_EQ(renderers.size(), 1u) << "the host started no renderer";
+    // Gone within a second or two; the stand-in alone would sleep for ever.
+    const int end = waitUpTo(renderers.front(), std::chrono::seconds(3));
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_TRUE(end == 128 + SIGKILL || end == metafile_render::kHostGoneExitStatus)
+        << end << (end == -1 ? ": the renderer outlived its host" : "");
 }
 
 }  // namespace

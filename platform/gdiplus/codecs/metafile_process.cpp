@@ -283,8 +283,9 @@ Status RunMetafileRenderer(const RenderRequest& request, std::span<const std::ui
         ::posix_spawn_file_actions_addclosefrom_np(actions.get(), kKeptByProgram + 1) == 0;
     if (!arranged) return OutOfMemory;
 
-    std::string cpu = std::to_string(limits.cpuSeconds), memory = std::to_string(limits.memoryBytes);
-    char* arguments[] = {const_cast<char*>(program.c_str()), cpu.data(), memory.data(), nullptr};
+    std::string cpu = std::to_string(limits.cpuSeconds), memory = std::to_string(limits.memoryBytes),
+                host = std::to_string(::getpid());
+    char* arguments[] = {const_cast<char*>(program.c_str()), cpu.data(), memory.data(), host.data(), nullptr};
     pid_t pid = 0;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limits.wallMilliseconds);
     if (::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), arguments, environ) != 0)

@@ -5,7 +5,8 @@
 // runaway allocation in them costs one refused file, never the host.
 //
 // The program is started with its limits as arguments (CPU seconds, bytes of
-// memory) and two descriptors:
+// memory), then the host's process id (the program ends with the host), and
+// two descriptors:
 //   0: a sealed memory file holding a RenderRequest and then the metafile's bytes;
 //   1: a pipe for the answer, written once, when the work is done: a
 //      RenderReply and, for a drawing whose status is Ok, exactly

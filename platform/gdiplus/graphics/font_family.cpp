@@ -6,6 +6,7 @@
 
 #include "platform/gdiplus/graphics/cairo_ptr.h"
 #include "platform/gdiplus/graphics/graphics_types.h"
+#include "platform/gdiplus/graphics/installed_fonts.h"
 #include "platform/gdiplus/graphics/windows_font_names.h"
 
 namespace gdiplus {
@@ -20,16 +21,20 @@ int IntOf(FcPattern* pattern, const char* object, int fallback) {
     return value;
 }
 
-// Every scalable installed face whose family (any of its names) is `family`.
-std::vector<FontFace> InstalledFaces(const std::string& family) {
-    std::vector<FontFace> faces;
+// Every scalable installed face whose family (any of its names) is `family`;
+// OutOfMemory when fontconfig could not load or list them.
+Status InstalledFaces(const std::string& family, std::vector<FontFace>& faces) {
+    faces.clear();
+    FcConfig* config = nullptr;
+    if (const Status status = LoadInstalledFonts(&config); status != Ok) return status;
     FcPatternPtr pattern(FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, family.c_str(), FC_SCALABLE, FcTypeBool,
                                         FcTrue, static_cast<char*>(nullptr)));
     FcObjectSetPtr objects(FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH,
                                             static_cast<char*>(nullptr)));
-    if (!pattern || !objects) return faces;
-    FcFontSetPtr set(FcFontList(nullptr, pattern.get(), objects.get()));
-    if (!set) return faces;
+    if (!pattern || !objects) return OutOfMemory;
+    // No set at all is a list that could not be made; no match is an empty set.
+    FcFontSetPtr set(FcFontList(config, pattern.get(), objects.get()));
+    if (!set) return OutOfMemory;
     for (int i = 0; i < set->nfont; ++i) {
         FcPattern* font = set->fonts[i];
         FcChar8* file = nullptr;
@@ -43,17 +48,19 @@ std::vector<FontFace> InstalledFaces(const std::string& family) {
         face.italic = IntOf(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN;
         faces.push_back(std::move(face));
     }
-    return faces;
+    return Ok;
 }
 
 }  // namespace
 
 std::vector<std::string> InstalledFamilyNames() {
     std::vector<std::string> names;
+    FcConfig* config = nullptr;
+    if (LoadInstalledFonts(&config) != Ok) return names;
     FcPatternPtr pattern(FcPatternBuild(nullptr, FC_SCALABLE, FcTypeBool, FcTrue, static_cast<char*>(nullptr)));
     FcObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr)));
     if (!pattern || !objects) return names;
-    FcFontSetPtr set(FcFontList(nullptr, pattern.get(), objects.get()));
+    FcFontSetPtr set(FcFontList(config, pattern.get(), objects.get()));
     if (!set) return names;
     for (int i = 0; i < set->nfont; ++i) {
         FcChar8* family = nullptr;
@@ -88,11 +95,14 @@ FaceChoice ChooseFace(const std::vector<FontFace>& faces, std::int32_t style) {
 
 Status FontFamily::FromName(std::string_view name, std::unique_ptr<FontFamily>& family) {
     std::string found(name);
-    std::vector<FontFace> faces = name.empty() ? std::vector<FontFace>{} : InstalledFaces(found);
+    std::vector<FontFace> faces;
+    if (!name.empty()) {
+        if (const Status status = InstalledFaces(found, faces); status != Ok) return status;
+    }
     if (faces.empty()) {
         if (const auto standIn = StandInFamily(name)) {
             found = std::string(*standIn);
-            faces = InstalledFaces(found);
+            if (const Status status = InstalledFaces(found, faces); status != Ok) return status;
         }
     }
     if (faces.empty()) return FontFamilyNotFound;

@@ -47,7 +47,8 @@ class FontFamily {
 public:
     // FontFamilyNotFound when no installed scalable face has the family
     // name (compared as fontconfig does, ignoring case and blanks) and the
-    // name stands for no installed family either.
+    // name stands for no installed family either; OutOfMemory when the
+    // installed fonts could not be loaded or searched (installed_fonts.h).
     static Status FromName(std::string_view name, std::unique_ptr<FontFamily>& family);
 
     // The installed family that draws: the name asked for, or its stand-in.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gdiplus/address_space_limit.h"
 #include "platform/gdiplus/graphics/cairo_ptr.h"
 #include "platform/gdiplus/opaque_pixels.h"
 #include "platform/gdiplus/pixel_convert.h"
@@ -164,8 +165,11 @@ namespace {
 // Whether the address space for the largest mask of the area (32 bits a
 // pixel) can be had now: mapped and given back at once, untouched. Not a
 // block of the C heap, which a sanitizer's quarantine would keep from pixman
-// and which the compiler may take for granted.
+// and which the compiler may take for granted. Where the kernel refuses no
+// address space there is nothing to find out, and a text drawn word by word
+// would pay a map and an unmap for every word.
 bool RoomForMask(const Rect& area) {
+    if (!AddressSpaceMayBeRefused()) return true;
     const std::size_t bytes = static_cast<std::size_t>(area.Width) * static_cast<std::size_t>(area.Height) * 4;
     void* mask = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mask == MAP_FAILED) return false;

@@ -1,5 +1,7 @@
 #include "platform/gdiplus/codecs/renderer/process_limits.h"
 
+#include <malloc.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -7,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +60,16 @@ bool limitWithinInherited(int resource, rlim_t soft, rlim_t hard) {
     return ::setrlimit(resource, &limit) == 0;
 }
 
+// The program ends with its host: the system kills it when the host's
+// thread that started it ends. A host that ended before this was asked for
+// has left the program another parent, and the program ends at once.
+bool endWithHost(const char* hostProcess) {
+    unsigned long long host = 0;
+    if (!parse(hostProcess, host) || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) return false;
+    if (static_cast<unsigned long long>(::getppid()) != host) ::_exit(kHostGoneExitStatus);
+    return true;
+}
+
 }  // namespace
 
 std::uint64_t ResidentBytes() {
@@ -69,9 +82,16 @@ std::uint64_t ResidentBytes() {
 }
 
 bool ApplyProcessLimits(int argc, char** argv) {
+    // Every thread allocates from the one heap. glibc would give each thread
+    // a heap of its own, reserving 64 MiB of address space for it; under an
+    // address-space limit the reservation fails, and is tried again at every
+    // allocation the thread makes (thousands of failing system calls a
+    // drawing), where one heap simply has the memory or refuses it. (The
+    // sanitizers' allocator, which has no such heaps, ignores the setting.)
+    ::mallopt(M_ARENA_MAX, 1);
     unsigned long long cpuSeconds = 0, memoryBytes = 0;
-    if (argc < 3 || !parse(argv[1], cpuSeconds) || !parse(argv[2], memoryBytes) || cpuSeconds < 1 ||
-        memoryBytes < 1)
+    if (argc < 4 || !parse(argv[1], cpuSeconds) || !parse(argv[2], memoryBytes) || cpuSeconds < 1 ||
+        memoryBytes < 1 || !endWithHost(argv[3]))
         return false;
     // At the soft limit the system sends SIGXCPU, which ends the program; a
     // second later SIGKILL.

@@ -5,8 +5,11 @@
 
 namespace gdiplus::codecs::metafile_render {
 
-// Applies argv[1] (CPU seconds) and argv[2] (bytes of memory); false when
-// they are missing or no numbers. A limit above the hard limit the program
+// Applies argv[1] (CPU seconds) and argv[2] (bytes of memory), and ends the
+// program with its host, whose process id is argv[3] (the program ends at
+// once where its parent is no longer that host); false when they are
+// missing or no numbers. Every thread of the program allocates from one
+// heap, which refuses what the memory limit does not leave at once. A limit above the hard limit the program
 // inherited is taken as that one (a host that is not root cannot raise it).
 // Past the CPU time the system ends the
 // program; past the memory its allocations fail, or, in builds with
@@ -18,6 +21,10 @@ bool ApplyProcessLimits(int argc, char** argv);
 // The status the watch on the resident memory ends the program with: the
 // memory limit, not a fault.
 constexpr int kResidentMemoryExitStatus = 3;
+
+// The status the program ends with when its host ended before it started
+// (no host reads it).
+constexpr int kHostGoneExitStatus = 4;
 
 // Lowers the memory limit once the program knows what its drawing needs (a
 // WMF drawn at its own size learns its size only from its records); never

@@ -32,9 +32,10 @@ using Clock = std::chrono::steady_clock;
     coverage.StartInChild();
     std::string cpu = std::to_string(limits.cpuSeconds);
     std::string memory = std::to_string(limits.memoryBytes + metafile_render::ResidentBytes());
+    std::string host = std::to_string(::getppid());
     char name[] = "drawing";
-    char* arguments[] = {name, cpu.data(), memory.data(), nullptr};
-    if (!metafile_render::ApplyProcessLimits(3, arguments)) ::_exit(2);
+    char* arguments[] = {name, cpu.data(), memory.data(), host.data(), nullptr};
+    if (!metafile_render::ApplyProcessLimits(4, arguments)) ::_exit(2);
     draw();
     coverage.SaveInChild();
     // No exit handlers: the leak checker has nothing to say of a process that
