@@ -235,10 +235,8 @@ void refuseIfPeriodClosedMeanwhile(frmpettycash& w, jet::Database& book) {
 }
 
 // The checks against the book, made again on what is about to be stored.
-void refuseIfTheBookNoLongerAllows(frmpettycash& w, jet::Database& book, bool isNew, int64_t editedId,
-                                   bool summedCashInHand) {
+void refuseIfTheBookNoLongerAllows(frmpettycash& w, jet::Database& book, bool isNew, int64_t editedId) {
     StoreRecheckValues voucher;
-    voucher.summedCashInHand = summedCashInHand;
     if (!isNew) voucher.savedVoucherId = editedId;
     voucher.cashOutChanged = w.Textpcash[kCreditBox].dataChanged();
     voucher.cashOut = w.Textpcash[kCreditBox].text();
@@ -265,13 +263,13 @@ struct StoredVoucher {
 // its advance group, the change-log row of an edit and the running balances.
 // Before it writes, the voucher is held against the book once more, on what
 // it is about to store. Nothing is told the user inside it.
-StoredVoucher writeVoucher(frmpettycash& w, bool isNew, bool amountsChangedOnSaved, bool summedCashInHand) {
+StoredVoucher writeVoucher(frmpettycash& w, bool isNew, bool amountsChangedOnSaved) {
     jet::Database& book = w.datPrimaryRS.database();
     jet::Transaction transaction(book);
     completeRow(w, isNew);
     const int64_t editedId = isNew ? 0 : boxWholeNumber(w.Textpcash[kVoucherIdBox].text());
     refuseIfPeriodClosedMeanwhile(w, book);
-    refuseIfTheBookNoLongerAllows(w, book, isNew, editedId, summedCashInHand);
+    refuseIfTheBookNoLongerAllows(w, book, isNew, editedId);
     // Read from the boxes before the store refills them from another row.
     const std::optional<int32_t> advance = advanceToTally(w, isNew, amountsChangedOnSaved);
     // The balances change from the earlier of the row's old and new dates on.
@@ -344,11 +342,7 @@ void storeVoucher(frmpettycash& w) {
     StoredVoucher stored;
     const uint64_t versionBeforeSave = w.datPrimaryRS.database().version();
     try {
-        try {
-            stored = writeVoucher(w, isNew, amountsChangedOnSaved, false);
-        } catch (const KeptCashInHandUnread&) {
-            stored = writeVoucher(w, isNew, amountsChangedOnSaved, true);
-        }
+        stored = writeVoucher(w, isNew, amountsChangedOnSaved);
     } catch (const RefusedAtStore& refused) {
         keepEntryPending(w, work, false);
         refuse(refused.what());
@@ -387,8 +381,13 @@ void storeVoucher(frmpettycash& w) {
     // The save is stored: whatever fails from here on is told as such.
     AfterStore after("Voucher " + std::to_string(stored.voucherId) + " was saved" +
                      (isNew ? ": do not enter it again." : "."));
-    // The figures the book keeps, read once for the register and the status line.
-    const std::optional<OpenPeriodSums> kept = keptOpenPeriodSums(book);
+    // The figures the book keeps, read once for the register and the status
+    // line; when that read fails each reads again for itself, and tells.
+    std::optional<OpenPeriodSums> kept;
+    try {
+        kept = keptOpenPeriodSums(book);
+    } catch (const std::exception&) {
+    }
     if (!after.run([&] {
             try {
                 showSavedRowInRunningOrder(book, w.datPrimaryRS, stored.voucherId, versionBeforeSave, kept);

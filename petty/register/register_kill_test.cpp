@@ -3,8 +3,11 @@
 // 10,000 open vouchers until it is killed, and the book it leaves must be
 // sound (structure, running balances, advance flags, one open period). The
 // number of kills is OSTRELLE_KILL_RUNS (a few by default; set it to some
-// hundreds for a long run).
+// hundreds for a long run). The child tells through a pipe when its register
+// is shown and when its first save is done, and the kill is timed from those,
+// so that a slow or busy machine kills in every stage as a fast one does.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,9 +63,14 @@ void fillBook(const std::filesystem::path& folder) {
     updateRunningBalances(db);
 }
 
+// What the child tells the parent through the pipe.
+constexpr char kRegisterShown = 'L';
+constexpr char kFirstSaveDone = 'S';
+
 // The child: saves vouchers dated anywhere in the period (every balance after
-// them moves), until it is killed.
-[[noreturn]] void workUntilKilled(const std::filesystem::path& folder, unsigned seed) {
+// them moves), until it is killed, telling `report` when its register is
+// shown and when its first save is done.
+[[noreturn]] void workUntilKilled(const std::filesystem::path& folder, unsigned seed, int report) {
     forms::AgreeingUi ui;
     forms::ScopedUi useUi(ui);
     forms::TestHost host;  // installs itself
@@ -74,6 +82,7 @@ void fillBook(const std::filesystem::path& folder) {
     std::mt19937 random(seed);
     frmpettycash& w = formInstances().get<frmpettycash>();
     w.show();
+    (void)!::write(report, &kRegisterShown, 1);
     for (int i = 0;; ++i) {
         w.cmdadd_Click();
         w.Textpcash[kDateBox].setText(
@@ -85,6 +94,20 @@ void fillBook(const std::filesystem::path& folder) {
         w.Textpcash[kCreditBox].setText("1");
         w.Textpcash[kNarrationBox].setText("taxi " + std::to_string(i));
         w.cmdupdate_Click();
+        if (i == 0) (void)!::write(report, &kFirstSaveDone, 1);
+    }
+}
+
+// When the kill comes, counted from the start of the child or from what it told.
+enum class KillAfter { Start, RegisterShown, FirstSaveDone };
+
+// Waits for the child to tell `what`; false when it stopped first or told
+// nothing for a long time.
+bool awaitReport(int pipe, char what) {
+    for (char told = 0;;) {
+        pollfd ready{pipe, POLLIN, 0};
+        if (::poll(&ready, 1, 300000) != 1 || ::read(pipe, &told, 1) != 1) return false;
+        if (told == what) return true;
     }
 }
 
@@ -100,15 +123,30 @@ TEST(RegisterKillTest, ABookWhoseWriterIsKilledAtAnyMomentIsSound) {
         const std::filesystem::path folder = scratch / ("run" + std::to_string(run));
         std::filesystem::copy(pristine, folder, std::filesystem::copy_options::recursive);
         const unsigned seed = static_cast<unsigned>(random());
+        // The runs kill in turn at any moment of the saves after the first
+        // (so that a single run has saved), while the register loads (or
+        // soon after), or in its first save (or soon after).
+        const KillAfter after = static_cast<KillAfter>((run + 2) % 3);
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
-        if (child == 0) workUntilKilled(folder, seed);
-        // The child needs some time to open the book and load the register.
-        ::usleep(static_cast<useconds_t>(300000 + random() % 1500000));
+        if (child == 0) {
+            ::close(report[0]);
+            workUntilKilled(folder, seed, report[1]);
+        }
+        ::close(report[1]);
+        bool told = true;
+        if (after == KillAfter::Start) ::usleep(static_cast<useconds_t>(random() % 1500000));
+        if (after == KillAfter::RegisterShown) told = awaitReport(report[0], kRegisterShown);
+        if (after == KillAfter::FirstSaveDone) told = awaitReport(report[0], kFirstSaveDone);
+        if (after != KillAfter::Start) ::usleep(static_cast<useconds_t>(random() % 500000));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ::close(report[0]);  // only now: a write to a closed pipe would end the child first
         workerDied += WIFSIGNALED(status) ? 0 : 1;
+        ASSERT_TRUE(told) << "run " << run << ": the writer stopped before it told what it reached";
         jet::Database db = openBook(bookPath(folder));
         ASSERT_EQ(testing::bookFault(db), "") << "run " << run << " (seed " << seed << ")";
         runsWithSavedVouchers +=

@@ -36,8 +36,14 @@ std::string balanceStatusCaption(const BalanceFigures& figures) {
 std::string unsettledToolTip(int64_t count) { return "Unsettled transactions : " + std::to_string(count); }
 
 void showBalanceStatus(forms::Label& statusLine, jet::Database& db, bool noAdvanceMode) {
-    // The figures the book keeps are read in one go.
-    showBalanceStatus(statusLine, db, noAdvanceMode, keptOpenPeriodSums(db));
+    // The figures the book keeps are read in one go; when that read fails,
+    // each figure is read for itself and marked when it cannot be.
+    std::optional<OpenPeriodSums> kept;
+    try {
+        kept = keptOpenPeriodSums(db);
+    } catch (const std::exception&) {
+    }
+    showBalanceStatus(statusLine, db, noAdvanceMode, kept);
 }
 
 void showBalanceStatus(forms::Label& statusLine, jet::Database& db, bool noAdvanceMode,

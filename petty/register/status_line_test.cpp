@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "petty/register/period_test_support.h"
+#include "petty/register/read_fault_test_support.h"
+#include "platform/jet/testing/failing_system_calls.h"
 #include "platform/vb/locale.h"
 
 namespace petty {
@@ -55,13 +58,26 @@ TEST_F(StatusLineTest, WithAdvancesTheAmountNotSettledAndTheCountInTheToolTip) {
     EXPECT_EQ(Label2.toolTip(), "Unsettled transactions : 2");
 }
 
+// The book lost its table, or every read of it fails (the kept figures' read
+// first): each figure is marked, and nothing is raised.
 TEST_F(StatusLineTest, FiguresThatCannotBeReadSaySoWithoutFailingNeverAPlausibleZero) {
+    const char* unreadable =
+        "Pettycash ( Cash fill: cannot be read    Total expenses: cannot be read    Amount not settled: cannot "
+        "be read    Cash-in-hand: cannot be read )";
     Label2.setToolTip("kept");
+    db.execute("PRAGMA cache_size = 1");
+    {
+        testing::bookReadAfresh(folder.path());
+        jet::testing::FailingSystemCalls calls;
+        calls.failNth(jet::testing::FailingSystemCalls::Call::Read, 1, EIO, true);
+        EXPECT_NO_THROW(showBalanceStatus(Label2, db, false));
+        EXPECT_TRUE(calls.failed());
+    }
+    EXPECT_EQ(Label2.caption(), unreadable) << "reads failing";
+    Label2.setCaption("");
     db.execute("DROP TABLE pettycash");
     EXPECT_NO_THROW(showBalanceStatus(Label2, db, false));
-    EXPECT_EQ(Label2.caption(),
-              "Pettycash ( Cash fill: cannot be read    Total expenses: cannot be read    Amount not settled: cannot "
-              "be read    Cash-in-hand: cannot be read )");
+    EXPECT_EQ(Label2.caption(), unreadable) << "no table";
     EXPECT_EQ(Label2.toolTip(), "kept");
 }
 

@@ -7,7 +7,6 @@
 #include "petty/register/save_checks.h"
 #include "petty/register/settlement_check.h"
 #include "petty/shell/advance_balance.h"
-#include "petty/shell/open_period_sums.h"
 #include "petty/shell/voucher_types.h"
 #include "platform/vb/numeric_text.h"
 
@@ -27,15 +26,7 @@ std::optional<std::string> cashInHandRefusal(jet::Database& db, const StoreReche
     if (!v.cashOutChanged) return std::nullopt;
     const vb::Currency amount = amountOf(v.cashOut);
     if (amount <= vb::Currency()) return std::nullopt;
-    vb::Currency cashInHand;
-    if (v.summedCashInHand) {
-        cashInHand = summedCashBalance(db);
-    } else {
-        const std::optional<OpenPeriodSums> kept = keptOpenPeriodSums(db);
-        if (!kept) throw KeptCashInHandUnread();
-        cashInHand = kept->cashInHand;
-    }
-    return cashOutRefusal(db, v.savedVoucherId, amount, cashInHand);
+    return cashOutRefusal(db, v.savedVoucherId, amount, getCashBalance(db));
 }
 
 // The advance a voucher names must still be there and belong to its employee.

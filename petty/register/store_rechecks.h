@@ -7,7 +7,6 @@
 // ends the save with nothing stored.
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "platform/jet/database.h"
@@ -24,20 +23,8 @@ struct StoreRecheckValues {
     std::string matchwith;
     std::string employee;
     bool advances = true;  // advances are in use (not the log-in's no-advance mode)
-    // The cash in hand summed over the rows rather than read from the figures
-    // the book keeps (see KeptCashInHandUnread).
-    bool summedCashInHand = false;
 };
 
-// The book's kept figures (keptOpenPeriodSums) gave no cash in hand: the book
-// keeps none, or reading them failed, which that read does not raise. After a
-// failed read the engine writes nothing more in the transaction, so the save
-// begins its transaction again and sums the cash in hand, where a failed read
-// is raised.
-class KeptCashInHandUnread : public std::runtime_error {
-public:
-    KeptCashInHandUnread() : std::runtime_error("the kept cash in hand could not be read") {}
-};
 
 // The refusal of the first check the voucher fails now: a cash out above the
 // cash in hand, an advance named that is gone or belongs to another employee,

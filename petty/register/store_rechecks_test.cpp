@@ -171,11 +171,56 @@ TEST_F(StoreRechecksTest, WithoutKeptFiguresTheCashInHandIsSummed) {
     v.cashOutChanged = true;
     v.cashOut = "500.01";
     v.transType = "Reimbursed from pettycash";
-    EXPECT_THROW(refusalAtStore(db, v), KeptCashInHandUnread);
-    v.summedCashInHand = true;
     EXPECT_TRUE(refusalAtStore(db, v).has_value());
     v.cashOut = "500";
     EXPECT_FALSE(refusalAtStore(db, v).has_value());
+}
+
+// Inside the save's transaction a read that fails, the kept cash in hand's
+// first, is the disk error it is (naming the book): never taken for a book
+// without kept figures, nor left for the writes after it to meet as damage.
+// Nothing is stored, and the book takes the same voucher once it reads again.
+TEST_F(StoreRechecksTest, AReadFailingInsideTheSaveIsADiskErrorAndStoresNothing) {
+    fund("500");
+    updateRunningBalances(db);
+    db.execute("PRAGMA cache_size = 1");
+    StoreRecheckValues v;
+    v.cashOutChanged = true;
+    v.cashOut = "100";
+    v.transType = "Reimbursed from pettycash";
+    const std::string book = bookPath(folder.path()).filename().string();
+    int n = 1;
+    for (bool hit = true; hit && n < 200; ++n) {
+        testing::bookReadAfresh(folder.path());
+        std::string told;
+        {
+            jet::Transaction save(db);
+            FailingSystemCalls calls;
+            calls.failNth(FailingSystemCalls::Call::Read, n, EIO);
+            try {
+                EXPECT_FALSE(refusalAtStore(db, v).has_value()) << "read " << n;
+                db.execute("INSERT INTO pettycash (Credit, Closed) VALUES (100, 'No')");
+                save.commit();
+            } catch (const jet::Error& e) {
+                told = std::to_string(e.number()) + " " + e.description();
+            } catch (const std::exception& e) {
+                told = std::string("not the engine's error: ") + e.what();
+            }
+            hit = calls.failed();
+        }
+        const int64_t stored = count("SELECT count(*) FROM pettycash WHERE Credit = 100");
+        if (!hit) {
+            EXPECT_EQ(told, "") << "read " << n;
+            EXPECT_EQ(stored, 1) << "read " << n;
+            break;
+        }
+        EXPECT_EQ(told.rfind("3043 ", 0), 0u) << "read " << n << ": " << told;
+        EXPECT_NE(told.find(book), std::string::npos) << "read " << n << ": " << told;
+        EXPECT_EQ(stored, 0) << "read " << n;
+        EXPECT_EQ(testing::bookFault(db), "") << "read " << n;
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(n, 2) << "no read of the save failed";
 }
 
 // The book of the measured case: 951,856.25 in hand, a reimbursement of

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/jet/error.h"
 
 namespace petty {
 
@@ -125,25 +124,24 @@ std::optional<OpenPeriodSums> keptOpenPeriodSums(jet::Database& db) {
     // keeps them is looked up in its schema once per change of the schema.
     static const std::string query = "SELECT cash, expenses, fill, unsettledcount, unsettled, openrows FROM " +
                                      std::string(kSumsTable) + " WHERE id = 1";
-    try {
-        if (!db.schemaHolds("the open period's sums are kept", [&] { return hasKeptSums(db); })) return std::nullopt;
-        std::optional<OpenPeriodSums> sums;
-        db.forEachRow(query, {}, [&](const std::vector<jet::Value>& row) {
-            if (sums || row.size() != 6) return;
-            int64_t values[6];
-            for (size_t i = 0; i < std::size(values); ++i) {
-                // A total beyond a whole number of units (it overflowed) is summed instead.
-                if (!row[i].isLong()) return;
-                values[i] = row[i].asLong();
-            }
-            sums = OpenPeriodSums{vb::Currency::fromUnits(values[0]), vb::Currency::fromUnits(values[1]),
-                                  vb::Currency::fromUnits(values[2]), values[3], vb::Currency::fromUnits(values[4]),
-                                  values[5]};
-        });
-        return sums;
-    } catch (const jet::Error&) {
-        return std::nullopt;
-    }
+    // A read that fails is raised, never taken for a book without figures:
+    // inside a save the engine writes nothing more after it, and what the
+    // save tells must be the disk error, not what the writes meet next.
+    if (!db.schemaHolds("the open period's sums are kept", [&] { return hasKeptSums(db); })) return std::nullopt;
+    std::optional<OpenPeriodSums> sums;
+    db.forEachRow(query, {}, [&](const std::vector<jet::Value>& row) {
+        if (sums || row.size() != 6) return;
+        int64_t values[6];
+        for (size_t i = 0; i < std::size(values); ++i) {
+            // A total beyond a whole number of units (it overflowed) is summed instead.
+            if (!row[i].isLong()) return;
+            values[i] = row[i].asLong();
+        }
+        sums = OpenPeriodSums{vb::Currency::fromUnits(values[0]), vb::Currency::fromUnits(values[1]),
+                              vb::Currency::fromUnits(values[2]), values[3], vb::Currency::fromUnits(values[4]),
+                              values[5]};
+    });
+    return sums;
 }
 
 }  // namespace petty

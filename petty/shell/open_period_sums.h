@@ -30,6 +30,7 @@ void keepOpenPeriodSums(jet::Database& db);
 
 // The kept figures; none when the book does not keep them (a book made before
 // they were, or one that cannot take them, whose figures are summed instead).
+// A read that fails raises its error (a disk error as such).
 std::optional<OpenPeriodSums> keptOpenPeriodSums(jet::Database& db);
 
 }  // namespace petty
