@@ -337,7 +337,9 @@ protected:
     void pressSaveWithTheWriteFailing(frmpettycash& w) {
         const std::vector<std::string> before = rowsOf("pettycash");
         jet::testing::failingWrites().failWrite(1);
-        ui.expectMessage("Error 3043 - Disk or network error.");
+        ui.expectMessage("Error 3043 - Writing the file '" + appState().businessDbPath +
+                         "-wal' failed (Input/output error). Check the disk or the network share that holds it, "
+                         "then try again.");
         ASSERT_TRUE(user::click(w.cmdupdate));
         jet::testing::failingWrites().disarm();
         ASSERT_EQ(rowsOf("pettycash"), before);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 
 #include "platform/jet/wrapping_file_layer.h"
 
@@ -40,6 +41,8 @@ int nextWriteOutcome() {
     s.failed = true;
     // A crash or a power cut at this write: the process ends here, nothing after it runs.
     if (s.code.load() == kKilled) ::kill(::getpid(), SIGKILL);
+    // The system's answer as a failed write leaves it, for whoever names the fault.
+    errno = s.code.load() == SQLITE_FULL ? ENOSPC : EIO;
     return s.code.load();
 }
 
@@ -56,6 +59,7 @@ int beforeSync() {
     const int64_t n = ++s.syncs;
     if (s.syncFailAt.load() > 0 && n == s.syncFailAt.load()) {
         s.failed = true;
+        errno = EIO;
         return SQLITE_IOERR_FSYNC;
     }
     return SQLITE_OK;
