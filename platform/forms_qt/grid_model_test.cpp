@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "platform/forms_qt/qt_test_support.h"
+#include "platform/forms_qt/twips.h"
 #include "platform/jet/database.h"
 #include "platform/jet/test_support.h"
 
@@ -138,6 +139,59 @@ TEST_F(GridModelTest, ADoubleClickedRowRaisesClickThenDblClick) {
     settle();
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     EXPECT_THAT(events, ElementsAre("Click 1", "DblClick 1"));
+}
+
+// A cell too narrow for its text shows a beginning of it followed by an
+// ellipsis, never a beginning alone: digits alone would read as another
+// amount. The rows under the text's hold each such beginning and the mark, so
+// at every width from half the text's to a little over it, the text's cell
+// paints as one of them or as the whole text.
+TEST_F(GridModelTest, ACellTooNarrowForItsTextShowsTheMarkThatItIsCut) {
+    form.move(0, 0, 9000, 9000);
+    form.grid.move(120, 120, 8000, 8000);
+    const int textRow = 3;  // after the fixture's rows
+    for (const QString text : {QStringLiteral("987654321.25"), QStringLiteral("tea and taxi fare")}) {
+        SCOPED_TRACE(text.toStdString());
+        db.execute("DELETE FROM pettycash WHERE VoucherID > 3");
+        const auto addRow = [&](const QString& narration) {
+            db.execute("INSERT INTO pettycash (Narration) VALUES (?)", {narration.toStdString()});
+        };
+        addRow(text);
+        for (qsizetype kept = 1; kept < text.size(); ++kept) addRow(text.left(kept) + QChar(0x2026));
+        form.data.refresh();
+        settle();
+        const int rows = table->model()->rowCount();
+        ASSERT_EQ(cell(textRow, 1).data().toString(), text);
+        ASSERT_LT(table->visualRect(cell(rows - 1, 1)).bottom(), table->viewport()->height());
+        const auto painted = [&](int row) { return table->viewport()->grab(table->visualRect(cell(row, 1))).toImage(); };
+        const auto paintsCutWithMark = [&] {
+            const QImage shown = painted(textRow);
+            for (int row = textRow + 1; row < rows; ++row)
+                if (painted(row) == shown) return true;
+            return false;
+        };
+
+        // What a column wide enough paints: the whole text. A narrower cell
+        // showing it whole paints the same short of its right edge's line.
+        const int needed = table->fontMetrics().horizontalAdvance(text);
+        form.grid.column(1).setWidth(toTwips(needed * 2));
+        settle();
+        const QImage wide = painted(textRow);
+        EXPECT_FALSE(paintsCutWithMark());
+        const auto paintsWhole = [&] {
+            const QImage shown = painted(textRow);
+            const QRect leftPart(0, 0, shown.width() - 2, shown.height());
+            return shown.copy(leftPart) == wide.copy(leftPart);
+        };
+        for (int pixels = needed / 2; pixels < needed + 12; ++pixels) {
+            SCOPED_TRACE(pixels);
+            form.grid.column(1).setWidth(toTwips(pixels));
+            settle();
+            ASSERT_EQ(table->columnWidth(1), pixels);
+            EXPECT_TRUE(paintsCutWithMark() || paintsWhole());
+            if (pixels < needed) EXPECT_FALSE(paintsWhole());
+        }
+    }
 }
 
 }  // namespace

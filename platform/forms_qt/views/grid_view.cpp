@@ -53,6 +53,10 @@ GridView::GridView(forms::Grid& grid, FormView& owner) : ControlView(grid, owner
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A row holds one line: a text too long for its cell ends in an ellipsis,
+    // never laid out over lines the row cannot show (a cut amount would read
+    // as another number).
+    table_->setWordWrap(false);
     table_->setFocusPolicy(Qt::ClickFocus);
     table_->verticalHeader()->setDefaultSectionSize(18);
     table_->verticalHeader()->setFixedWidth(12);
