@@ -36,6 +36,22 @@ std::set<std::string> NamesIn(const fs::path& folder) {
     return names;
 }
 
+// What the members left in the temporary folder. The page folder this process
+// holds (its copies and split pages live there) stays until the process ends,
+// so it counts only by what is still in it.
+std::vector<std::string> LeftBehind(const fs::path& temp) {
+    std::vector<std::string> left;
+    for (const std::string& name : NamesIn(temp)) {
+        const fs::path path = temp / name;
+        if (name.rfind("scanvelt-pages-", 0) == 0 && fs::is_directory(fs::symlink_status(path))) {
+            for (const std::string& inside : NamesIn(path)) left.push_back(name + "/" + inside);
+        } else {
+            left.push_back(name);
+        }
+    }
+    return left;
+}
+
 // Runs every call of one member; the number of calls made.
 int SweepMember(const SweptControl& control, const com::MemberModel& member,
                 const std::vector<com::testing::ArgumentClass>& classes) {
@@ -141,7 +157,7 @@ TEST_P(DispatchSweep, EveryMemberAnswersEveryArgumentClassInEveryState) {
     ::chmod(folders.readOnly.c_str(), 0700);
     for (size_t i = 0; i < watched.size(); ++i)
         EXPECT_EQ(NamesIn(watched[i]), before[i]) << "a member wrote outside the scratch folder, in " << watched[i];
-    for (const std::string& name : NamesIn(folders.temp)) ADD_FAILURE() << "temporary file left behind: " << name;
+    for (const std::string& name : LeftBehind(folders.temp)) ADD_FAILURE() << "temporary file left behind: " << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, DispatchSweep, ::testing::Range(0, kShards));
