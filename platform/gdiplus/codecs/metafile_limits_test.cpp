@@ -156,6 +156,11 @@ TEST_F(MetafileRendererLimits, AHostThatIsNotRootWithLowerHardLimitsIsServed) {
 // renderer short of memory spent the host's wall time failing system calls
 // instead of answering.
 TEST_F(MetafileRendererLimits, EveryThreadOfTheRendererAllocatesFromOneHeap) {
+#ifdef LIMITS_TEST_UNDER_ASAN
+    // The sanitizer's allocator serves every thread; the C library's heaps
+    // that malloc_info tells of are then never made, whatever the setting.
+    GTEST_SKIP() << "the C library's heaps are counted only in a build without AddressSanitizer";
+#endif
     SetMetafileRendererProgram(METAFILE_STAND_IN_THREAD_HEAPS);
     const std::string wmf = wmf_testing::placeableWmf(200, 100, 100, {0, 0, 100, 100, 0x000000FF});
     metafile_render::RenderRequest request;
