@@ -187,6 +187,8 @@ std::vector<pid_t> childrenOf(pid_t process) {
 // meanwhile, so that it can wait for the renderer once the host is gone.
 TEST_F(MetafileRendererLimits, ARendererEndsWithItsHost) {
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    // Given up however the test ends, so that the tests after it reap nothing.
+    const std::shared_ptr<void> reaping(nullptr, [](void*) { ::prctl(PR_SET_CHILD_SUBREAPER, 0); });
     const pid_t host = ::fork();
     ASSERT_GE(host, 0);
     if (host == 0) {
@@ -209,7 +211,6 @@ TEST_F(MetafileRendererLimits, ARendererEndsWithItsHost) {
     ASSERT_EQ(renderers.size(), 1u) << "the host started no renderer";
     // Gone within a second or two; the stand-in alone would sleep for ever.
     const int end = waitUpTo(renderers.front(), std::chrono::seconds(3));
-    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     EXPECT_TRUE(end == 128 + SIGKILL || end == metafile_render::kHostGoneExitStatus)
         << end << (end == -1 ? ": the renderer outlived its host" : "");
 }
