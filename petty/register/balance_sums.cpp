@@ -12,6 +12,13 @@ vb::Currency sumOrZero(jet::Database& db, const char* sql, const char* column) {
     return sum.isNull() ? vb::Currency() : sum.asCurrency();
 }
 
+vb::Currency summedCashBalance(jet::Database& db) {
+    return sumOrZero(db,
+                     "select sum(iif(debit is null,0,debit)-iif(credit is null,0,credit)) as mybalance "
+                     "from pettycash where closed='No'",
+                     "mybalance");
+}
+
 vb::Currency summedTotalExpenses(jet::Database& db) {
     return sumOrZero(db,
                      "select sum(iif(expensefromadvance is null,0,expensefromadvance)+iif(transtype='Reimbursed "
@@ -42,13 +49,6 @@ vb::Currency summedUnsettledMovement(jet::Database& db) {
 }
 
 }  // namespace
-
-vb::Currency summedCashBalance(jet::Database& db) {
-    return sumOrZero(db,
-                     "select sum(iif(debit is null,0,debit)-iif(credit is null,0,credit)) as mybalance "
-                     "from pettycash where closed='No'",
-                     "mybalance");
-}
 
 OpenPeriodSums summedOpenPeriodSums(jet::Database& db) {
     const jet::Value openRows = firstRowValue(db, "select count(*) as n from pettycash where closed='No'", "n");

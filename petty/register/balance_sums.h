@@ -13,10 +13,6 @@ namespace petty {
 // Cash in hand: cash in (`Debit`) minus cash out (`Credit`) over all open rows.
 // An expense paid out of an advance moves no cash and does not count.
 vb::Currency getCashBalance(jet::Database& db);
-// The same, always summed over the rows: for a read inside a write
-// transaction, where a failed read must end the write rather than be taken
-// for a book that keeps no figures (the engine would go on writing after it).
-vb::Currency summedCashBalance(jet::Database& db);
 
 // Every open row's `expensefromadvance` plus the `Credit` of the open
 // "Reimbursed from pettycash" rows.

@@ -156,6 +156,11 @@ TEST_F(MetafileRendererLimits, AHostThatIsNotRootWithLowerHardLimitsIsServed) {
 // renderer short of memory spent the host's wall time failing system calls
 // instead of answering.
 TEST_F(MetafileRendererLimits, EveryThreadOfTheRendererAllocatesFromOneHeap) {
+#ifdef LIMITS_TEST_UNDER_ASAN
+    // The sanitizer's allocator serves every thread; the C library's heaps
+    // that malloc_info tells of are then never made, whatever the setting.
+    GTEST_SKIP() << "the C library's heaps are counted only in a build without AddressSanitizer";
+#endif
     SetMetafileRendererProgram(METAFILE_STAND_IN_THREAD_HEAPS);
     const std::string wmf = wmf_testing::placeableWmf(200, 100, 100, {0, 0, 100, 100, 0x000000FF});
     metafile_render::RenderRequest request;
@@ -182,6 +187,8 @@ std::vector<pid_t> childrenOf(pid_t process) {
 // meanwhile, so that it can wait for the renderer once the host is gone.
 TEST_F(MetafileRendererLimits, ARendererEndsWithItsHost) {
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    // Given up however the test ends, so that the tests after it reap nothing.
+    const std::shared_ptr<void> reaping(nullptr, [](void*) { ::prctl(PR_SET_CHILD_SUBREAPER, 0); });
     const pid_t host = ::fork();
     ASSERT_GE(host, 0);
     if (host == 0) {
@@ -204,7 +211,6 @@ TEST_F(MetafileRendererLimits, ARendererEndsWithItsHost) {
     ASSERT_EQ(renderers.size(), 1u) << "the host started no renderer";
     // Gone within a second or two; the stand-in alone would sleep for ever.
     const int end = waitUpTo(renderers.front(), std::chrono::seconds(3));
-    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     EXPECT_TRUE(end == 128 + SIGKILL || end == metafile_render::kHostGoneExitStatus)
         << end << (end == -1 ? ": the renderer outlived its host" : "");
 }

@@ -9,10 +9,11 @@ namespace gdiplus::codecs::metafile_render {
 // program with its host, whose process id is argv[3] (the program ends at
 // once where its parent is no longer that host); false when they are
 // missing or no numbers. Every thread of the program allocates from one
-// heap, which refuses what the memory limit does not leave at once. A limit above the hard limit the program
+// heap (where the allocator is the C library's), which refuses at once what
+// the memory limit does not leave. A limit above the hard limit the program
 // inherited is taken as that one (a host that is not root cannot raise it).
-// Past the CPU time the system ends the
-// program; past the memory its allocations fail, or, in builds with
+// Past the CPU time the system ends the program; past the memory its
+// allocations fail, or, in builds with
 // AddressSanitizer (which reserves terabytes of address space up front and
 // so cannot run under an address-space limit), a watch on the resident
 // memory ends it.
