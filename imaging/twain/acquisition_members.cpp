@@ -16,6 +16,7 @@
 #include "imaging/twain/twain_engine.h"
 #include "platform/files/atomic_file_writer.h"
 #include "platform/gdiplus/memory.h"
+#include "platform/gdiplus/pixel_ceiling.h"
 #include "platform/gdiplus/pixel_format.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/text_encoding.h"
@@ -131,8 +132,11 @@ MorvalenStatus imageFromRaw(uint32_t handle, int32_t& id) {
     const uint64_t rowBytes = (static_cast<uint64_t>(width > 0 ? width : 0) * static_cast<uint64_t>(bits > 0 ? bits : 0) + 7) / 8;
     const uint64_t bytes = static_cast<uint64_t>(stride > 0 ? stride : 0) * static_cast<uint64_t>(height > 0 ? height : 0);
     MorvalenStatus status = TwainError;
-    if (format != gdiplus::PixelFormatUndefined && width > 0 && height > 0 && static_cast<uint64_t>(stride) >= rowBytes &&
-        bytes <= win::GlobalSize(block)) {
+    if (!gdiplus::WithinPixelCeiling(static_cast<uint64_t>(width > 0 ? width : 0),
+                                     static_cast<uint64_t>(height > 0 ? height : 0))) {
+        status = OutOfMemory;  // no copy of a page past the ceiling is begun
+    } else if (format != gdiplus::PixelFormatUndefined && width > 0 && height > 0 &&
+               static_cast<uint64_t>(stride) >= rowBytes && bytes <= win::GlobalSize(block)) {
         gdiplus::OwnedBuffer pixels = gdiplus::AllocBuffer(static_cast<size_t>(bytes));
         const void* source = win::GlobalLock(block);
         if (!pixels) {

@@ -7,6 +7,7 @@
 #include "platform/gdiplus/lock_state.h"
 #include "platform/gdiplus/opaque_pixels.h"
 #include "platform/gdiplus/parallel_work.h"
+#include "platform/gdiplus/pixel_ceiling.h"
 #include "platform/gdiplus/pixel_convert.h"
 #include "platform/gdiplus/startup.h"
 
@@ -49,6 +50,8 @@ Bitmap::~Bitmap() = default;
 Status Bitmap::MakeOwned(std::int32_t width, std::int32_t height, PixelFormat format,
                          std::unique_ptr<Bitmap>& bitmap) {
     if (width < 1 || height < 1 || !IsSupportedPixelFormat(format)) return InvalidParameter;
+    if (!WithinPixelCeiling(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)))
+        return OutOfMemory;
     const std::int64_t stride = DefaultStride(width, format);
     if (stride > MaxBitmapBytes() / height) return OutOfMemory;
     OwnedBuffer pixels = AllocBuffer(static_cast<std::size_t>(stride * height));
@@ -78,6 +81,8 @@ Status Bitmap::FromOwnedScan0(std::int32_t width, std::int32_t height, std::int3
     if (!IsStarted()) return GdiplusNotInitialized;
     if (!pixels || stride <= 0) return InvalidParameter;
     if (Status s = CheckLayout(width, height, stride, format); s != Ok) return s;
+    if (!WithinPixelCeiling(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)))
+        return OutOfMemory;
     std::uint8_t* scan0 = pixels.get();
     bitmap.reset(new Bitmap(width, height, format, scan0, stride, std::move(pixels)));
     return Ok;

@@ -25,7 +25,8 @@ public:
     // format has alpha) in a buffer of DefaultStride rows; an indexed format
     // gets DefaultPalette. Resolution 96 dpi. InvalidParameter for a size
     // below 1 or a format that is not supported; OutOfMemory when the buffer
-    // cannot be had or would pass MaxBitmapBytes().
+    // cannot be had or would pass MaxBitmapBytes(), and for a size past the
+    // pixel ceiling (pixel_ceiling.h), before anything is allocated.
     static Status Create(std::int32_t width, std::int32_t height, PixelFormat format,
                          std::unique_ptr<Bitmap>& bitmap);
     // A bitmap over the caller's pixels, which stay the caller's and must
@@ -35,7 +36,8 @@ public:
     static Status FromScan0(std::int32_t width, std::int32_t height, std::int32_t stride,
                             PixelFormat format, std::uint8_t* scan0, std::unique_ptr<Bitmap>& bitmap);
     // A bitmap that takes over a block from Alloc holding height rows of a
-    // positive stride; the bitmap frees it. On failure the block is freed.
+    // positive stride; the bitmap frees it. On failure the block is freed
+    // (OutOfMemory past the pixel ceiling, as Create).
     static Status FromOwnedScan0(std::int32_t width, std::int32_t height, std::int32_t stride,
                                  PixelFormat format, OwnedBuffer pixels, std::unique_ptr<Bitmap>& bitmap);
 

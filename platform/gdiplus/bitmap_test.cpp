@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "platform/gdiplus/pixel_ceiling.h"
 #include "platform/gdiplus/test_support.h"
 
 namespace gdiplus {
@@ -53,6 +55,34 @@ TEST_F(BitmapTest, CreateRefusesWhatCannotBeMade) {
         std::unique_ptr<Bitmap> bitmap;
         EXPECT_EQ(Bitmap::Create(c.width, c.height, c.format, bitmap), c.status) << c.width << "x" << c.height;
         EXPECT_FALSE(bitmap);
+    }
+}
+
+// The pixel ceiling holds for every bitmap whatever its depth: a one-bit
+// bitmap of 150 million pixels takes 19 MB, but converting, scaling or
+// drawing it takes as many 32-bit pixels.
+TEST_F(BitmapTest, ABitmapPastThePixelCeilingIsOutOfMemoryAtAnyDepth) {
+    struct Case {
+        std::int32_t width, height;
+        PixelFormat format;
+        Status status;
+    } cases[] = {
+        {9922, 14032, PixelFormat1bppIndexed, Ok},  // A4 at 1200 dpi
+        {12248, 12248, PixelFormat1bppIndexed, OutOfMemory},
+        {static_cast<std::int32_t>(kMaxPicturePixels) + 1, 1, PixelFormat1bppIndexed, OutOfMemory},
+        {15000, 10001, PixelFormat8bppIndexed, OutOfMemory},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        std::unique_ptr<Bitmap> bitmap;
+        EXPECT_EQ(Bitmap::Create(c.width, c.height, c.format, bitmap), c.status);
+        EXPECT_EQ(bitmap != nullptr, c.status == Ok);
+        bitmap.reset();
+        const std::int32_t stride = static_cast<std::int32_t>(DefaultStride(c.width, c.format));
+        OwnedBuffer pixels = AllocBuffer(static_cast<std::size_t>(stride) * static_cast<std::size_t>(c.height));
+        ASSERT_TRUE(pixels);
+        EXPECT_EQ(Bitmap::FromOwnedScan0(c.width, c.height, stride, c.format, std::move(pixels), bitmap), c.status);
+        EXPECT_EQ(bitmap != nullptr, c.status == Ok);
     }
 }
 

@@ -72,7 +72,7 @@ private:
         info_.dct_method = JDCT_ISLOW;
         info_.do_fancy_upsampling = TRUE;
         const int bpp = grey ? 8 : 24;
-        if (!DecodedSizeFits(info_.image_width, info_.image_height, static_cast<uint64_t>(bpp), file_.Size())) {
+        if (!PictureFits(info_.image_width, info_.image_height, static_cast<uint64_t>(bpp), file_.Size())) {
             return false;
         }
         jpeg_start_decompress(&info_);

@@ -128,6 +128,19 @@ TEST(MalformedFiles, AreRefusedWithoutACrash) {
     }
 }
 
+// A grey PGM whose header claims 12,248 x 12,248 pixels, just past the
+// engine's pixel ceiling, in a file large enough to hold them compressed:
+// refused from its header; one of the ceiling's size loads.
+TEST(MalformedFiles, APicturePastThePixelCeilingIsRefusedFromItsHeader) {
+    ScratchFolder scratch;
+    const std::string past = scratch.write("past.pgm", "P5\n12248 12248\n255\n" + std::string(100'000, '\0'));
+    EXPECT_EQ(MVIMGPLUG_LoadU(kPgmRaw, U16(past).c_str(), 0), MvimgplugHandle{0});
+    const std::string within = scratch.write("within.pgm", "P5\n4 3\n255\n" + std::string(12, '\x80'));
+    Bitmap loaded(MVIMGPLUG_LoadU(kPgmRaw, U16(within).c_str(), 0));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(MVIMGPLUG_GetWidth(loaded.get()), 4u);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // The largest block allocated while `gCounting` is on, seen through the
 // sanitizer's allocator, which serves every library in the process.

@@ -77,7 +77,7 @@ bool WbmpFits(std::FILE* stream, uint64_t fileBytes) {
     }
     const uint16_t width = static_cast<uint16_t>(WbmpMultiByte(stream));
     const uint16_t height = static_cast<uint16_t>(WbmpMultiByte(stream));
-    return DecodedSizeFits(width, height, 1, fileBytes);
+    return PictureFits(width, height, 1, fileBytes);
 }
 
 uint32_t LittleEndian32(const uint8_t* p) {
@@ -106,7 +106,7 @@ bool IconFits(std::FILE* stream, uint64_t fileBytes) {
             !ReadAt(stream, static_cast<long>(offset), head.data(), kPngHeadBytes))
             return false;
         if (std::memcmp(head.data(), "\x89PNG\r\n\x1A\n", 8) == 0) {
-            if (!DecodedSizeFits(BigEndian32(&head[16]), BigEndian32(&head[20]), 8 * kWidestPixelBytes, fileBytes))
+            if (!PictureFits(BigEndian32(&head[16]), BigEndian32(&head[20]), 8 * kWidestPixelBytes, fileBytes))
                 return false;
             continue;
         }
@@ -122,7 +122,7 @@ bool IconFits(std::FILE* stream, uint64_t fileBytes) {
         const uint32_t depth = uint32_t{head[14]} | (uint32_t{head[15]} << 8);
         if (width <= 0 || height <= 0) return false;
         if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) return false;
-        if (!DecodedSizeFits(static_cast<uint64_t>(width), static_cast<uint64_t>(height), 32, fileBytes)) return false;
+        if (!PictureFits(static_cast<uint64_t>(width), static_cast<uint64_t>(height), 32, fileBytes)) return false;
     }
     return true;
 }
@@ -135,7 +135,7 @@ bool CodestreamFits(std::FILE* stream, long start, uint64_t fileBytes) {
     if (head[0] != 0xFF || head[1] != 0x4F || head[2] != 0xFF || head[3] != 0x51) return true;
     const uint64_t width = BigEndian32(&head[8]) - static_cast<uint64_t>(BigEndian32(&head[16]));
     const uint64_t height = BigEndian32(&head[12]) - static_cast<uint64_t>(BigEndian32(&head[20]));
-    return DecodedSizeFits(width, height, 8 * kWidestPixelBytes, fileBytes);
+    return PictureFits(width, height, 8 * kWidestPixelBytes, fileBytes);
 }
 
 // A JP2 file is a list of boxes; the image header box (ihdr) inside the
@@ -154,7 +154,7 @@ bool Jp2Fits(std::FILE* stream, uint64_t fileBytes) {
         }
         if (std::memcmp(&box[4], "ihdr", 4) == 0) {
             if (!ReadAt(stream, offset + 8, box.data(), 8)) return true;
-            return DecodedSizeFits(BigEndian32(&box[4]), BigEndian32(box.data()), 8 * kWidestPixelBytes, fileBytes);
+            return PictureFits(BigEndian32(&box[4]), BigEndian32(box.data()), 8 * kWidestPixelBytes, fileBytes);
         }
         if (length < 8) return true;
         offset += length;
@@ -170,7 +170,7 @@ bool HeaderFits(int32_t format, InputFile& file) {
     // and clearing the bitmap the header's first fields claim (a 16-byte
     // Targa file had it clear 386 MB).
     if (header == nullptr) return false;
-    const bool fits = DecodedSizeFits(FreeImage_GetWidth(header), FreeImage_GetHeight(header),
+    const bool fits = PictureFits(FreeImage_GetWidth(header), FreeImage_GetHeight(header),
                                       FreeImage_GetBPP(header), file.Size());
     FreeImage_Unload(header);
     return fits;
@@ -191,6 +191,10 @@ bool DecodedSizeFits(uint64_t width, uint64_t height, uint64_t bitsPerPixel, uin
     uint64_t plausible = 0;
     if (__builtin_mul_overflow(fileBytes, kMaxDecodedBytesPerFileByte, &plausible)) return true;
     return bytes <= std::max(plausible, kAlwaysAllowedBytes);
+}
+
+bool PictureFits(uint64_t width, uint64_t height, uint64_t bitsPerPixel, uint64_t fileBytes) {
+    return gdiplus::WithinPixelCeiling(width, height) && DecodedSizeFits(width, height, bitsPerPixel, fileBytes);
 }
 
 bool FitsPixelBudget(int32_t format, InputFile& file) {

@@ -5,6 +5,7 @@
 // against what the engine's bitmaps can hold at all.
 #include <cstdint>
 
+#include "platform/gdiplus/pixel_ceiling.h"
 #include "plugins/mvimgplug/input_file.h"
 
 namespace mvimgplug {
@@ -25,6 +26,9 @@ void SetMaxPixelBytes(uint64_t bytes);
 inline constexpr uint64_t kMaxDecodedBytesPerFileByte = 2048;
 inline constexpr uint64_t kAlwaysAllowedBytes = 16ull << 20;
 bool DecodedSizeFits(uint64_t width, uint64_t height, uint64_t bitsPerPixel, uint64_t fileBytes);
+// DecodedSizeFits for a picture of width x height pixels, which must also stay
+// within the engine's pixel ceiling (platform/gdiplus/pixel_ceiling.h).
+bool PictureFits(uint64_t width, uint64_t height, uint64_t bitsPerPixel, uint64_t fileBytes);
 
 // Whether the image in `file`, read as `format`, fits the budget and what a
 // file of its size can hold. Judged from the header alone. A header the

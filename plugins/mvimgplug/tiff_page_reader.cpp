@@ -369,7 +369,7 @@ FIBITMAP* ReadFloat(const Layout& l, const RawSamples& raw) {
 FIBITMAP* ReadRendered(TIFF* tiff, const Layout& l) {
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tiff, message)) return nullptr;
-    if (!DecodedSizeFits(l.width, l.height, 32, 0)) return nullptr;
+    if (!PictureFits(l.width, l.height, 32, 0)) return nullptr;
     std::vector<uint32_t> raster(static_cast<size_t>(l.width) * l.height);
     if (!TIFFReadRGBAImageOriented(tiff, l.width, l.height, raster.data(), ORIENTATION_TOPLEFT, 0)) return nullptr;
     BitmapHandle dib(FreeImage_Allocate(static_cast<int>(l.width), static_cast<int>(l.height), l.alpha ? 32 : 24,
@@ -503,7 +503,7 @@ FIBITMAP* ReadTiffPage(InputFile& file, int32_t index) {
     // Judged before anything is allocated: what the page claims against the
     // budget and against what a file of this size can hold.
     const uint64_t bitsPerPixel = std::max<uint64_t>(1, uint64_t{layout.bits} * layout.samples);
-    if (!DecodedSizeFits(layout.width, layout.height, bitsPerPixel, file.Size())) return nullptr;
+    if (!PictureFits(layout.width, layout.height, bitsPerPixel, file.Size())) return nullptr;
     BitmapHandle dib(ReadPixels(tiff.get(), layout));
     if (!dib) return nullptr;
     CopyResolution(tiff.get(), dib.get());

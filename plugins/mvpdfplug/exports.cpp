@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gdiplus/pixel_ceiling.h"
 #include "platform/win/text_encoding.h"
 #include "plugins/mvpdfplug/object_numbers.h"
 #include "plugins/mvpdfplug/mvpdfplug.h"
@@ -24,9 +25,10 @@ using mvpdfplug::Documents;
 namespace {
 
 constexpr int32_t kVersion = 100;
-// 150 million pixels: a letter page at 1200 dpi renders, a poster of
-// 200 x 200 inches at 600 dpi (14 billion) is refused before any allocation.
-constexpr int64_t kMaxPixels = 150'000'000;
+// The engine's pixel ceiling: an A4 or letter page at 1200 dpi renders, a
+// poster of 200 x 200 inches at 600 dpi (14 billion) is refused before any
+// allocation.
+constexpr int64_t kMaxPixels = static_cast<int64_t>(gdiplus::kMaxPicturePixels);
 
 std::string utf8(const char16_t* text) { return text ? win::Utf16ToUtf8(text) : std::string(); }
 

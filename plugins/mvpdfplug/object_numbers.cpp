@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 namespace mvpdfplug {
 namespace {
@@ -11,53 +10,99 @@ namespace {
 constexpr uint64_t kObjectAllowance = 2'000'000;
 constexpr uint64_t kCap = uint64_t{1} << 40;  // numbers beyond this count as huge
 
+// A file whose first kHeaderWindow bytes hold no "%PDF-" is no PDF (readers
+// look for the header there, after any bytes a mail or a web server put first).
+constexpr size_t kHeaderWindow = 1024;
+constexpr size_t kChunkBytes = size_t{64} << 10;
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
 
-// The number whose last digit is at `end - 1`, reading backwards; `start` gets its first digit.
-uint64_t numberEndingAt(std::string_view text, size_t end, size_t& start) {
-    start = end;
-    while (start > 0 && isDigit(text[start - 1])) --start;
-    uint64_t value = 0;
-    for (size_t i = start; i < end; ++i) value = std::min(kCap, value * 10 + static_cast<uint64_t>(text[i] - '0'));
-    return value;
-}
-
-size_t skipSpaceBackwards(std::string_view text, size_t end) {
-    while (end > 0 && isSpace(text[end - 1])) --end;
-    return end;
-}
-
 }  // namespace
 
+void ObjectNumberScanner::Feed(std::string_view bytes) {
+    static constexpr std::string_view kObj = "obj", kSize = "/Size";
+    for (const char c : bytes) {
+        ++seen_;
+        // "<number> <generation> obj": the run of digits before the last
+        // one, when only white space lies between them and after the last.
+        if (isDigit(c)) {
+            if (!inRun_) {
+                inRun_ = true;
+                run_ = 0;
+                runAfter_ = lastBare_ ? std::optional<uint64_t>(last_) : std::nullopt;
+            }
+            run_ = std::min(kCap, run_ * 10 + static_cast<uint64_t>(c - '0'));
+            objMatched_ = 0;
+        } else {
+            if (inRun_) {
+                inRun_ = false;
+                last_ = run_;
+                lastAfter_ = runAfter_;
+                lastBare_ = true;
+            }
+            if (objMatched_ > 0 && c != kObj[objMatched_]) objMatched_ = 0;
+            if (objMatched_ == 0 && c == kObj[0]) {
+                candidate_ = lastBare_ ? lastAfter_ : std::nullopt;
+                objMatched_ = 1;
+            } else if (objMatched_ > 0 && ++objMatched_ == kObj.size()) {
+                if (candidate_) largest_ = std::max(largest_, *candidate_);
+                objMatched_ = 0;
+            }
+            if (!isSpace(c)) lastBare_ = false;
+        }
+        // "/Size <number>".
+        if (readingSize_) {
+            if (isDigit(c)) {
+                size_ = std::min(kCap, size_ * 10 + static_cast<uint64_t>(c - '0'));
+                sizeDigits_ = true;
+                continue;
+            }
+            if (isSpace(c) && !sizeDigits_) continue;
+            EndSize();
+        }
+        sizeMatched_ = c == kSize[sizeMatched_] ? sizeMatched_ + 1 : (c == kSize[0] ? 1 : 0);
+        if (sizeMatched_ == kSize.size()) {
+            sizeMatched_ = 0;
+            readingSize_ = true;
+            size_ = 0;
+            sizeDigits_ = false;
+        }
+    }
+}
+
+void ObjectNumberScanner::EndSize() {
+    if (sizeDigits_) largest_ = std::max(largest_, size_);
+    readingSize_ = false;
+}
+
+uint64_t ObjectNumberScanner::Largest() const {
+    return readingSize_ && sizeDigits_ ? std::max(largest_, size_) : largest_;
+}
+
 uint64_t LargestObjectNumber(std::string_view pdf) {
-    uint64_t largest = 0;
-    for (size_t at = pdf.find("obj"); at != std::string_view::npos; at = pdf.find("obj", at + 3)) {
-        // "<number> <generation> obj"
-        size_t end = skipSpaceBackwards(pdf, at);
-        size_t start = 0;
-        numberEndingAt(pdf, end, start);
-        if (start == end) continue;
-        end = skipSpaceBackwards(pdf, start);
-        const uint64_t number = numberEndingAt(pdf, end, start);
-        if (start != end) largest = std::max(largest, number);
-    }
-    for (size_t at = pdf.find("/Size"); at != std::string_view::npos; at = pdf.find("/Size", at + 5)) {
-        size_t from = at + 5;
-        while (from < pdf.size() && isSpace(pdf[from])) ++from;
-        size_t to = from;
-        while (to < pdf.size() && isDigit(pdf[to])) ++to;
-        size_t start = 0;
-        if (to > from) largest = std::max(largest, numberEndingAt(pdf, to, start));
-    }
-    return largest;
+    ObjectNumberScanner scanner;
+    scanner.Feed(pdf);
+    return scanner.Largest();
 }
 
 bool ObjectNumbersWithinReason(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return LargestObjectNumber(bytes) <= kObjectAllowance + bytes.size() / 8;
+    // The header first: a file that does not start as a PDF is not read on.
+    std::string chunk(kHeaderWindow, '\0');
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    chunk.resize(static_cast<size_t>(in.gcount()));
+    if (chunk.find("%PDF-") == std::string::npos) return false;
+    ObjectNumberScanner scanner;
+    scanner.Feed(chunk);
+    chunk.resize(kChunkBytes);
+    while (in) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        scanner.Feed(std::string_view(chunk.data(), static_cast<size_t>(in.gcount())));
+    }
+    if (in.bad()) return false;
+    return scanner.Largest() <= kObjectAllowance + scanner.BytesSeen() / 8;
 }
 
 }  // namespace mvpdfplug

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "platform/files/testing/scratch_folder.h"
 #include "platform/files/testing/working_folder.h"
@@ -200,6 +202,63 @@ TEST(PdfPlugin, AFileClaimingFarMoreObjectsThanItHoldsIsRefused) {
     EXPECT_NE(sound, 0);
     MVPDFPLUG_Close(sound);
     EXPECT_EQ(load(folder.write("huge.pdf", "%PDF-1.4\n999999999 0 obj\n<< >>\nendobj\n")), 0);
+}
+
+// The numbers are found alike however the file is cut into the pieces it is
+// read in: at every byte, and in pieces of two and seven bytes.
+TEST(PdfPlugin, ObjectNumbersAreFoundAcrossThePiecesAFileIsReadIn) {
+    const std::string texts[] = {
+        "%PDF-1.4\n1 0 obj << >> endobj\n12 0 obj\n7\nendobj trailer << /Size 13 >>",
+        "%PDF-1.4\n999999999 0 obj",
+        "<< /Size  4000000000 >>",
+        "no objects, obj alone, 5 6 endobj, 7 8 oobj",
+        "77 \r\n 0\t\fobj 123 0obj 99999999999999999999 0 obj",
+        "/Size/Size 42 /Siz 9999 //Size\n\n31",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const uint64_t whole = LargestObjectNumber(text);
+        for (size_t piece : {1, 2, 7}) {
+            ObjectNumberScanner scanner;
+            for (size_t at = 0; at < text.size(); at += piece) scanner.Feed(std::string_view(text).substr(at, piece));
+            EXPECT_EQ(scanner.Largest(), whole) << piece;
+            EXPECT_EQ(scanner.BytesSeen(), text.size());
+        }
+    }
+    EXPECT_EQ(LargestObjectNumber("no objects, obj alone, 5 6 endobj, 7 8 oobj"), 0u);
+    EXPECT_EQ(LargestObjectNumber("77 \r\n 0\t\fobj 123 0obj"), 123u);
+    EXPECT_EQ(LargestObjectNumber("/Size/Size 42 /Siz 9999 //Size\n\n31"), 42u);
+}
+
+// Bytes this process has read from files so far (the kernel's count).
+uint64_t bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+// A file that does not start as a PDF is refused from its first kilobyte,
+// whatever its size, and a PDF is read in pieces, not held whole: 64 MB of
+// zeros cost a few kilobytes of reading.
+TEST(PdfPlugin, AFileThatDoesNotStartAsAPdfIsRefusedFromItsFirstKilobyte) {
+    ScratchFolder folder;
+    const std::string zeros = folder.write("zeros.pdf", "");
+    std::filesystem::resize_file(zeros, 64u << 20);
+    const uint64_t before = bytesRead();
+    EXPECT_FALSE(ObjectNumbersWithinReason(zeros));
+    EXPECT_EQ(load(zeros), 0);
+    EXPECT_LT(bytesRead() - before, 1u << 20) << "the zeros were read";
+    // A PDF's header may follow a few bytes a mailer put first, but not a kilobyte of them.
+    testing::writeBoxPages(folder.file("page.pdf"), {{612, 792}});
+    std::ifstream in(folder.file("page.pdf"), std::ios::binary);
+    const std::string pdf{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_TRUE(ObjectNumbersWithinReason(folder.write("late.pdf", std::string(100, ' ') + pdf)));
+    const std::string tooLate = folder.write("too-late.pdf", std::string(1024, ' ') + pdf);
+    EXPECT_FALSE(ObjectNumbersWithinReason(tooLate));
+    EXPECT_EQ(load(tooLate), 0);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <immintrin.h>
 #endif
 
+#include "platform/gdiplus/pixel_ceiling.h"
+
 namespace gdiplus::codecs {
 namespace {
 
@@ -32,6 +34,7 @@ Status CheckDecodedSize(std::uint64_t width, std::uint64_t height, std::uint32_t
 
 Status CheckDecodedSize(std::uint64_t width, std::uint64_t height, std::uint32_t bitsPerPixel,
                         std::uint64_t fileBytes) {
+    if (!WithinPixelCeiling(width, height)) return OutOfMemory;
     if (Status s = CheckDecodedSize(width, height, bitsPerPixel); s != Ok) return s;
     const std::uint64_t total = (width * bitsPerPixel + 31) / 32 * 4 * height;  // bounded just above
     std::uint64_t plausible = 0;
@@ -41,12 +44,14 @@ Status CheckDecodedSize(std::uint64_t width, std::uint64_t height, std::uint32_t
 
 Status NewDecodedBitmap(std::uint64_t width, std::uint64_t height, PixelFormat format,
                         std::unique_ptr<Bitmap>& bitmap) {
+    if (!WithinPixelCeiling(width, height)) return OutOfMemory;
     if (Status s = CheckDecodedSize(width, height, GetPixelFormatSize(format)); s != Ok) return s;
     return Bitmap::Create(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), format, bitmap);
 }
 
 Status NewFilledBitmap(std::uint64_t width, std::uint64_t height, PixelFormat format,
                        std::unique_ptr<Bitmap>& bitmap) {
+    if (!WithinPixelCeiling(width, height)) return OutOfMemory;
     if (Status s = CheckDecodedSize(width, height, GetPixelFormatSize(format)); s != Ok) return s;
     if (!IsSupportedPixelFormat(format)) return InvalidParameter;
     const auto w = static_cast<std::int32_t>(width);

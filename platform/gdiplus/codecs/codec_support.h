@@ -30,13 +30,15 @@ Status CheckDecodedSize(std::uint64_t width, std::uint64_t height, std::uint32_t
 inline constexpr std::uint64_t kMaxDecodedBytesPerFileByte = 4096;
 inline constexpr std::uint64_t kAlwaysAllowedDecodedBytes = 16ull << 20;
 
-// CheckDecodedSize, and InvalidParameter as well when a file of `fileBytes`
-// bytes cannot hold that many pixels (a decompression bomb, or a header
-// that lies).
+// The check of a picture a file claims: OutOfMemory past the pixel ceiling
+// (pixel_ceiling.h), then CheckDecodedSize, and InvalidParameter as well when
+// a file of `fileBytes` bytes cannot hold that many pixels (a decompression
+// bomb, or a header that lies).
 Status CheckDecodedSize(std::uint64_t width, std::uint64_t height, std::uint32_t bitsPerPixel,
                         std::uint64_t fileBytes);
 
-// A new zero-filled bitmap for a decoder, after CheckDecodedSize.
+// A new zero-filled bitmap for a decoder, after CheckDecodedSize; OutOfMemory
+// past the pixel ceiling, before anything is allocated.
 Status NewDecodedBitmap(std::uint64_t width, std::uint64_t height, PixelFormat format,
                         std::unique_ptr<Bitmap>& bitmap);
 // The same for a decoder that writes every byte of every row's pixels (or

@@ -5,9 +5,12 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <string>
 
 #include "platform/gdiplus/codecs/codec_support.h"
 #include "platform/gdiplus/codecs/codec_test_support.h"
+#include "platform/gdiplus/codecs/testing/picture_shapes.h"
+#include "platform/gdiplus/pixel_ceiling.h"
 
 namespace gdiplus::codecs {
 namespace {
@@ -98,8 +101,55 @@ TEST_F(DecompressionBombTest, SizesAreJudgedAgainstTheFile) {
     // ... but not more than its compression can pack, and small images are never judged.
     EXPECT_EQ(CheckDecodedSize(4000, 4000, 32, 64'000'000 / kMaxDecodedBytesPerFileByte + 1), Ok);
     EXPECT_EQ(CheckDecodedSize(1000, 1000, 32, 1), Ok);
-    // Beyond the ceiling nothing helps.
-    EXPECT_EQ(CheckDecodedSize(1u << 20, 1u << 20, 32, 1ull << 40), InvalidParameter);
+    // Beyond the pixel ceiling nothing helps: that is memory refused.
+    EXPECT_EQ(CheckDecodedSize(1u << 20, 1u << 20, 32, 1ull << 40), OutOfMemory);
+}
+
+// One pixel ceiling for every picture a decoder makes, whatever its depth
+// and however large its file: refused as out of memory before anything is
+// allocated; a page of the ceiling's size is made.
+TEST_F(DecompressionBombTest, APicturePastThePixelCeilingIsOutOfMemoryBeforeAnyAllocation) {
+    constexpr std::uint64_t kHuge = 1ull << 40;  // a file that could hold any picture
+    struct Case {
+        std::uint64_t width, height;
+        PixelFormat format;
+        Status status;
+    } cases[] = {
+        {9922, 14032, PixelFormat1bppIndexed, Ok},              // A4 at 1200 dpi
+        {kMaxPicturePixels, 1, PixelFormat1bppIndexed, Ok},     // the ceiling in one row
+        {kMaxPicturePixels + 1, 1, PixelFormat1bppIndexed, OutOfMemory},
+        {12248, 12248, PixelFormat1bppIndexed, OutOfMemory},    // 150,013,504 pixels in 19 MB
+        {15000, 10001, PixelFormat8bppIndexed, OutOfMemory},
+        {28000, 28000, PixelFormat1bppIndexed, OutOfMemory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        EXPECT_EQ(CheckDecodedSize(c.width, c.height, GetPixelFormatSize(c.format), kHuge), c.status);
+        std::unique_ptr<Bitmap> made;
+        EXPECT_EQ(NewDecodedBitmap(c.width, c.height, c.format, made), c.status);
+        EXPECT_EQ(made != nullptr, c.status == Ok);
+        made.reset();
+        EXPECT_EQ(NewFilledBitmap(c.width, c.height, c.format, made), c.status);
+        EXPECT_EQ(made != nullptr, c.status == Ok);
+    }
+}
+
+// An icon of one PNG of 28,000 x 28,000 black pixels (98 MB at one bit, in
+// a file of a hundred kilobytes), and the PNG alone: refused before its
+// pixels are made.
+TEST_F(DecompressionBombTest, AVastPngInAnIconOrAloneIsOutOfMemory) {
+    const std::string png = BlackPng(28000, 28000);
+    ASSERT_LT(png.size(), 200'000u);
+    for (const std::string& file : {png, IconOfPng(png)}) {
+        std::unique_ptr<Image> image;
+        EXPECT_EQ(Decode(std::vector<std::uint8_t>(file.begin(), file.end()), image), OutOfMemory);
+        EXPECT_FALSE(image);
+    }
+    const std::string small = IconOfPng(BlackPng(300, 200));
+    std::unique_ptr<Image> image;
+    ASSERT_EQ(Decode(std::vector<std::uint8_t>(small.begin(), small.end()), image), Ok);
+    EXPECT_EQ(image->GetWidth(), 300u);
+    EXPECT_EQ(image->GetHeight(), 200u);
 }
 
 }  // namespace

@@ -53,28 +53,26 @@ ColorPalette PaletteOf(const ColorMapObject* map) {
     return palette;
 }
 
-std::vector<std::uint32_t> RowOrder(std::uint32_t height, bool interlaced) {
-    std::vector<std::uint32_t> rows;
-    rows.reserve(height);
+// The rows of a frame in the order the file holds them.
+template <class Take>
+void ForEachRowInFileOrder(std::uint32_t height, bool interlaced, Take take) {
     if (!interlaced) {
-        for (std::uint32_t y = 0; y < height; ++y) rows.push_back(y);
-        return rows;
+        for (std::uint32_t y = 0; y < height; ++y) take(y);
+        return;
     }
     constexpr std::uint32_t kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
     for (int pass = 0; pass < 4; ++pass)
-        for (std::uint32_t y = kStart[pass]; y < height; y += kStep[pass]) rows.push_back(y);
-    return rows;
+        for (std::uint32_t y = kStart[pass]; y < height; y += kStep[pass]) take(y);
 }
 
-// One frame's pixels as the file holds them: its indices (width x height,
-// top row first) and its palette (opaque; the transparent index is apart).
-struct FramePixels {
-    std::vector<std::uint8_t> indices;
-    ColorPalette palette;
-};
-
-// Decodes the data of one frame, found at its descriptor in the file.
-Status ReadFramePixels(const GifFile& file, const GifFrameLayout& frame, FramePixels& pixels) {
+// Decodes the data of one frame, found at its descriptor in the file, one
+// row at a time: `take(y, indices)` gets row y of the frame (width indices)
+// as it comes, so that no more than a row of indices is held whatever the
+// frame's size. `palette` gets the frame's colours (opaque; the transparent
+// index is apart); with `rows` false that is all that is read.
+template <class Take>
+Status ReadFrameRows(const GifFile& file, const GifFrameLayout& frame, ColorPalette& palette, Take take,
+                     bool rows = true) {
     MemoryInput input{*file.bytes};
     int error = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&input, ReadInput, &error));
@@ -82,14 +80,19 @@ Status ReadFramePixels(const GifFile& file, const GifFrameLayout& frame, FramePi
     input.at = frame.descriptor;
     if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return InvalidParameter;
     const GifImageDesc& d = gif->Image;
-    pixels.palette = PaletteOf(d.ColorMap ? d.ColorMap : gif->SColorMap);
-    pixels.indices.resize(std::size_t{frame.width} * frame.height);
-    for (std::uint32_t row : RowOrder(frame.height, d.Interlace)) {
-        if (DGifGetLine(gif.get(), pixels.indices.data() + std::size_t{row} * frame.width, frame.width) ==
-            GIF_ERROR)
-            return InvalidParameter;
-    }
-    return Ok;
+    palette = PaletteOf(d.ColorMap ? d.ColorMap : gif->SColorMap);
+    if (!rows) return Ok;
+    std::vector<std::uint8_t> row(frame.width);
+    bool failed = false;
+    ForEachRowInFileOrder(frame.height, d.Interlace, [&](std::uint32_t y) {
+        if (failed) return;
+        if (DGifGetLine(gif.get(), row.data(), frame.width) == GIF_ERROR) {
+            failed = true;
+            return;
+        }
+        take(y, row.data());
+    });
+    return failed ? InvalidParameter : Ok;
 }
 
 // Where a frame lies on the canvas, clipped to it.
@@ -149,29 +152,32 @@ void AddItems(const GifFile& file, Bitmap& bitmap) {
 Status SingleFrameBitmap(const GifFile& file, std::unique_ptr<Bitmap>& bitmap) {
     const GifLayout& layout = file.layout;
     const GifFrameLayout& f = layout.frames[0];
-    FramePixels pixels;
-    if (Status s = ReadFramePixels(file, f, pixels); s != Ok) return s;
     if (Status s = NewDecodedBitmap(layout.canvasWidth, layout.canvasHeight, PixelFormat8bppIndexed, bitmap); s != Ok)
         return s;
-    ColorPalette palette = pixels.palette;
+    const auto fill = static_cast<std::uint8_t>(f.transparent >= 0 ? f.transparent : layout.background);
+    const CanvasArea area = AreaOf(layout, f);
+    ColorPalette palette;
+    {
+        PixelRows rows(*bitmap);
+        if (!rows.ok()) return GenericError;
+        for (std::uint32_t y = 0; y < layout.canvasHeight; ++y) std::memset(rows.Row(y), fill, layout.canvasWidth);
+        // A frame off the canvas gives its colours only: its rows are not decoded.
+        const Status s = ReadFrameRows(
+            file, f, palette,
+            [&](std::uint32_t y, const std::uint8_t* indices) {
+                if (y < area.skipY || y - area.skipY >= area.bottom - area.top) return;
+                std::memcpy(rows.Row(y - area.skipY + area.top) + area.left, indices + area.skipX,
+                            area.right - area.left);
+            },
+            area.right > area.left);
+        if (s != Ok) return s;
+    }
     if (palette.Count == 0) palette = DefaultPalette(PixelFormat1bppIndexed);
     if (f.transparent >= 0 && static_cast<std::uint32_t>(f.transparent) < palette.Count) {
         palette.Entries[f.transparent] &= 0x00FFFFFF;
         palette.Flags |= PaletteFlagsHasAlpha;
     }
-    if (Status s = bitmap->SetPalette(palette); s != Ok) return s;
-    const auto fill = static_cast<std::uint8_t>(f.transparent >= 0 ? f.transparent : layout.background);
-    const CanvasArea area = AreaOf(layout, f);
-    PixelRows rows(*bitmap);
-    if (!rows.ok()) return GenericError;
-    for (std::uint32_t y = 0; y < layout.canvasHeight; ++y) {
-        std::uint8_t* row = rows.Row(y);
-        std::memset(row, fill, layout.canvasWidth);
-        if (y < area.top || y >= area.bottom) continue;
-        const std::size_t from = std::size_t{y - area.top + area.skipY} * f.width + area.skipX;
-        std::memcpy(row + area.left, pixels.indices.data() + from, area.right - area.left);
-    }
-    return Ok;
+    return bitmap->SetPalette(palette);
 }
 
 // The frames of an animated file, composed one after the other on the
@@ -202,8 +208,6 @@ public:
         for (; next_ < index; ++next_)
             if (Status s = Compose(layout.frames[next_]); s != Ok) return s;
         const GifFrameLayout& f = layout.frames[index];
-        FramePixels pixels;
-        if (Status s = ReadFramePixels(*file_, f, pixels); s != Ok) return s;
         std::unique_ptr<Bitmap> bitmap;
         if (Status s = NewDecodedBitmap(layout.canvasWidth, layout.canvasHeight, PixelFormat32bppARGB, bitmap); s != Ok)
             return s;
@@ -215,7 +219,7 @@ public:
             if (!base_.empty())
                 for (std::uint32_t y = 0; y < layout.canvasHeight; ++y)
                     std::memcpy(row(y), base_.data() + std::size_t{y} * layout.canvasWidth, rowBytes);
-            Draw(f, pixels, row);
+            if (Status s = Draw(f, row); s != Ok) return s;
             // What the frame leaves on the canvas for the next one.
             if (f.disposal != DISPOSE_PREVIOUS) {
                 base_.resize(std::size_t{layout.canvasWidth} * layout.canvasHeight);
@@ -233,19 +237,23 @@ public:
 private:
     ARGB* BaseRow(std::uint32_t y) const { return base_.data() + std::size_t{y} * file_->layout.canvasWidth; }
 
+    // Decodes a frame and draws it on the canvas, whose rows `row` gives; a
+    // frame off the canvas is neither decoded nor drawn.
     template <class Row>
-    void Draw(const GifFrameLayout& f, const FramePixels& pixels, Row row) const {
+    Status Draw(const GifFrameLayout& f, Row row) const {
         const CanvasArea a = AreaOf(file_->layout, f);
-        for (std::uint32_t y = a.top; y < a.bottom; ++y) {
-            const std::uint8_t* from = pixels.indices.data() + std::size_t{y - a.top + a.skipY} * f.width + a.skipX;
-            ARGB* to = row(y);
+        if (a.right <= a.left) return Ok;
+        ColorPalette palette;
+        return ReadFrameRows(*file_, f, palette, [&](std::uint32_t y, const std::uint8_t* indices) {
+            if (y < a.skipY || y - a.skipY >= a.bottom - a.top) return;
+            const std::uint8_t* from = indices + a.skipX;
+            ARGB* to = row(y - a.skipY + a.top);
             for (std::uint32_t x = a.left; x < a.right; ++x, ++from) {
                 const int index = *from;
                 if (index == f.transparent) continue;
-                to[x] = static_cast<std::uint32_t>(index) < pixels.palette.Count ? pixels.palette.Entries[index]
-                                                                                   : ARGB{0xFF000000};
+                to[x] = static_cast<std::uint32_t>(index) < palette.Count ? palette.Entries[index] : ARGB{0xFF000000};
             }
-        }
+        });
     }
 
     void ClearArea(const GifFrameLayout& f) const {
@@ -262,11 +270,9 @@ private:
             ClearArea(f);
             return Ok;
         }
-        FramePixels pixels;
-        if (Status s = ReadFramePixels(*file_, f, pixels); s != Ok) return s;
+        if (AreaOf(file_->layout, f).right == 0) return Ok;  // off the canvas: leaves it as it was
         if (base_.empty()) base_.assign(std::size_t{file_->layout.canvasWidth} * file_->layout.canvasHeight, 0);
-        Draw(f, pixels, [this](std::uint32_t y) { return BaseRow(y); });
-        return Ok;
+        return Draw(f, [this](std::uint32_t y) { return BaseRow(y); });
     }
 
     std::shared_ptr<const GifFile> file_;

@@ -5,11 +5,19 @@
 #include <algorithm>
 
 #include "platform/gdiplus/codecs/codec_support.h"
+#include "platform/gdiplus/pixel_ceiling.h"
 
 namespace gdiplus::codecs {
 namespace {
 
 constexpr std::size_t kScreenDescriptorEnd = 13;  // "GIF89a", width, height, flags, background, aspect
+
+// Whether any of a frame lies on the logical screen (a screen of no size
+// takes its size from the frames, so every frame lies on it).
+bool OnScreen(const GifLayout& layout, const GifFrameLayout& f) {
+    if (layout.screenWidth == 0 || layout.screenHeight == 0) return true;
+    return f.left < layout.screenWidth && f.top < layout.screenHeight;
+}
 
 // The blocks of a GIF after its screen descriptor, read in order.
 class BlockReader {
@@ -72,8 +80,11 @@ private:
         const std::uint8_t flags = d[8];
         at_ += 9;
         if (frame.width == 0 || frame.height == 0) return InvalidParameter;
-        // Each frame's indices are decoded whole when it is shown.
-        if (Status s = CheckDecodedSize(frame.width, frame.height, 8, bytes_.size()); s != Ok) return s;
+        // A frame on the screen is decoded whole when it is shown, every row of
+        // it, even those the canvas leaves out; one off the screen never is.
+        if (OnScreen(layout_, frame)) {
+            if (Status s = CheckDecodedSize(frame.width, frame.height, 8, bytes_.size()); s != Ok) return s;
+        }
         if ((flags & 0x80) && !Skip(ColourTableBytes(flags))) return InvalidParameter;
         if (!Skip(1) || !ReadSubBlocks([](std::span<const std::uint8_t>) {})) return InvalidParameter;
         frame.transparent = static_cast<std::int16_t>(pending_.TransparentColor);
@@ -130,7 +141,7 @@ Status ChooseCanvas(GifLayout& layout) {
     }
     std::uint32_t left = layout.screenWidth, top = layout.screenHeight, right = 0, bottom = 0;
     for (const auto& f : layout.frames) {
-        if (f.left >= layout.screenWidth || f.top >= layout.screenHeight) continue;
+        if (!OnScreen(layout, f)) continue;
         left = std::min<std::uint32_t>(left, f.left);
         top = std::min<std::uint32_t>(top, f.top);
         right = std::max(right, std::min(std::uint32_t{f.left} + f.width, layout.screenWidth));
@@ -139,19 +150,15 @@ Status ChooseCanvas(GifLayout& layout) {
     if (right <= left || bottom <= top) left = top = 0, right = bottom = 1;  // no frame on the screen
     const std::uint64_t screen = std::uint64_t{layout.screenWidth} * layout.screenHeight;
     const std::uint64_t covered = std::uint64_t{right - left} * (bottom - top);
-    if (screen > kGifLargeScreenPixels && screen > kGifScreenSlack * covered) {
+    const bool vast = screen > kGifLargeScreenPixels && screen > kGifScreenSlack * covered;
+    if (vast || !WithinPixelCeiling(layout.screenWidth, layout.screenHeight)) {
         layout.canvasLeft = left, layout.canvasTop = top;
         layout.canvasWidth = right - left, layout.canvasHeight = bottom - top;
     } else {
         layout.canvasLeft = layout.canvasTop = 0;
         layout.canvasWidth = layout.screenWidth, layout.canvasHeight = layout.screenHeight;
     }
-    const std::uint64_t canvas = std::uint64_t{layout.canvasWidth} * layout.canvasHeight;
-    if (canvas > kGifLargeScreenPixels) {
-        std::uint64_t framePixels = 0;
-        for (const auto& f : layout.frames) framePixels += std::uint64_t{f.width} * f.height;
-        if (canvas / kGifCanvasPerFramePixel > framePixels) return OutOfMemory;
-    }
+    if (!WithinPixelCeiling(layout.canvasWidth, layout.canvasHeight)) return OutOfMemory;
     return CheckDecodedSize(layout.canvasWidth, layout.canvasHeight, 32);
 }
 

@@ -7,14 +7,14 @@
 // its pixels are decoded only for the frames that are shown.
 //
 // The canvas is the logical screen, except where the screen is far larger
-// than what the frames cover, a screen no viewer would compose: above
+// than what the frames on it cover, a screen no viewer would compose: above
 // kGifLargeScreenPixels and more than kGifScreenSlack times the area of the
-// union of the frames' rectangles (clipped to the screen), the canvas is that
-// union (at least one pixel), as browsers do. A canvas still above
-// kGifLargeScreenPixels that holds more than kGifCanvasPerFramePixel times
-// the pixels of all frames together (frames in far corners of a huge
-// screen) is refused as OutOfMemory: composing it would cost gigabytes for a
-// file of a few bytes.
+// union of the frames' rectangles (clipped to the screen), and wherever the
+// screen is past the pixel ceiling (pixel_ceiling.h), the canvas is that
+// union (at least one pixel), as browsers do. Frames wholly off the screen
+// take no part: they neither widen the union nor are decoded or drawn. A
+// canvas past the pixel ceiling, or a frame on the screen past it, is refused
+// as OutOfMemory before anything is allocated.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,7 +27,6 @@ namespace gdiplus::codecs {
 
 inline constexpr std::uint64_t kGifLargeScreenPixels = 4ull << 20;  // 16 MB at 32 bits
 inline constexpr std::uint64_t kGifScreenSlack = 4;
-inline constexpr std::uint64_t kGifCanvasPerFramePixel = 64;
 
 struct GifFrameLayout {
     // On the logical screen.
@@ -52,7 +51,7 @@ struct GifLayout {
 
 // InvalidParameter for bytes that are no GIF, a file without frames, a block
 // cut short, a frame of no pixels or one beyond the decoders' budget for a
-// file of this size; OutOfMemory for a canvas refused as above. Stray bytes
+// file of this size; OutOfMemory for a canvas or frame refused as above. Stray bytes
 // between blocks are skipped and a missing trailer ends the file, as giflib
 // reads them.
 Status ReadGifLayout(std::span<const std::uint8_t> bytes, GifLayout& layout);

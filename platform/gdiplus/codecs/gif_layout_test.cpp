@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdiplus/codecs/codec_test_support.h"
+#include "platform/gdiplus/codecs/testing/picture_shapes.h"
+#include "platform/gdiplus/pixel_ceiling.h"
 
 namespace gdiplus::codecs {
 namespace {
@@ -111,6 +113,104 @@ TEST_F(GifLayoutTest, AFrameIsDecodedOnlyWhenItIsComposed) {
     ASSERT_EQ(Decode(gif, image), Ok);
     EXPECT_EQ(PixelsOf(AsBitmap(*image)), std::vector<ARGB>(16, 0xFFFF0000));
     EXPECT_NE(image->SelectActiveFrame(FrameDimensionTime, 1), Ok);
+}
+
+std::vector<std::uint8_t> BytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+// Frames anywhere on or off a screen of any size, each shape a few bytes or
+// kilobytes (padded to what a real file of the frames' size holds): the
+// canvas and every frame on the screen stay within the pixel ceiling or the
+// file is refused as out of memory before anything is made; a frame off the
+// screen neither widens the canvas nor counts.
+TEST_F(GifLayoutTest, ACanvasOrFrameOnTheScreenPastThePixelCeilingIsRefused) {
+    constexpr std::uint16_t kA4Width = 9922, kA4Height = 14032;  // A4 at 1200 dpi
+    static_assert(WithinPixelCeiling(kA4Width, kA4Height));
+    struct Case {
+        const char* what;
+        std::string gif;
+        Status status;
+        std::uint32_t left, top, width, height;  // the canvas
+    };
+    const Case cases[] = {
+        {"two frames in opposite corners of a vast screen",
+         GifShape(23000, 23000, {{0, 0, 2048, 2048}, {20952, 20952, 2048, 2048}}), OutOfMemory, 0, 0, 0, 0},
+        {"four frames in the four corners",
+         GifShape(23000, 23000,
+                  {{0, 0, 1448, 1448}, {21552, 0, 1448, 1448}, {0, 21552, 1448, 1448}, {21552, 21552, 1448, 1448}}),
+         OutOfMemory, 0, 0, 0, 0},
+        {"pixels in two corners and a large frame off the screen",
+         GifShape(23000, 23000, {{0, 0, 1, 1}, {22999, 22999, 1, 1}, {30000, 30000, 4096, 4096}}), OutOfMemory, 0, 0, 0, 0},
+        {"two frames as large as the vast screen",
+         GifShape(23000, 23000, {{0, 0, 23000, 23000, 200'000}, {0, 0, 23000, 23000, 200'000}}), OutOfMemory, 0, 0, 0,
+         0},
+        {"one frame past the ceiling on a screen of its size",
+         GifShape(23170, 23170, {{0, 0, 23170, 23170, 200'000}}), OutOfMemory, 0, 0, 0, 0},
+        {"a screen one row past the ceiling, covered",
+         GifShape(15000, 10001, {{0, 0, 15000, 10001, 40'000}}), OutOfMemory, 0, 0, 0, 0},
+        {"an A4 page at 1200 dpi", GifShape(kA4Width, kA4Height, {{0, 0, kA4Width, kA4Height, 40'000}}), Ok, 0, 0,
+         kA4Width, kA4Height},
+        {"a page on a vast screen: the canvas is the page",
+         GifShape(23000, 23000, {{100, 200, kA4Width, kA4Height, 40'000}}), Ok, 100, 200, kA4Width, kA4Height},
+        {"a vast frame off a small screen does not count",
+         GifShape(100, 100, {{0, 0, 1, 1}, {200, 200, 30000, 30000}}), Ok, 0, 0, 100, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GifLayout layout;
+        ASSERT_EQ(ReadGifLayout(BytesOf(c.gif), layout), c.status);
+        if (c.status != Ok) continue;
+        EXPECT_EQ(layout.canvasLeft, c.left);
+        EXPECT_EQ(layout.canvasTop, c.top);
+        EXPECT_EQ(layout.canvasWidth, c.width);
+        EXPECT_EQ(layout.canvasHeight, c.height);
+    }
+}
+
+// A frame off the screen is never decoded: its data, cut short here, would
+// fail the frame if it were. The canvas it is shown on is the one before it.
+TEST_F(GifLayoutTest, AFrameOffTheScreenIsNeitherDecodedNorDrawn) {
+    const std::string gif = GifShape(4, 3, {{1, 1, 1, 1}, {200, 200, 50, 50}});
+    std::unique_ptr<Image> image;
+    ASSERT_EQ(Decode(BytesOf(gif), image), Ok);
+    ASSERT_EQ(image->GetFrameCount(FrameDimensionTime), 2u);
+    const std::vector<ARGB> first = PixelsOf(AsBitmap(*image));
+    ASSERT_EQ(first[1 * 4 + 1], 0xFFFF0000u);
+    ASSERT_EQ(image->SelectActiveFrame(FrameDimensionTime, 1), Ok);
+    EXPECT_EQ(PixelsOf(AsBitmap(*image)), first);
+}
+
+// One frame that stops above the screen's bottom and short of its right:
+// the rows and columns beyond it are the background, whatever lies in memory
+// after the frame's indices.
+TEST_F(GifLayoutTest, TheScreenBeyondAOneFrameImageIsTheBackground) {
+    for (const std::uint16_t top : {0, 1, 2}) {
+        SCOPED_TRACE(top);
+        const std::vector<std::uint8_t> gif = GifOf(6, 7, {{1, top, 4, 3, 1}});  // green on red
+        std::unique_ptr<Image> image;
+        ASSERT_EQ(Decode(gif, image), Ok);
+        const std::vector<ARGB> pixels = PixelsOf(AsBitmap(*image));
+        ASSERT_EQ(pixels.size(), 42u);
+        for (std::uint32_t y = 0; y < 7; ++y)
+            for (std::uint32_t x = 0; x < 6; ++x) {
+                const bool inFrame = x >= 1 && x < 5 && y >= top && y < top + 3u;
+                EXPECT_EQ(pixels[y * 6 + x], inFrame ? 0xFF00FF00u : 0xFFFF0000u) << x << "," << y;
+            }
+    }
+}
+
+// A file cut within its screen descriptor: every length from the signature
+// to one byte short of the descriptor's end is refused, and nothing past the
+// last byte is read (the sanitizer build sees any read past the block).
+TEST_F(GifLayoutTest, AGifCutWithinItsScreenDescriptorIsRefused) {
+    const std::vector<std::uint8_t> whole = GifOf(4, 4, {{0, 0, 4, 4, 0}});
+    for (std::size_t length = 6; length <= 12; ++length) {
+        SCOPED_TRACE(length);
+        const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+        GifLayout layout;
+        EXPECT_EQ(ReadGifLayout(cut, layout), InvalidParameter);
+        std::unique_ptr<Image> image;
+        EXPECT_NE(Decode(cut, image), Ok);
+    }
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ TEST_F(MalformedInputTest, BrokenFilesOfEveryFormatAreRefused) {
         {"BmpHugeDimensions", BmpFile(40, 1 << 20, 1 << 20, 16), InvalidParameter},
         {"BmpSignatureOnly", {'B', 'M'}, InvalidParameter},
         {"PngTruncated", Half(Encode(*picture, kPngCodec.clsid)), InvalidParameter},
-        {"PngHugeDimensions", PngClaiming(900000, 900000), InvalidParameter},
+        // Past the pixel ceiling: memory refused, before anything is made.
+        {"PngHugeDimensions", PngClaiming(900000, 900000), OutOfMemory},
         {"PngZeroWidth", PngClaiming(0, 10), InvalidParameter},
         {"JpegTruncated", Half(Encode(*picture, kJpegCodec.clsid)), InvalidParameter},
         {"JpegMarkersOnly", {0xFF, 0xD8, 0xFF, 0xD9}, InvalidParameter},
