@@ -30,8 +30,11 @@ std::string cashOutAboveCashInHandMessage(vb::Currency available) {
 
 std::optional<std::string> cashOutRefusal(jet::Database& db, std::optional<int64_t> savedVoucherId,
                                           vb::Currency amount, vb::Currency cashInHand) {
-    const vb::Currency available = withOwnCashOutBack(db, cashInHand, savedVoucherId);
-    if (amount <= available) return std::nullopt;
+    const vb::Currency own = withOwnCashOutBack(db, vb::Currency(), savedVoucherId);
+    const vb::Currency available = cashInHand + own;
+    // A cash out kept or lowered takes no more than it took: a book already
+    // below zero (from before cash was held so) can be corrected so.
+    if (amount <= available || amount <= own) return std::nullopt;
     return cashOutAboveCashInHandMessage(available);
 }
 

@@ -20,7 +20,8 @@ std::string cashOutAboveCashInHandMessage(vb::Currency available);
 
 // The refusal of a cash out of `amount` that `cashInHand` (with the voucher's
 // own stored cash out counted back) does not cover; an amount equal to it is
-// paid. nullopt when it is covered.
+// paid. nullopt when it is covered, or when it is no more than the voucher's
+// own stored cash out (a correction of a book already below zero).
 std::optional<std::string> cashOutRefusal(jet::Database& db, std::optional<int64_t> savedVoucherId,
                                           vb::Currency amount, vb::Currency cashInHand);
 

@@ -10,6 +10,7 @@
 #include "petty/register/frm_pettycash.h"
 #include "petty/register/running_balance.h"
 #include "petty/register/status_line.h"
+#include "petty/register/store_rechecks.h"
 #include "petty/register/voucher_deletion.h"
 #include "petty/register/voucher_position.h"
 #include "petty/scanning/bill_files.h"
@@ -150,22 +151,29 @@ void frmpettycash::deleteShownVoucher() {
     changeLogText = deletedVoucherLogText(voucher);
     forms::DataRecordset& rows = datPrimaryRS.recordset();
     bool deleted = false;
+    std::optional<std::string> refusal;  // the balances it would leave below zero
     std::string bill;  // the bill the voucher named, which no voucher names once it is gone
     // The deletion, its change-log row and the running balances after it are
     // stored together or not at all.
     const bool stored = reportOnFailure([&] {
-        jet::Transaction transaction(datPrimaryRS.database());
-        bill = VoucherBill(datPrimaryRS.database(), voucherId).storedName();
+        jet::Database& book = datPrimaryRS.database();
+        jet::Transaction transaction(book);
+        bill = VoucherBill(book, voucherId).storedName();
+        const VoucherBefore gone = voucherBefore(book, voucherId);
         const int64_t before = rows.recordCount();
         rows.deleteRecord();
         deleted = rows.recordCount() < before;  // the row's validation may keep it
         if (!deleted) return;
         appendChangeLogRow(Datacommonwrite, changeLogText, voucherId);
-        updateRunningBalances(datPrimaryRS.database());
+        if (const BalancePass pass = updateRunningBalances(book, &gone); pass.belowZero) {
+            refusal = balanceRefusal(*pass.belowZero, "deleted");
+            return;
+        }
         transaction.commit();
     });
-    if (!stored && deleted) skipOnFailure([&] { showVoucherAgain(rows, voucherId); });
+    if ((!stored || refusal) && deleted) skipOnFailure([&] { showVoucherAgain(rows, voucherId); });
     changeLogText.clear();
+    if (refusal) return refuse(*refusal);
     if (!stored || !deleted) return;
     // Only now that the deletion is stored: a program stopped before this
     // leaves the bill in the documents folder, and the next start keeps it.

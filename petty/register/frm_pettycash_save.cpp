@@ -272,8 +272,11 @@ StoredVoucher writeVoucher(frmpettycash& w, bool isNew, bool amountsChangedOnSav
     refuseIfTheBookNoLongerAllows(w, book, isNew, editedId);
     // Read from the boxes before the store refills them from another row.
     const std::optional<int32_t> advance = advanceToTally(w, isNew, amountsChangedOnSaved);
-    // The balances change from the earlier of the row's old and new dates on.
+    // The balances change from the earlier of the row's old and new dates on;
+    // what each was is told by the voucher as it stood before.
     const std::optional<vb::DateTime> oldDate = isNew ? std::nullopt : storedVoucherDate(book, editedId);
+    VoucherBefore before;
+    if (!isNew) before = voucherBefore(book, editedId);
     // The register is shown anew on the saved row after the commit: the row
     // the store would show meanwhile is filled in but not shown (its
     // Reposition owed, raised by that move or before anything is told).
@@ -285,10 +288,12 @@ StoredVoucher writeVoucher(frmpettycash& w, bool isNew, bool amountsChangedOnSav
     // A new row takes the largest number the counter has given.
     const int64_t savedId = isNew ? largestVoucherId(book) : editedId;
     const std::optional<vb::DateTime> newDate = storedVoucherDate(book, savedId);
-    if (isNew)
-        updateRunningBalancesAfter(book, {newDate});
-    else
-        updateRunningBalancesAfter(book, {oldDate, newDate});
+    before.voucherId = savedId;
+    const BalancePass pass = isNew ? updateRunningBalancesAfter(book, {newDate}, &before)
+                                   : updateRunningBalancesAfter(book, {oldDate, newDate}, &before);
+    if (pass.belowZero)
+        throw RefusedAtStore(
+            balanceRefusal(*pass.belowZero, "saved", isNew ? std::optional<int64_t>(savedId) : std::nullopt));
     transaction.commit();
     return {savedId, retally};
 }

@@ -78,7 +78,12 @@ TEST_F(SaveTest, ANewCashOutVoucherIsStoredAndTheRegisterEndsOnIt) {
 // time, voucher number), the cursor on the saved voucher (a back-dated one
 // too), whether the saved row was moved into place or every row read again.
 TEST_F(SaveTest, AfterEverySaveTheRegisterHoldsTheOpenRowsInRunningOrder) {
-    fund("5000");
+    // The fund comes before every voucher: cash goes out only once it is there.
+    testing::Voucher fund;
+    fund.date = "2024-04-30";
+    fund.transType = "Cash transfer to PC";
+    fund.debit = money("5000");
+    insert(fund);
     for (const auto& [date, time] : {std::pair<const char*, const char*>{"2024-05-10", "09:30:15"},
                                      {"2024-05-10", "09:30:15"},
                                      {"2024-05-12", "08:00:00"},
@@ -125,7 +130,7 @@ TEST_F(SaveTest, AfterEverySaveTheRegisterHoldsTheOpenRowsInRunningOrder) {
         {"new, amid rows of the same date and time", "10/05/2024", false, false},
         {"new, amid rows of the same date and time again", "10/05/2024", false, false},
         {"new, after every row", "", false, false},
-        {"new, before every row", "01/05/2024", false, false},
+        {"new, before every row but the fund", "01/05/2024", false, false},
         {"the last row moved back amid others", "12/05/2024", true, false},
         {"new, with a row booked meanwhile", "11/05/2024", false, true},
         {"new, after every row again", "", false, false},
@@ -240,6 +245,7 @@ TEST_F(SaveTest, AnEditOfOtherColumnsOnlyWritesNoChangeLogRow) {
 TEST_F(SaveTest, AnEmptiedAmountIsStoredEmpty) {
     // A reimbursement that also carries a cash-in amount: the save's type rules
     // empty the cash-in box, which the type does not use.
+    fund("5000");
     testing::Voucher v;
     v.credit = money("100");
     v.debit = money("40");

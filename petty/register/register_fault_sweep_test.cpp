@@ -215,7 +215,7 @@ protected:
             [&] {
                 fund("5000");
                 testing::Voucher v;
-                v.time = "08:00:00";
+                v.time = "09:30:00";  // paid from the fund, before the rows after it
                 v.credit = money("100");
                 edited_ = insert(v);
                 for (const auto& [column, value] : {std::pair<const char*, jet::Value>{"Employee", "Asha"},

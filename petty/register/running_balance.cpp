@@ -42,11 +42,12 @@ constexpr std::string_view kLastBalanceBeforeDate =
     "order by date desc, time desc, voucherid desc";
 
 // Balances the rows of `sql` (voucherid, debit, credit, openingbalance,
-// runningbalance in running order) on from `total`: all of them are read
-// first, then the rows whose stored balances differ are written, in one
-// transaction.
+// runningbalance in running order) on from `total`: all of them are
+// read first, then the rows whose stored balances differ are written, in one
+// transaction. With `changed`, the rows are held against the floor of zero
+// on the way, and a change that goes below it writes nothing.
 BalancePass passOver(jet::Database& db, std::string_view sql, const std::vector<jet::Value>& params,
-                     vb::Currency total) {
+                     vb::Currency total, const VoucherBefore* changed) {
     struct Change {
         int64_t voucherId;
         vb::Currency opening;
@@ -54,12 +55,20 @@ BalancePass passOver(jet::Database& db, std::string_view sql, const std::vector<
     };
     std::vector<Change> changes;
     BalancePass pass;
+    std::optional<BalanceFloor> floor;
+    if (changed) floor.emplace(*changed);
     db.forEachRow(sql, params, [&](const std::vector<jet::Value>& row) {
         ++pass.openRows;
         const vb::Currency opening = total;
-        total += cashMovement(row[1], row[2]);
+        const vb::Currency movement = cashMovement(row[1], row[2]);
+        total += movement;
+        if (floor) floor->row(row[0].asLong(), opening, movement);
         if (differs(row[3], opening) || differs(row[4], total)) changes.push_back({row[0].asLong(), opening, total});
     });
+    if (floor && (pass.belowZero = floor->firstBelowZero())) {
+        pass.belowZero->date = storedVoucherDate(db, pass.belowZero->voucherId);
+        return pass;
+    }
     if (changes.empty()) return pass;
 
     // Inside a caller's transaction (the save's, the delete's, the close's)
@@ -78,29 +87,30 @@ BalancePass passOver(jet::Database& db, std::string_view sql, const std::vector<
 
 }  // namespace
 
-BalancePass updateRunningBalances(jet::Database& db) {
-    return passOver(db, kOpenBalancesInRunningOrder, {}, vb::Currency());
+BalancePass updateRunningBalances(jet::Database& db, const VoucherBefore* changed) {
+    return passOver(db, kOpenBalancesInRunningOrder, {}, vb::Currency(), changed);
 }
 
-BalancePass updateRunningBalancesFrom(jet::Database& db, const vb::DateTime& from) {
+BalancePass updateRunningBalancesFrom(jet::Database& db, const vb::DateTime& from, const VoucherBefore* changed) {
     vb::Currency opening;
     if (const std::optional<std::vector<jet::Value>> before = firstRow(db, kLastBalanceBeforeDate, {jet::Value(from)})) {
         const jet::Value& stored = before->at(0);
         // A row no pass has balanced yet (the carry-over row a period close
         // writes has no opening balance): the whole period is passed over.
-        if (stored.isNull() || before->at(1).isNull()) return updateRunningBalances(db);
+        if (stored.isNull() || before->at(1).isNull()) return updateRunningBalances(db, changed);
         opening = stored.asCurrency();
     }
-    return passOver(db, kOpenBalancesFromDate, {jet::Value(from)}, opening);
+    return passOver(db, kOpenBalancesFromDate, {jet::Value(from)}, opening, changed);
 }
 
-BalancePass updateRunningBalancesAfter(jet::Database& db, std::initializer_list<std::optional<vb::DateTime>> touched) {
+BalancePass updateRunningBalancesAfter(jet::Database& db, std::initializer_list<std::optional<vb::DateTime>> touched,
+                                       const VoucherBefore* changed) {
     std::optional<vb::DateTime> earliest;
     for (const std::optional<vb::DateTime>& date : touched) {
-        if (!date) return updateRunningBalances(db);
+        if (!date) return updateRunningBalances(db, changed);
         if (!earliest || *date < *earliest) earliest = date;
     }
-    return earliest ? updateRunningBalancesFrom(db, *earliest) : updateRunningBalances(db);
+    return earliest ? updateRunningBalancesFrom(db, *earliest, changed) : updateRunningBalances(db, changed);
 }
 
 std::optional<vb::DateTime> storedVoucherDate(jet::Database& db, int64_t voucherId) {
@@ -146,6 +156,19 @@ bool followingOpenRow(jet::Database& db, int64_t savedId, std::optional<int64_t>
 }
 
 }  // namespace
+
+VoucherBefore voucherBefore(jet::Database& db, int64_t voucherId) {
+    VoucherBefore before;
+    before.voucherId = voucherId;
+    const std::optional<std::vector<jet::Value>> row = firstRow(
+        db, "select debit, credit from pettycash where voucherid = ? and closed='No'", {jet::Value(voucherId)});
+    if (!row) return before;
+    before.open = true;
+    before.movement = cashMovement(row->at(0), row->at(1));
+    // An open row without a date or a time sorts before every dated one.
+    before.placedFirst = !followingOpenRow(db, voucherId, before.following);
+    return before;
+}
 
 void showSavedRowInRunningOrder(jet::Database& db, forms::DataControl& display, int64_t savedId,
                                 uint64_t versionBeforeSave, const std::optional<OpenPeriodSums>& kept) {

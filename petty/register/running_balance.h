@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "petty/register/balance_floor.h"
 #include "petty/shell/open_period_sums.h"
 #include "platform/forms/controls/data_control.h"
 #include "platform/jet/database.h"
@@ -23,6 +24,9 @@ inline constexpr std::string_view kOpenRowsInRunningOrder =
 struct BalancePass {
     int64_t openRows = 0;  // rows of the open period
     int64_t written = 0;   // rows whose stored balances differed and were rewritten
+    // With a changed voucher to hold: the first row the change left below
+    // zero (BalanceFloor); nothing is written then.
+    std::optional<BalanceBelowZero> belowZero;
 };
 
 // Computes both balances of every open row in one ordered pass and writes
@@ -32,7 +36,9 @@ struct BalancePass {
 // reaches the caller). Inside a caller's transaction its writes join it (no
 // savepoint of their own): a failure then reaches the caller, whose
 // transaction must end in a rollback.
-BalancePass updateRunningBalances(jet::Database& db);
+// With `changed` (a save's or a delete's voucher as it was before), the
+// rows are held against the floor of zero as they are passed.
+BalancePass updateRunningBalances(jet::Database& db, const VoucherBefore* changed = nullptr);
 
 // The same pass over the open rows dated `from` or later only, for a write
 // that touched no row dated before it: the rows before keep their balances,
@@ -40,12 +46,18 @@ BalancePass updateRunningBalances(jet::Database& db);
 // last row before it (0 without one). When that row lacks either stored
 // balance (the carry-over row of a close has no opening balance until a pass
 // gives it 0), the whole period is passed over as above. `openRows` counts the rows read.
-BalancePass updateRunningBalancesFrom(jet::Database& db, const vb::DateTime& from);
+BalancePass updateRunningBalancesFrom(jet::Database& db, const vb::DateTime& from,
+                                      const VoucherBefore* changed = nullptr);
 
 // The pass after a write that touched rows of the given dates: from the
 // earliest of them, or over the whole period when any is unknown (a row
 // without a date, a row that could not be read).
-BalancePass updateRunningBalancesAfter(jet::Database& db, std::initializer_list<std::optional<vb::DateTime>> touched);
+BalancePass updateRunningBalancesAfter(jet::Database& db, std::initializer_list<std::optional<vb::DateTime>> touched,
+                                       const VoucherBefore* changed = nullptr);
+
+// A stored voucher as the open period holds it now, for a pass after it is
+// changed or deleted: read before the change.
+VoucherBefore voucherBefore(jet::Database& db, int64_t voucherId);
 
 // The stored date of a voucher; none when it has none or is not there.
 std::optional<vb::DateTime> storedVoucherDate(jet::Database& db, int64_t voucherId);

@@ -8,6 +8,8 @@
 #include "petty/register/settlement_check.h"
 #include "petty/shell/advance_balance.h"
 #include "petty/shell/voucher_types.h"
+#include "platform/vb/amount_text.h"
+#include "platform/vb/date_text.h"
 #include "platform/vb/numeric_text.h"
 
 namespace petty {
@@ -61,6 +63,16 @@ std::optional<std::string> refusalAtStore(jet::Database& db, const StoreRecheckV
     for (auto* check : {cashInHandRefusal, advanceOwnerRefusal, settlementRefusal})
         if (std::optional<std::string> refusal = check(db, voucher)) return refusal;
     return std::nullopt;
+}
+
+std::string balanceRefusal(const BalanceBelowZero& first, const char* action, std::optional<int64_t> unsaved) {
+    const std::string voucher =
+        unsaved == first.voucherId ? std::string("this voucher") : "voucher " + std::to_string(first.voucherId);
+    const std::string date = first.date ? vb::formatShortDate(*first.date) : std::string("no date");
+    return "You do not have sufficient balance! Cash cannot be taken from an empty box: the pettycash balance "
+           "would be " + vb::amountText(first.balance) + " after " + voucher + " of " + date + ", " +
+           vb::amountText(-first.balance) + " below zero !! Nothing is " + action +
+           ": correct the entry, or enter the cash brought in before that date first!!";
 }
 
 }  // namespace petty

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "petty/register/balance_floor.h"
 #include "platform/jet/database.h"
 
 namespace petty {
@@ -26,10 +27,18 @@ struct StoreRecheckValues {
 };
 
 
-// The refusal of the first check the voucher fails now: a cash out above the
-// cash in hand, an advance named that is gone or belongs to another employee,
-// or cash for settlement beyond what is open on its advance.
-// nullopt when it passes them all.
+// The refusal of the first check the voucher fails now: a cash out raised
+// above the cash in hand, an advance named that is gone or belongs to
+// another employee, or cash for settlement beyond what is open on its
+// advance. nullopt when it passes them all.
 std::optional<std::string> refusalAtStore(jet::Database& db, const StoreRecheckValues& voucher);
+
+// What the save (or the delete) is refused with when its balance pass found
+// a voucher it leaves below zero (BalanceFloor): the voucher, its date and
+// how far below zero it would go. `action`: what is not done ("saved",
+// "deleted"); `unsaved`: the number a new voucher was given in the
+// transaction rolled back, which it is not named by.
+std::string balanceRefusal(const BalanceBelowZero& first, const char* action,
+                           std::optional<int64_t> unsaved = std::nullopt);
 
 }  // namespace petty

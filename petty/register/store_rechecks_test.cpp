@@ -68,6 +68,23 @@ TEST_F(StoreRechecksTest, ACashOutIsHeldAgainstTheCashInHandOfTheBookAsItIsNow) 
     }
 }
 
+// A book below zero from before cash was held at every date: its payment
+// may be lowered (still above what is in hand), never raised.
+TEST_F(StoreRechecksTest, ACashOutOfABookAlreadyBelowZeroMayBeLoweredNotRaised) {
+    fund("100");
+    const int64_t paid = insert({.credit = money("150")});  // -50 in hand
+    const std::pair<const char*, bool> cases[] = {{"120", false}, {"150", false}, {"150.01", true}};
+    for (const auto& [cashOut, refused] : cases) {
+        SCOPED_TRACE(cashOut);
+        StoreRecheckValues v;
+        v.savedVoucherId = paid;
+        v.cashOutChanged = true;
+        v.cashOut = cashOut;
+        v.transType = "Reimbursed from pettycash";
+        EXPECT_EQ(refusalAtStore(db, v).has_value(), refused);
+    }
+}
+
 TEST_F(StoreRechecksTest, CashForSettlementIsHeldAgainstWhatIsStillOpenOnTheAdvance) {
     fund("5000");
     const int64_t advance = advanceToAsha("1000");

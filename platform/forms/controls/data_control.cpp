@@ -100,21 +100,34 @@ bool DataControl::validate(int action, bool& save) {
 DataControl::Entry DataControl::pendingEntry() const {
     Entry entry;
     entry.adding = addingRow();
-    for (Bindable* b : bound_)
+    for (Bindable* b : bound_) {
         if (!b->displayOnly() && b->dataChanged()) entry.values.emplace_back(b, b->valueForField());
+        entry.shown.push_back({b, b->valueForField(), b->dataChanged()});
+    }
     return entry;
 }
 
 void DataControl::restoreEntry(const Entry& entry) {
     jet::Recordset& r = rs();
-    if (entry.adding) {
-        r.requery();
-        r.addNew();
-    } else if (r.editMode() != jet::EditMode::None) {
-        r.cancelUpdate();
+    try {
+        if (entry.adding) {
+            r.requery();
+            r.addNew();
+        } else if (r.editMode() != jet::EditMode::None) {
+            r.cancelUpdate();
+        }
+        rowsChanged();
+        afterMove();
+    } catch (...) {
+        // Filled part-way from the row, or not at all: every control shows
+        // what it showed when the entry was taken.
+        for (const Entry::Shown& was : entry.shown) {
+            if (std::find(bound_.begin(), bound_.end(), was.control) == bound_.end()) continue;
+            was.control->fill(was.value);
+            was.control->setDataChanged(was.changed);
+        }
+        throw;
     }
-    rowsChanged();
-    afterMove();
     for (const auto& [control, value] : entry.values) {
         if (std::find(bound_.begin(), bound_.end(), control) == bound_.end()) continue;
         control->fill(value);
@@ -169,8 +182,12 @@ void DataControl::fillControl(Bindable& control) {
     if (r.editMode() == jet::EditMode::Add || !(r.eof() || r.bof())) {
         try {
             value = r.field(control.dataField());
-        } catch (const jet::Error&) {
-            value = jet::Value();  // no such field, or the row is gone
+        } catch (const jet::Error& error) {
+            // No such field, or the row is gone: the box shows nothing. A
+            // read that failed is not an empty field: it reaches the caller,
+            // and the box keeps what it showed.
+            if (error.number() != 3265 && error.number() != 3167) throw;
+            value = jet::Value();
         }
     }
     control.fill(value);

@@ -103,12 +103,22 @@ public:
     struct Entry {
         bool adding = false;
         std::vector<std::pair<Bindable*, jet::Value>> values;
+        // Every bound control as it showed, flag and all: what the controls
+        // go back to when they cannot be filled from the row again.
+        struct Shown {
+            Bindable* control;
+            jet::Value value;
+            bool changed;
+        };
+        std::vector<Shown> shown;
     };
     Entry pendingEntry() const;
     // After the store of `entry` was rolled back: the set read again (a row
     // added and rolled back is gone from the book), a new row started again
     // when it was one, the controls filled and Reposition raised, then the
-    // entry shown over them, flagged, as the user left it.
+    // entry shown over them, flagged, as the user left it. When a read fails
+    // on the way, every control shows again what it showed when the entry
+    // was taken, and the error reaches the caller.
     void restoreEntry(const Entry& entry);
 
     // Whether any bound control that would be written back carries the changed flag.

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <limits>
 #include <stdexcept>
 
 namespace jet::testing {
@@ -21,7 +22,7 @@ struct State {
     std::atomic<int64_t> failAt{0};
     std::atomic<int> error{0};
     std::atomic<bool> failed{false};
-    std::atomic<bool> persistent{false};
+    std::atomic<int64_t> failLast{0};  // the last call that fails
     std::atomic<bool> kill{false};
 };
 
@@ -35,7 +36,7 @@ bool fails(Call kind) {
     State& s = state();
     if (s.call.load() != static_cast<int>(kind)) return false;
     const int64_t n = ++s.count;
-    if (n < s.failAt.load() || (n > s.failAt.load() && !s.persistent)) return false;
+    if (n < s.failAt.load() || n > s.failLast.load()) return false;
     s.failed = true;
     if (s.kill) ::kill(::getpid(), SIGKILL);
     errno = s.error.load();
@@ -115,9 +116,13 @@ FailingSystemCalls::~FailingSystemCalls() {
 }
 
 void FailingSystemCalls::failNth(Call call, int64_t n, int error, bool persistent) {
+    failRun(call, n, persistent ? std::numeric_limits<int64_t>::max() - n : 1, error);
+}
+
+void FailingSystemCalls::failRun(Call call, int64_t n, int64_t calls, int error) {
     State& s = state();
     s.call = -1;
-    s.persistent = persistent;
+    s.failLast = n + calls - 1;
     s.kill = false;
     s.count = 0;
     s.failed = false;

@@ -24,6 +24,9 @@ public:
     // `error` (errno), without being made; with `persistent` every later one
     // as well (a full disk stays full), until disarm().
     void failNth(Call call, int64_t n, int error, bool persistent = false);
+    // From now on `calls` calls of that kind in a row fail, from the nth on:
+    // a disk that fails for a while and then answers again.
+    void failRun(Call call, int64_t n, int64_t calls, int error);
     // From now on the process is killed (SIGKILL) at the nth call of that
     // kind, before it is made: a crash or a power cut at that point.
     void killAtNth(Call call, int64_t n);
