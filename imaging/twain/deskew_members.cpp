@@ -186,7 +186,9 @@ double MeasureSkewAngle(TwainControl& control) {
     }
     cAutoDeskew finder;
     finder.MaxAngleOfResearch = kDeskewSearchRange;
-    finder.GetSkewAngle(control.currentImage());  // a page it cannot measure keeps angle 0
+    // A page with nothing to measure keeps angle 0; one that could not be
+    // measured for want of memory says so.
+    if (finder.GetSkewAngle(control.currentImage()) == OutOfMemory) control.setLastStatus(OutOfMemory);
     return finder.SkewAngle;
 }
 
@@ -228,7 +230,9 @@ MorvalenStatus RotateByAngle(TwainControl& control, float angle, int32_t backgro
 
 MorvalenStatus AutoDeskew(TwainControl& control) {
     if (control.currentImage() == 0) return Stored(control, GenericError);
+    control.setLastStatus(OK);
     const double angle = MeasureSkewAngle(control);
+    if (control.GetStat() == OutOfMemory) return OutOfMemory;
     if (std::abs(angle) <= kDeskewThreshold) return control.GetStat();
     const int32_t depthBefore = GetPixelDepth(control);
     const bool greyPalette = depthBefore == 8 && GetPaletteFlags(control) == kPaletteGreyScale;
