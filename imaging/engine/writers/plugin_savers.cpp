@@ -103,7 +103,8 @@ MorvalenStatus SaveThroughPlugin(int32_t imageId, const std::string& path, const
             ImageToPluginBitmap(bitmap, imageId, HandedPixelFormat(saver, PixelFormatOf(imageId)));
         if (made != OK) {
             if (bitmap != 0) plugin->Unload(bitmap);
-            return saver.bitmapFailureIsInvalidParameter ? InvalidParameter : made;
+            // Memory that ran out is told as such by every format.
+            return saver.bitmapFailureIsInvalidParameter && made != OutOfMemory ? InvalidParameter : made;
         }
         if (saver.toFloatingPoint) {
             PluginHandle converted = 0;
