@@ -193,6 +193,13 @@ const DispatchRow kRows[] = {
                                      MakeI4(120), MakeI4(1), MakeBstrUtf8("DejaVu Sans"), MakeBool(true)};
      },
      ImageWork},
+    {"SaveAsJ2K", [](Host& h) { return SavedTo(h, "page.j2k", {MakeI4(16)}); }, FileWork},
+    {"SaveAsJP2", [](Host& h) { return SavedTo(h, "page.jp2", {MakeI4(16)}); }, FileWork},
+    // ScanMode 1: the best quality, which looks again at an enlarged copy.
+    {"Barcode1DReaderDoScan", [](Host&) { return std::vector<VARIANT>{MakeI4(1)}; },
+     [](Host& h) { return h.codesFound("Barcode1DReader"); }, {}, true},
+    {"BarcodeDataMatrixReaderDoScan", [](Host&) { return std::vector<VARIANT>{MakeI4(1)}; },
+     [](Host& h) { return h.codesFound("BarcodeDataMatrixReader"); }, {}, true},
 };
 
 void PrintTo(const DispatchRow& row, std::ostream* out) { *out << row.member; }
