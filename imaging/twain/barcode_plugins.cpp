@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <cerrno>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <new>
@@ -39,21 +37,12 @@ bool bind(void* library, const std::string& prefix, const char* name, Function& 
     return function != nullptr;
 }
 
-// A library of some megabytes: what a loader that could not map a segment
-// would need to have room for.
-constexpr std::size_t kLibraryBytes = std::size_t{16} << 20;
-
 // Loads and binds the file; false when it does not load (`memoryShort` when
 // for want of memory) or lacks a function.
 bool load(const std::string& path, BarcodePluginKind kind, BarcodePlugin& p, bool& memoryShort) {
     void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
-        // The loader tells a segment it could not map without saying why: a
-        // process that cannot reserve a library's worth of address space
-        // now is short of memory, and the plug-in is no verdict.
-        const char* why = ::dlerror();
-        memoryShort = why != nullptr && (std::strstr(why, std::strerror(ENOMEM)) != nullptr ||
-                                         (std::strstr(why, "failed to map segment") != nullptr && win::AddressSpaceShort(kLibraryBytes)));
+        memoryShort = win::LoadFailedForWantOfMemory(::dlerror());
         return false;
     }
     const bool linear = kind == BarcodePluginKind::Linear;

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace win {
 
@@ -13,6 +14,14 @@ bool AddressSpaceShort(std::size_t bytes) {
     if (room == MAP_FAILED) return errno == ENOMEM;
     ::munmap(room, bytes);
     return false;
+}
+
+bool LoadFailedForWantOfMemory(const char* loaderError) {
+    // A library of some megabytes, with what it needs.
+    constexpr std::size_t kLibraryBytes = std::size_t{16} << 20;
+    if (loaderError == nullptr) return false;
+    return std::strstr(loaderError, std::strerror(ENOMEM)) != nullptr ||
+           (std::strstr(loaderError, "failed to map segment") != nullptr && AddressSpaceShort(kLibraryBytes));
 }
 
 }  // namespace win

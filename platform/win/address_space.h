@@ -9,4 +9,10 @@ namespace win {
 // True when `bytes` of address space cannot be reserved now.
 bool AddressSpaceShort(std::size_t bytes);
 
+// Whether a library failed to load (dlopen, whose dlerror() text is
+// `loaderError`) for want of memory: the loader tells a segment it could not
+// map without saying why, and a process that cannot reserve a library's
+// worth of address space now is short of memory.
+bool LoadFailedForWantOfMemory(const char* loaderError);
+
 }  // namespace win
