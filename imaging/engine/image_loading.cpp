@@ -83,9 +83,14 @@ MorvalenStatus LoadImageFromFile(int32_t& outId, const std::string& path, bool u
     if (gdiplusStatus == OK) return OK;
     const MorvalenStatus pictureStatus = LoadWithPicture(outId, file);
     if (pictureStatus == OK) return OK;
-    // A metafile the renderer program could not be run for: no verdict on
-    // the file, the same answer as every other route gives it.
+    // A metafile the renderer program could not be run for, or not started
+    // for want of memory: no verdict on the file, the same answer as every
+    // other route gives it.
     if (pictureStatus == GenericError) return GenericError;
+    if (pictureStatus == OutOfMemory) {
+        memoryShort = true;
+        return OutOfMemory;
+    }
     // A file GDI+ knows but had no memory for says nothing about the
     // plug-in; the plug-in's status would name the wrong failure.
     memoryShort = gdiplusStatus == OutOfMemory;
@@ -101,7 +106,7 @@ MorvalenStatus LoadImageFromStream(int32_t& outId, const std::shared_ptr<win::St
     // GDI+ reads a metafile from a stream as from a file.
     if (status == UnknownImageFormat) {
         const MorvalenStatus picture = LoadWithPicture(outId, std::span<const uint8_t>(*bytes));
-        return picture == GenericError || picture == OK ? picture : status;
+        return picture == GenericError || picture == OutOfMemory || picture == OK ? picture : status;
     }
     if (status != OK) return status;
     return SplitMultiFrame("", newId, outId, false, false);

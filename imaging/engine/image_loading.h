@@ -82,9 +82,11 @@ void SetClipboardPictureSource(ClipboardPictureSource source);
 // A WMF or EMF file drawn into a 32bppARGB bitmap of its size x scale.
 // FileNotFound for a missing file, Aborted with render false, otherwise the
 // status of RenderMetafileFile.
-MorvalenStatus LoadMetafileImage(int32_t& outId, const std::string& path, float scale, bool render);
+MorvalenStatus LoadMetafileImage(int32_t& outId, const std::string& path, float scale, bool render,
+                                 bool onWhite = false);
 // The metafile drawn at its own size in pixels times `scale` (each side
-// rounded half to even), transparent where it draws nothing, at the screen's
+// rounded half to even), transparent where it draws nothing (on opaque white
+// with `onWhite`, as a viewer shows a document), at the screen's
 // resolution (96 dpi). A WMF's own size is its frame at the screen's
 // resolution (libwmf draws it), an EMF's its frame at the resolution of the
 // device it was made for (libemf2svg and librsvg draw it).
@@ -93,7 +95,7 @@ MorvalenStatus LoadMetafileImage(int32_t& outId, const std::string& path, float 
 // kMaxMetafilePixels, and for a file beyond kMaxMetafileBytes; GenericError
 // when the metafile renderer program cannot be run (on every route that
 // draws a metafile). Nothing is registered on failure.
-MorvalenStatus RenderMetafileFile(const std::string& path, float scale, int32_t& outId);
+MorvalenStatus RenderMetafileFile(const std::string& path, float scale, int32_t& outId, bool onWhite = false);
 // A WMF or EMF file as the picture loader reads one: drawn at its own size
 // on opaque white, with the metafile's resolution (the picture route of
 // LoadImageFromFile). GenericError when the metafile renderer program cannot

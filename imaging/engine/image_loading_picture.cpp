@@ -79,9 +79,10 @@ gdiplus::Status DrawAtOwnSize(std::span<const uint8_t> bytes, double scale,
 
 // What a picture loader answers for a metafile it could not draw: the file
 // cannot be read, unless the renderer program could not be run at all
-// (GenericError), which says nothing of the file.
+// (GenericError) or the host had no memory to start it (OutOfMemory), which
+// say nothing of the file.
 MorvalenStatus PictureFailure(MorvalenStatus status) {
-    return status == GenericError ? GenericError : UnknownImageFormat;
+    return status == GenericError || status == OutOfMemory ? status : UnknownImageFormat;
 }
 
 // A metafile file's bytes; InvalidParameter for a file larger than any
@@ -167,27 +168,30 @@ MorvalenStatus LoadImageFromClipboard(int32_t& outId) {
 
 void SetClipboardPictureSource(ClipboardPictureSource source) { Clipboard() = std::move(source); }
 
-MorvalenStatus LoadMetafileImage(int32_t& outId, const std::string& path, float scale, bool render) {
+MorvalenStatus LoadMetafileImage(int32_t& outId, const std::string& path, float scale, bool render, bool onWhite) {
     const std::string file = NormalizePath(path);
     if (file.find_first_not_of(' ') == std::string::npos || ExistingFilePath(file).empty()) return FileNotFound;
     if (!render) return Aborted;
-    return RenderMetafileFile(file, scale, outId);
+    return RenderMetafileFile(file, scale, outId, onWhite);
 }
 
-MorvalenStatus RenderMetafileFile(const std::string& path, float scale, int32_t& outId) {
+MorvalenStatus RenderMetafileFile(const std::string& path, float scale, int32_t& outId, bool onWhite) {
     std::vector<uint8_t> bytes;
     if (const MorvalenStatus status = ReadMetafileFile(path, bytes); status != OK) return status;
     // The metafile's size in pixels times the scale; anything that is neither
     // kind of metafile, or that cannot be read as one, is refused as GDI+
     // refuses a file it cannot read as a metafile. A new bitmap of the
     // screen's resolution, as any bitmap made here is.
-    return RegisterMetafileDrawing(bytes, static_cast<double>(scale), gdiplus::codecs::MetafileBackground::Transparent,
+    return RegisterMetafileDrawing(bytes, static_cast<double>(scale),
+                                   onWhite ? gdiplus::codecs::MetafileBackground::OpaqueWhite
+                                           : gdiplus::codecs::MetafileBackground::Transparent,
                                    false, outId);
 }
 
 MorvalenStatus LoadMetafilePicture(const std::string& path, int32_t& outId) {
     std::vector<uint8_t> bytes;
-    if (ReadMetafileFile(path, bytes) != OK) return UnknownImageFormat;
+    if (const MorvalenStatus read = ReadMetafileFile(path, bytes); read != OK)
+        return read == OutOfMemory ? OutOfMemory : UnknownImageFormat;
     return LoadMetafilePicture(bytes, outId);
 }
 

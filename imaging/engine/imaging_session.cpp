@@ -18,6 +18,7 @@
 #include "platform/gdiplus/graphics/installed_fonts.h"
 #include "platform/gdiplus/startup.h"
 #include "platform/win/file_version.h"
+#include "platform/win/thread_local_data.h"
 
 namespace scanvelt {
 
@@ -107,6 +108,10 @@ bool StartImaging() {
                 // Before any work of the host, which may meet a memory ceiling:
                 // where they could not be had now, the first text tries again.
                 gdiplus::LoadInstalledFonts();
+                // The libraries' thread-local data likewise: pixman's, libjpeg's
+                // and the C++ runtime's would otherwise be taken at their first
+                // use in the middle of a member, and not having it ends the host.
+                win::ReserveThreadLocalData();
                 session.GdiplusVersion = ModuleVersion("gdiplus.dll");
             } else {
                 session.GdiplusReady = false;

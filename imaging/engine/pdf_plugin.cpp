@@ -2,15 +2,19 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 
 #include "imaging/engine/document_file_size.h"
 #include "imaging/engine/image_creators.h"
 #include "imaging/engine/image_resolution.h"
 #include "platform/gdiplus/bitmap.h"
 #include "platform/gdiplus/bitmap_data.h"
+#include "platform/win/address_space.h"
 #include "platform/win/file_version.h"
 #include "platform/win/message_box.h"
 #include "platform/win/text_encoding.h"
@@ -44,6 +48,9 @@ std::string load(const std::string& file, PdfPlugin& p) {
     const std::string path = file.find('/') != std::string::npos ? file : win::FindLibraryFile(file);
     if (path.empty()) return "Can't find " + file;
     void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Not loaded for want of memory: no verdict on the plug-in, which a
+    // later call tries again.
+    if (library == nullptr && win::LoadFailedForWantOfMemory(::dlerror())) throw std::bad_alloc();
     if (library == nullptr) return "Can't load " + path;
     std::string failure;
     bind(library, "MVPDFPLUG_GetVersion", p.GetVersion, failure);
@@ -101,8 +108,8 @@ const PdfPlugin& BoundPdfPlugin() {
     Binding& b = binding();
     std::lock_guard lock(b.mutex);
     if (!b.tried) {
-        b.tried = true;
         b.failure = load(b.file, b.plugin);
+        b.tried = true;
     }
     if (!b.failure.empty()) throw PdfPluginUnavailable(b.failure);
     return b.plugin;
@@ -135,8 +142,14 @@ MorvalenStatus PdfPageToImage(int32_t& outId, int32_t document, int32_t width, i
         plugin.Rasterize(document, resolution, &page.image, width, height, 0, displayFormFields ? 1 : 0);
     if (page.image != nullptr) {
         std::unique_ptr<gdiplus::Bitmap> bitmap = bitmapOf(*page.image);
-        if (bitmap) AdoptNativeImage(outId, std::move(bitmap));
+        if (!bitmap) return OutOfMemory;
+        AdoptNativeImage(outId, std::move(bitmap));
     }
+    // The plug-in tells a page it could not draw without saying why: where
+    // the page's pixels could not be had now, memory ran out.
+    if (result != 1 && win::AddressSpaceShort(static_cast<std::size_t>(std::max(width, 1)) *
+                                              static_cast<std::size_t>(std::max(height, 1)) * 4))
+        return OutOfMemory;
     if (result != 1) {
         if (!silent) win::ShowMessageBox({0, "Error rendering page.", "", win::MB_OK | win::MB_ICONERROR});
         return PdfRenderingPageError;

@@ -2,6 +2,7 @@
 // plug-in: with a scripted plug-in (what the engine asks of it), with the
 // build tree's plug-in (files only it reads), and with the plug-in missing.
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include <filesystem>
 
@@ -292,6 +293,48 @@ TEST_F(BuildTreePluginRoutes, PagesOfAPagedTiffAreSelectedInThePlugin) {
     EXPECT_EQ(SelectTiffPage(id, 3), InvalidParameter);
     EXPECT_EQ(ReleaseImage(id), OK);
     EXPECT_EQ(RegisteredImageCount(), images - 2) << "the container and its page are gone";
+}
+
+// 16-bit grey pages are read by the plug-in from a file and by the engine's
+// own decoder from a stream: both bring a sample to the nearest of 256 grey
+// levels, so one file shows one picture by both routes.
+TEST_F(BuildTreePluginRoutes, SixteenBitGreyShowsTheSamePixelsFromAFileAndFromAStream) {
+    constexpr int kWidth = 300, kHeight = 200;
+    const std::string path = scratch_.file("grey16.tif");
+    for (const uint16_t compression : {uint16_t{COMPRESSION_LZW}, uint16_t{COMPRESSION_NONE}}) {
+        SCOPED_TRACE(compression);
+        {
+            TIFF* tiff = TIFFOpen(path.c_str(), "w");
+            ASSERT_NE(tiff, nullptr);
+            TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
+            TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
+            TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
+            TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+            TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+            TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+            TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 16);
+            std::vector<uint16_t> row(kWidth);
+            // Every sample from 0 to 65535 in steps that land on every
+            // rounding of a level, each row shifted by 37.
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) row[x] = static_cast<uint16_t>((x * 65535 / (kWidth - 1)) ^ (y * 37));
+                ASSERT_EQ(TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0), 1);
+            }
+            TIFFClose(tiff);
+        }
+        int32_t fromFile = 0, fromStream = 0;
+        ASSERT_EQ(LoadImageFromFile(fromFile, path, false, false, true, 0, true, true), OK);
+        ASSERT_EQ(LoadImageFromStream(fromStream, StreamOf(ReadFileBytes(path)), false), OK);
+        const std::vector<uint32_t> filePixels = PixelsOf(fromFile), streamPixels = PixelsOf(fromStream);
+        ASSERT_EQ(filePixels.size(), streamPixels.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < filePixels.size(); ++i) differing += filePixels[i] != streamPixels[i];
+        EXPECT_EQ(differing, 0u) << "of " << filePixels.size() << " pixels";
+        // The sample 1 x 65535 / 299 = 219 is nearer to level 1 than to 0.
+        EXPECT_EQ(filePixels[1], 0xFF010101u);
+        ReleaseImage(fromFile);
+        ReleaseImage(fromStream);
+    }
 }
 
 // --- without the plug-in ---

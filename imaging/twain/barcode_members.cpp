@@ -6,7 +6,11 @@ namespace {
 MorvalenStatus doScan(TwainControl& control, BarcodeReader& reader, int32_t scanMode) {
     control.ResetRoiToImage();
     RoiRect& roi = control.roiForUpdate();
-    return reader.ReadBarcodes(control.currentImage(), roi.Left, roi.Top, roi.Width, roi.Height, scanMode, false);
+    const MorvalenStatus status =
+        reader.ReadBarcodes(control.currentImage(), roi.Left, roi.Top, roi.Width, roi.Height, scanMode, false);
+    // The scan's other answers are its own; memory that ran out is told by GetStat too.
+    if (status == OutOfMemory) control.setLastStatus(OutOfMemory);
+    return status;
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 
 #include <map>
 #include <mutex>
+#include <new>
 
-#include "imaging/engine/file_version.h"
-#include "imaging/engine/leading_number.h"
+#include "platform/win/address_space.h"
 #include "platform/win/file_version.h"
 #include "platform/win/message_box.h"
 
@@ -37,10 +37,14 @@ bool bind(void* library, const std::string& prefix, const char* name, Function& 
     return function != nullptr;
 }
 
-// Loads and binds the file; false when it does not load or lacks a function.
-bool load(const std::string& path, BarcodePluginKind kind, BarcodePlugin& p) {
+// Loads and binds the file; false when it does not load (`memoryShort` when
+// for want of memory) or lacks a function.
+bool load(const std::string& path, BarcodePluginKind kind, BarcodePlugin& p, bool& memoryShort) {
     void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) return false;
+    if (!library) {
+        memoryShort = win::LoadFailedForWantOfMemory(::dlerror());
+        return false;
+    }
     const bool linear = kind == BarcodePluginKind::Linear;
     const std::string prefix = linear ? "MVBARCODE1DREADER_" : "MVBARCODEDMREADER_";
     static const char* const corners[8] = {"GetBarcodeX1", "GetBarcodeY1", "GetBarcodeX2", "GetBarcodeY2",
@@ -77,14 +81,24 @@ void SetBarcodePluginFile(BarcodePluginKind kind, std::string nameOrPath) {
     files().file[slot(kind)] = nameOrPath.empty() ? std::string(BarcodePluginDll(kind)) : std::move(nameOrPath);
 }
 
-const BarcodePlugin* CheckedBarcodePlugin(BarcodePluginKind kind) {
+const BarcodePlugin* CheckedBarcodePlugin(BarcodePluginKind kind, bool& memoryShort) {
+    memoryShort = false;
     const std::string dll = BarcodePluginDll(kind);
     std::string file;
     {
         std::lock_guard lock(files().mutex);
         file = files().file[slot(kind)];
     }
-    if (LeadingNumberOf(GetFileVersionString(file)) == 0) {
+    // A version that could not be read for want of memory is no verdict on
+    // the file: nothing is shown, and the caller hears of the memory.
+    win::FileVersionInfo version;
+    try {
+        version = win::ReadModuleVersion(file);
+    } catch (const std::bad_alloc&) {
+        memoryShort = true;
+        return nullptr;
+    }
+    if (version.status != win::FileVersionStatus::Found || version.version[0] == 0) {
         showError("Can't found " + dll + " file.");
         return nullptr;
     }
@@ -96,7 +110,7 @@ const BarcodePlugin* CheckedBarcodePlugin(BarcodePluginKind kind) {
         auto it = files().bound.find(key);
         if (it == files().bound.end()) {
             BarcodePlugin p;
-            if (path.empty() || !load(path, kind, p)) return nullptr;
+            if (path.empty() || !load(path, kind, p, memoryShort)) return nullptr;
             it = files().bound.emplace(key, p).first;
         }
         plugin = &it->second;

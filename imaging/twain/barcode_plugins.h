@@ -46,6 +46,8 @@ void SetBarcodePluginFile(BarcodePluginKind kind, std::string nameOrPath);
 // version shows "Can't found <dll> file.", a version too low "Bad <dll>
 // version." (title "Error", critical icon); a file that does not load or
 // lacks a function fails silently. Null on failure; every call tests again.
-const BarcodePlugin* CheckedBarcodePlugin(BarcodePluginKind kind);
+// `memoryShort`: the plug-in could not be looked at or loaded for want of
+// memory (nothing is shown then).
+const BarcodePlugin* CheckedBarcodePlugin(BarcodePluginKind kind, bool& memoryShort);
 
 }  // namespace scanvelt

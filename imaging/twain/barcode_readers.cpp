@@ -42,21 +42,23 @@ void BarcodeReader::ClearScanner() {
     scale_ = 1.0;
 }
 
-bool BarcodeReader::prepareScanner(int32_t scanMode) {
-    const BarcodePlugin* checked = CheckedBarcodePlugin(kind_);
-    if (!checked) return false;
+MorvalenStatus BarcodeReader::prepareScanner(int32_t scanMode) {
+    bool memoryShort = false;
+    const BarcodePlugin* checked = CheckedBarcodePlugin(kind_, memoryShort);
+    if (memoryShort) return OutOfMemory;
+    if (!checked)
+        return kind_ == BarcodePluginKind::Linear ? BarcodeReader1DPluginNotLoaded
+                                                  : BarcodeReaderDataMatrixPluginNotLoaded;
     ClearScanner();
     plugin_ = checked;
     scanner_ = plugin_->NewBarScanner(0, 0, 0);
     if (plugin_->SetPerformance) plugin_->SetPerformance(scanner_, uint8_t(scanMode));
-    return true;
+    return OK;
 }
 
 MorvalenStatus BarcodeReader::ReadBarcodes(int32_t imageId, int32_t left, int32_t& top, int32_t& width,
                                            int32_t& height, int32_t scanMode, bool enlarge) {
-    if (!prepareScanner(scanMode))
-        return kind_ == BarcodePluginKind::Linear ? BarcodeReader1DPluginNotLoaded
-                                                  : BarcodeReaderDataMatrixPluginNotLoaded;
+    if (const MorvalenStatus prepared = prepareScanner(scanMode); prepared != OK) return prepared;
     if (imageId == 0) return InvalidParameter;
     float resolution = 0.0f;
     int32_t imageWidth = 0, imageHeight = 0;

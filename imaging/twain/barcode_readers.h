@@ -59,7 +59,9 @@ protected:
 
 private:
     int32_t corner(int32_t n, int axis) const;
-    bool prepareScanner(int32_t scanMode);
+    // OK with a new scanner; OutOfMemory, or the plug-in's own status when
+    // it cannot be had.
+    MorvalenStatus prepareScanner(int32_t scanMode);
     MorvalenStatus scanImage(int32_t imageId, int32_t left, int32_t top, int32_t width, int32_t height, bool enlarge,
                              float resolution);
 

@@ -177,6 +177,15 @@ MorvalenStatus CropToColour(TwainControl& control, uint32_t reference, int32_t c
     return control.GetStat();
 }
 
+// The skew of the current image; `memoryShort` when it could not be measured
+// for want of memory (a page with nothing to measure keeps angle 0).
+double SkewOf(TwainControl& control, bool& memoryShort) {
+    cAutoDeskew finder;
+    finder.MaxAngleOfResearch = kDeskewSearchRange;
+    memoryShort = finder.GetSkewAngle(control.currentImage()) == OutOfMemory;
+    return finder.SkewAngle;
+}
+
 }  // namespace
 
 double MeasureSkewAngle(TwainControl& control) {
@@ -184,10 +193,10 @@ double MeasureSkewAngle(TwainControl& control) {
         control.setLastStatus(GenericError);
         return 0.0;
     }
-    cAutoDeskew finder;
-    finder.MaxAngleOfResearch = kDeskewSearchRange;
-    finder.GetSkewAngle(control.currentImage());  // a page it cannot measure keeps angle 0
-    return finder.SkewAngle;
+    bool memoryShort = false;
+    const double angle = SkewOf(control, memoryShort);
+    if (memoryShort) control.setLastStatus(OutOfMemory);
+    return angle;
 }
 
 MorvalenStatus RotateByAngle(TwainControl& control, float angle, int32_t background) {
@@ -228,7 +237,9 @@ MorvalenStatus RotateByAngle(TwainControl& control, float angle, int32_t backgro
 
 MorvalenStatus AutoDeskew(TwainControl& control) {
     if (control.currentImage() == 0) return Stored(control, GenericError);
-    const double angle = MeasureSkewAngle(control);
+    bool memoryShort = false;
+    const double angle = SkewOf(control, memoryShort);
+    if (memoryShort) return Stored(control, OutOfMemory);
     if (std::abs(angle) <= kDeskewThreshold) return control.GetStat();
     const int32_t depthBefore = GetPixelDepth(control);
     const bool greyPalette = depthBefore == 8 && GetPaletteFlags(control) == kPaletteGreyScale;

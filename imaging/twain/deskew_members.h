@@ -24,7 +24,8 @@ MorvalenStatus AutoDeskew(TwainControl& control);
 // angle (degrees, clockwise on the screen); the uncovered corners take the
 // background (ARGB, or a Windows RGB value when the alpha byte is 0).
 MorvalenStatus RotateByAngle(TwainControl& control, float angle, int32_t background);
-// The skew of the current image in degrees; 0 without one (last status GenericError).
+// The skew of the current image in degrees; 0 without one (last status
+// GenericError) or when memory ran out measuring it (last status OutOfMemory).
 double MeasureSkewAngle(TwainControl& control);
 
 // Border bands of white, black or the colour of a corner (1 top left, 2 top

@@ -1,7 +1,9 @@
 #include "imaging/twain/member_binder.h"
 
+#include <new>
 #include <stdexcept>
 
+#include "imaging/twain/twain_control.h"
 #include "imaging/typelib/scanvelt_typelib.h"
 #include "platform/com/variant.h"
 #include "platform/win/text_encoding.h"
@@ -49,6 +51,23 @@ void MemberBinder::None(const char* name, std::function<void(const BoundArgument
         body(a);
         return S_OK;
     });
+}
+
+MemberHandler AnsweringOutOfMemory(DISPID id, INVOKEKIND kind, MemberHandler handler, TwainControl& control) {
+    const TypeInfoModel* twain = FindType(typelib::ScanveltTypeLib(), "_Twain");
+    const MemberModel* member = twain ? FindMember(*twain, id, static_cast<uint16_t>(kind)) : nullptr;
+    const bool answersStatus = member && member->resultTypeName == "MorvalenStatus";
+    return [handler = std::move(handler), answersStatus, &control](const BoundArguments& a, VARIANT& result,
+                                                                   EXCEPINFO* exception) -> HRESULT {
+        try {
+            return handler(a, result, exception);
+        } catch (const std::bad_alloc&) {
+            VariantClear(&result);
+            control.setLastStatus(OutOfMemory);
+            if (answersStatus) result = MakeI4(OutOfMemory);
+            return S_OK;
+        }
+    };
 }
 
 std::string Utf8Argument(const BoundArguments& arguments, size_t i) { return arguments.utf8(i); }

@@ -11,6 +11,8 @@
 
 namespace scanvelt {
 
+class TwainControl;
+
 class MemberBinder {
 public:
     using Bind = std::function<void(com::DISPID, com::MemberHandler)>;
@@ -29,6 +31,13 @@ public:
 private:
     Bind bind_;
 };
+
+// The handler of the _Twain member `id` as a host meets it: memory that runs
+// out anywhere in it is an answer, never an exception. The last status
+// becomes OutOfMemory (what GetStat then tells), a member that answers a
+// status answers it, and any other answers nothing (0, false, empty text).
+com::MemberHandler AnsweringOutOfMemory(com::DISPID id, com::INVOKEKIND kind, com::MemberHandler handler,
+                                        TwainControl& control);
 
 // Argument i as UTF-8.
 std::string Utf8Argument(const com::BoundArguments& arguments, size_t i);

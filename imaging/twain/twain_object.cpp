@@ -43,6 +43,10 @@ HRESULT TwainObject::Create(REFIID iid, void** object) {
     return hr;
 }
 
+void TwainObject::Bind(DISPID id, MemberHandler handler, INVOKEKIND kind) {
+    DispatchControl::Bind(id, AnsweringOutOfMemory(id, kind, std::move(handler), control_), kind);
+}
+
 void TwainObject::bindFrameMembers() {
     Bind(idOf("GetVersion"), [this](const BoundArguments&, VARIANT& result, EXCEPINFO*) {
         result = MakeR8(control_.GetVersion());

@@ -16,6 +16,9 @@ public:
 private:
     TwainObject();
     ~TwainObject() override = default;
+    // Every member is bound through here: memory that runs out in one is its
+    // answer (AnsweringOutOfMemory), whichever family it belongs to.
+    void Bind(com::DISPID id, com::MemberHandler handler, com::INVOKEKIND kind = com::INVOKE_FUNC);
     void bindFrameMembers();
     void bindPdfMembers();
     void bindColourMembers();

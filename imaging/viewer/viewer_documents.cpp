@@ -136,7 +136,8 @@ int32_t ViewerControl::displayFromFileOnce(std::string path, bool useIcm) {
     s_.SilentMode = true;
     const int32_t status = DisplayFromPdfFile(named, {});
     s_.SilentMode = silent;
-    return LastStatus_ = status == 0 ? 0 : UnknownImageFormat;
+    // Memory that ran out in it is told as such: it says nothing of the file.
+    return LastStatus_ = status == 0 || status == OutOfMemory ? status : UnknownImageFormat;
 }
 
 int32_t ViewerControl::DisplayFromFile(const std::string& path, bool useIcm) {

@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <string>
 
 #include "imaging/engine/save_gdiplus.h"
 #include "imaging/twain/testing/address_space_ceiling.h"
+#include "imaging/viewer/testing/document_bytes.h"
 #include "imaging/viewer/testing/viewer_fixture.h"
 #include "platform/com/bstr.h"
 #include "platform/files/testing/scratch_folder.h"
+#include "platform/gdiplus/codecs/testing/emf_fixtures.h"
 
 namespace scanvelt::testing {
 namespace {
@@ -41,6 +44,11 @@ public:
         });
         pageFile = scratch.file("page.png");
         ASSERT_EQ(SaveImageAsPng(page, pageFile), 0);
+        // A bill drawn as an EMF, its left half red.
+        emfFile = scratch.file("bill.emf");
+        std::ofstream(emfFile, std::ios::binary)
+            << gdiplus::codecs::emf_testing::AsText(
+                   gdiplus::codecs::emf_testing::EmfWithRectangles(400, 200, {{0, 0, 200, 200, 0x000000FF}}));
     }
     void TearDown() override {
         ReleaseImage(page);
@@ -59,6 +67,8 @@ public:
         for (auto& a : args) com::VariantClear(&a);
         return hr == com::S_OK && result.vt == com::VT_I4 ? result.lVal : kNoAnswer;
     }
+    // DisplayFromStream handed a host's stream of the bytes.
+    int fromStream(const std::string& bytes) { return displayFromStream("DisplayFromStream", bytes); }
     // The face's new size, answered as a member would: 0, or 3 for E_OUTOFMEMORY.
     int resize(int32_t width, int32_t height) {
         const com::HRESULT hr = surface->Resize(width, height);
@@ -80,7 +90,7 @@ public:
 
     files::testing::ScratchFolder scratch{"viewer-memory-ceiling"};
     int32_t page = 0;
-    std::string pageFile;
+    std::string pageFile, emfFile;
 };
 
 struct CeilingCase {
@@ -109,6 +119,18 @@ const CeilingCase kCases[] = {
      }},
     {"DisplayFromFile", [](ViewerMemoryCeiling& t) { t.resize(kFaceWidth, kFaceHeight); },
      [](ViewerMemoryCeiling& t) { return t.statusOf("DisplayFromFile", {com::MakeBstrUtf8(t.pageFile)}); }},
+    // The metafile renderer is a program of its own: started for want of
+    // memory or not, never a verdict on the file.
+    {"DisplayFromFile of an EMF", [](ViewerMemoryCeiling& t) { t.resize(kFaceWidth, kFaceHeight); },
+     [](ViewerMemoryCeiling& t) { return t.statusOf("DisplayFromFile", {com::MakeBstrUtf8(t.emfFile)}); }},
+    {"DisplayFromMetaFile of an EMF", [](ViewerMemoryCeiling& t) { t.resize(kFaceWidth, kFaceHeight); },
+     [](ViewerMemoryCeiling& t) {
+         return t.statusOf("DisplayFromMetaFile", {com::MakeBstrUtf8(t.emfFile), com::MakeR4(1.0f)});
+     }},
+    {"DisplayFromByteArray", [](ViewerMemoryCeiling& t) { t.resize(kFaceWidth, kFaceHeight); },
+     [](ViewerMemoryCeiling& t) { return t.statusOf("DisplayFromByteArray", {byteArray(contentOf(t.pageFile))}); }},
+    {"DisplayFromStream", [](ViewerMemoryCeiling& t) { t.resize(kFaceWidth, kFaceHeight); },
+     [](ViewerMemoryCeiling& t) { return t.fromStream(contentOf(t.pageFile)); }},
 };
 
 TEST_F(ViewerMemoryCeiling, EveryMemberAnswersOkHavingDoneItsWorkOrOutOfMemory) {

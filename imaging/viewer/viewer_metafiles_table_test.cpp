@@ -2,10 +2,10 @@
 // through the file members as through the metafile member, and an enhanced
 // metafile picture through the picture member. Each drawing is red in its
 // left half; fitted into the 400 x 300 face, red on the left, and on the right
-// white where the drawing lies on white (files and pictures) or the viewer's
-// black through a transparent drawing (DisplayFromMetaFile).
+// white, where every member draws the metafile on white as a document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "imaging/viewer/testing/viewer_tables.h"
@@ -94,7 +94,7 @@ const ViewerRow kMetafileRows[] = {
      [](ViewerTable& t, const VARIANT& r) { expectDrawing(t, r, 200, 100, kWhite); },
      [](ViewerTable& t) { return std::vector<VARIANT>{MakeBstrUtf8(M(t).emf)}; }},
     {"DisplayFromMetaFile", kMethod, {}, nullptr,
-     [](ViewerTable& t, const VARIANT& r) { expectDrawing(t, r, 250, 125, kBlack); },
+     [](ViewerTable& t, const VARIANT& r) { expectDrawing(t, r, 250, 125, kWhite); },
      [](ViewerTable& t) { return std::vector<VARIANT>{MakeBstrUtf8(M(t).emf), MakeR4(1.25f)}; }},
     {"DisplayFromStdPicture", kMethod, {}, anEnhancedMetafilePicture,
      [](ViewerTable& t, const VARIANT& r) { expectDrawing(t, r, 200, 100, kWhite); },
@@ -110,6 +110,36 @@ TEST_F(ViewerMetafileTable, MetafileBillsAreShownThroughEveryMemberThatLoadsThem
         TearDown();
         SetUp();
         run(row);
+    }
+}
+
+// DisplayFromMetaFile shows an EMF as DisplayFromFile shows it, every pixel
+// of the face: the red bill, a drawing in black only (on nothing, it would
+// vanish into the viewer's black) and one of text.
+TEST_F(ViewerMetafileTable, DisplayFromMetaFileShowsAnEmfAsDisplayFromFileDoes) {
+    namespace emf = gdiplus::codecs::emf_testing;
+    const std::pair<const char*, std::vector<uint8_t>> drawings[] = {
+        {"red-left.emf", kEmf},
+        {"black.emf", emf::EmfWithRectangles(200, 100, {{20, 20, 180, 80, 0x00000000}})},
+        {"text.emf", emf::EmfWithGlyphIndexText()},
+    };
+    const auto face = [&] {
+        std::vector<uint32_t> pixels;
+        for (int32_t y = 0; y < 300; y += 3)
+            for (int32_t x = 0; x < 400; x += 3) pixels.push_back(pixel(x, y));
+        return pixels;
+    };
+    for (const auto& [name, bytes] : drawings) {
+        SCOPED_TRACE(name);
+        const std::string file = scratch.file(name);
+        write(file, emf::AsText(bytes));
+        ASSERT_EQ(callLong("DisplayFromFile", {MakeBstrUtf8(file)}), 0);
+        ASSERT_EQ(callLong("SetZoomFitControl"), 0);
+        const std::vector<uint32_t> shown = face();
+        ASSERT_EQ(callLong("DisplayFromMetaFile", {MakeBstrUtf8(file), MakeR4(1.0f)}), 0);
+        ASSERT_EQ(callLong("SetZoomFitControl"), 0);
+        EXPECT_EQ(face(), shown);
+        EXPECT_NE(std::count(shown.begin(), shown.end(), kWhite), 0) << "no paper shown: the test tells nothing";
     }
 }
 

@@ -202,10 +202,13 @@ void ViewerObject::bindDocumentMembers() {
         auto picture = static_cast<win::HPICTURE>(a.i4(0));
         return v.DisplayFromSource([picture](int32_t& id) { return static_cast<int32_t>(LoadImageFromPicture(id, picture)); });
     });
+    // Drawn on white, as DisplayFromFile draws a metafile: a drawing of dark
+    // strokes on nothing would vanish into a dark back colour.
     status("DisplayFromMetaFile", [](ViewerControl& v, const BoundArguments& a) {
         std::string path = NormalizePath(a.utf8(0));
         float scale = a.r4(1);
-        return v.DisplayFromSource([path, scale](int32_t& id) { return static_cast<int32_t>(LoadMetafileImage(id, path, scale, true)); });
+        return v.DisplayFromSource(
+            [path, scale](int32_t& id) { return static_cast<int32_t>(LoadMetafileImage(id, path, scale, true, true)); });
     });
     status("DisplayFromHBitmap", [](ViewerControl& v, const BoundArguments& a) {
         auto bitmap = static_cast<win::HBITMAP>(a.i4(0));

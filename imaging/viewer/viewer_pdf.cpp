@@ -2,6 +2,7 @@
 // while one page at a time is rasterised into an image of the engine.
 #include <cmath>
 #include <exception>
+#include <new>
 #include <stdexcept>
 
 #include "imaging/engine/general_helpers.h"
@@ -106,6 +107,8 @@ int32_t ViewerControl::OpenPdfDocument(std::string path, std::string password) {
                 }
             }
         }
+    } catch (const std::bad_alloc&) {
+        LastStatus_ = OutOfMemory;
     } catch (const std::exception&) {
         LastStatus_ = PdfPlugNotLoaded;
     }
@@ -117,6 +120,8 @@ int32_t ViewerControl::GetPdfPageCount() {
     int32_t count = 0;
     try {
         count = BoundPdfPlugin().PageCount(PdfHandle_);
+    } catch (const std::bad_alloc&) {
+        throw;  // the member answers OutOfMemory
     } catch (const std::exception&) {
         return 0;
     }
@@ -163,6 +168,9 @@ void ViewerControl::RasterizePdfPage(int32_t page) {
             UpdateLayout(0);
         }
         if (status != 0) LastStatus_ = status;
+    } catch (const std::bad_alloc&) {
+        s_.CurrentPage = page;
+        LastStatus_ = OutOfMemory;
     } catch (const std::exception& error) {
         s_.CurrentPage = page;
         LastStatus_ = PdfUnexpectedError;

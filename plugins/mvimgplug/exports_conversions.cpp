@@ -49,6 +49,30 @@ bool IsCoherentRawImage(const uint8_t* bits, int32_t width, int32_t height, int3
     return pitch >= rowBytes;
 }
 
+// 16-bit grey as 8-bit grey, each sample rounded to the nearest of 256
+// levels: the library drops the low byte, which puts a sample up to a level
+// below where the engine's own decoder and every conversion of the engine
+// put it, so that one file would show two pictures by two routes.
+FIBITMAP* RoundedGreyOf(FIBITMAP* grey16) {
+    const unsigned width = FreeImage_GetWidth(grey16), height = FreeImage_GetHeight(grey16);
+    FIBITMAP* grey8 = FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), 8);
+    if (grey8 == nullptr) return nullptr;
+    RGBQUAD* palette = FreeImage_GetPalette(grey8);
+    for (unsigned i = 0; i < 256; ++i) {
+        const auto level = static_cast<BYTE>(i);
+        palette[i] = RGBQUAD{level, level, level, 0};
+    }
+    for (unsigned y = 0; y < height; ++y) {
+        const auto* from = reinterpret_cast<const uint16_t*>(FreeImage_GetScanLine(grey16, static_cast<int>(y)));
+        BYTE* to = FreeImage_GetScanLine(grey8, static_cast<int>(y));
+        for (unsigned x = 0; x < width; ++x) to[x] = static_cast<BYTE>((from[x] * 255u + 32767u) / 65535u);
+    }
+    FreeImage_SetDotsPerMeterX(grey8, FreeImage_GetDotsPerMeterX(grey16));
+    FreeImage_SetDotsPerMeterY(grey8, FreeImage_GetDotsPerMeterY(grey16));
+    FreeImage_CloneMetadata(grey8, grey16);
+    return grey8;
+}
+
 }  // namespace
 
 extern "C" {
@@ -60,7 +84,9 @@ MvimgplugHandle MVIMGPLUG_ConvertToType(MvimgplugHandle bitmap, int32_t type, in
 }
 
 MvimgplugHandle MVIMGPLUG_ConvertToGreyscale(MvimgplugHandle bitmap) {
-    return ConvertBitmap(bitmap, FreeImage_ConvertToGreyscale);
+    return ConvertBitmap(bitmap, [](FIBITMAP* dib) {
+        return FreeImage_GetImageType(dib) == FIT_UINT16 ? RoundedGreyOf(dib) : FreeImage_ConvertToGreyscale(dib);
+    });
 }
 
 MvimgplugHandle MVIMGPLUG_ConvertTo24Bits(MvimgplugHandle bitmap) {

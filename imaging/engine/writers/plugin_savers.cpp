@@ -1,6 +1,7 @@
 #include "imaging/engine/writers/plugin_savers.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "imaging/engine/pixel_formats.h"
 #include "imaging/engine/plugin_bridge.h"
 #include "platform/gdiplus/pixel_format.h"
+#include "platform/win/address_space.h"
 
 namespace scanvelt {
 
@@ -77,9 +79,15 @@ std::function<bool(int32_t)> JpegTwoThousandFormats() {
                     gdiplus::PixelFormat32bppARGB});
 }
 
-// Saves the plug-in bitmap and gives it back.
+// What an encoder works in beside the picture it is handed, in bytes per
+// byte of the picture: the JPEG 2000 coder keeps every sample as 32 bits.
+constexpr std::size_t kEncoderWorkPerPictureByte = 4;
+
+// Saves the plug-in bitmap and gives it back. The plug-in tells a failed
+// save without saying why: where the encoder's working memory could not be
+// had now, memory ran out; otherwise the file could not be written.
 MorvalenStatus SaveAndUnload(CodecPlugin& plugin, PluginHandle bitmap, const PluginSaver& saver,
-                             const std::string& path) {
+                             const std::string& path, std::size_t pictureBytes) {
     bool saved = false;
     try {
         saved = PluginSave(saver.format, bitmap, path, saver.flags);
@@ -88,7 +96,8 @@ MorvalenStatus SaveAndUnload(CodecPlugin& plugin, PluginHandle bitmap, const Plu
         throw;
     }
     plugin.Unload(bitmap);
-    return saved ? OK : GenericError;
+    if (saved) return OK;
+    return win::AddressSpaceShort(pictureBytes * kEncoderWorkPerPictureByte) ? OutOfMemory : GenericError;
 }
 
 MorvalenStatus SaveThroughPlugin(int32_t imageId, const std::string& path, const PluginSaver& saver) {
@@ -103,7 +112,8 @@ MorvalenStatus SaveThroughPlugin(int32_t imageId, const std::string& path, const
             ImageToPluginBitmap(bitmap, imageId, HandedPixelFormat(saver, PixelFormatOf(imageId)));
         if (made != OK) {
             if (bitmap != 0) plugin->Unload(bitmap);
-            return saver.bitmapFailureIsInvalidParameter ? InvalidParameter : made;
+            // Memory that ran out is told as such by every format.
+            return saver.bitmapFailureIsInvalidParameter && made != OutOfMemory ? InvalidParameter : made;
         }
         if (saver.toFloatingPoint) {
             PluginHandle converted = 0;
@@ -117,7 +127,12 @@ MorvalenStatus SaveThroughPlugin(int32_t imageId, const std::string& path, const
             if (converted == 0) return OutOfMemory;
             bitmap = converted;
         }
-        return SaveAndUnload(*plugin, bitmap, saver, path);
+        int32_t width = 0, height = 0;
+        GetImageWidth(imageId, width);
+        GetImageHeight(imageId, height);
+        const std::size_t pictureBytes = static_cast<std::size_t>(std::max(width, 0)) *
+                                         static_cast<std::size_t>(std::max(height, 0)) * 4;
+        return SaveAndUnload(*plugin, bitmap, saver, path, pictureBytes);
     });
 }
 

@@ -151,9 +151,11 @@ public:
     std::vector<int32_t> qualities;
     std::vector<int32_t> savedFlags;
     bool saves = true;
+    // 0: the plug-in had no memory for its bitmap.
+    PluginHandle made = 41;
     PluginHandle ConvertFromRawBits(const uint8_t*, int32_t, int32_t, int32_t, uint32_t, uint32_t, uint32_t, uint32_t,
                                     bool) override {
-        return 41;
+        return made;
     }
     PluginHandle ConvertToRGBF(PluginHandle) override { return rgbf; }
     int32_t SaveU(int32_t, PluginHandle, const std::string&, int32_t flags) override {
@@ -200,6 +202,18 @@ TEST_F(WithRecordingPlugin, AFailedPluginSaveIsGenericErrorNeverOk) {
     EXPECT_EQ(SaveImageAsIco(id, "a.ico"), GenericError);
     EXPECT_EQ(SaveImageAsXpm(id, "a.xpm"), GenericError);
     EXPECT_EQ(plugin_->unloaded.size(), 2u);
+}
+
+// WBMP and XPM answer a bitmap they could not be handed with
+// InvalidParameter, but memory that ran out is told as such by every saver.
+TEST_F(WithRecordingPlugin, ABitmapThePluginHadNoMemoryForIsOutOfMemoryForEverySaver) {
+    plugin_->made = 0;
+    const int32_t grey = RegisterBitmap(4, 4, gdiplus::PixelFormat8bppIndexed);
+    const int32_t black = RegisterBitmap(4, 4, gdiplus::PixelFormat1bppIndexed);
+    EXPECT_EQ(SaveImageAsXpm(grey, "a.xpm"), OutOfMemory);
+    EXPECT_EQ(SaveImageAsWbmp(black, "a.wbmp"), OutOfMemory);
+    EXPECT_EQ(SaveImageAsIco(grey, "a.ico"), OutOfMemory);
+    EXPECT_TRUE(plugin_->savedFlags.empty());
 }
 
 }  // namespace

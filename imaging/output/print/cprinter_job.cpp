@@ -77,8 +77,9 @@ bool cPrinter::RasterisePdfPage(int32_t document, int32_t page, Picture& picture
     const MorvalenStatus status = PdfPageToImage(id, document, width, height, page, 1.0f, resolutionX_, true, true);
     if (status != OK) {
         if (id != 0) ReleaseImage(id);
-        // A rendering failure is 30 in both tables; any other status (registering the page) as it came.
-        jobStatus_ = static_cast<int32_t>(status);
+        // A rendering failure is 30 in both tables, memory that ran out the
+        // printer's own code for it; any other status (registering the page) as it came.
+        jobStatus_ = status == OutOfMemory ? PrinterOutOfMemory : static_cast<int32_t>(status);
         return false;
     }
     picture = {id, true};

@@ -288,8 +288,11 @@ Status RunMetafileRenderer(const RenderRequest& request, std::span<const std::ui
     char* arguments[] = {const_cast<char*>(program.c_str()), cpu.data(), memory.data(), host.data(), nullptr};
     pid_t pid = 0;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limits.wallMilliseconds);
-    if (::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), arguments, environ) != 0)
-        return GenericError;
+    // A start that found no memory for the new process is the host's lack of
+    // memory; a program that cannot be run at all is GenericError.
+    if (const int failed = ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), arguments, environ);
+        failed != 0)
+        return failed == ENOMEM || failed == EAGAIN ? OutOfMemory : GenericError;
     input.reset();
     replyWrite.reset();
 
