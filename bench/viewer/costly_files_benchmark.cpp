@@ -56,7 +56,7 @@ using namespace scanvelt;
 namespace fs = std::filesystem;
 
 constexpr const char* kCellVariable = "SCANVELT_COSTLY_CELL";
-constexpr rlim_t kCpuLimitSeconds = 30;
+constexpr rlim_t kCpuLimitSeconds = 15;
 
 struct CostlyFile {
     const char* name;
