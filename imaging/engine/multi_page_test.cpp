@@ -141,10 +141,12 @@ TEST_F(MultiPageTest, ThePagesOfASplitTogetherStayWithinTheDecodersBudget) {
 
 // Each page of a split costs a file however small it is: an image of more
 // pages than a split takes is refused as out of memory before any page is
-// written; one of exactly as many is split whole.
+// written; one of exactly as many is split whole (a TIFF: the bound is the
+// same for both, and each case writes a thousand files).
 TEST_F(MultiPageTest, ASplitTakesNoMorePagesThanItsBound) {
     for (const gdiplus::Guid format : {gdiplus::ImageFormatGIF, gdiplus::ImageFormatTIFF}) {
         for (const int32_t count : {kMaxSplitPages, kMaxSplitPages + 1}) {
+            if (count == kMaxSplitPages && format == gdiplus::ImageFormatGIF) continue;
             SCOPED_TRACE(std::string(format == gdiplus::ImageFormatGIF ? "GIF" : "TIFF") + " of " +
                          std::to_string(count) + " pages");
             ScopedTestFramesDecoder decoder(format);
