@@ -96,6 +96,10 @@ struct ImageEntry {
     bool IsMultiPage() const { return MultiPageTiff || MultiFrameGif; }
     // Split: a container whose pages are separate page images.
     bool IsSplitMultiPage() const { return IsMultiPage() && !FramesNative; }
+    // The frames stay inside the entry's own GDI+ image (read from a file or
+    // a stream), which is then its own current page; a plug-in multi-bitmap's
+    // pages are page images of their own.
+    bool FramesInsideImage() const { return IsMultiPage() && FramesNative && Kind != ImageKindPluginBitmap; }
 };
 
 }  // namespace scanvelt

@@ -109,7 +109,11 @@ MorvalenStatus LoadImageFromStream(int32_t& outId, const std::shared_ptr<win::St
         return picture == GenericError || picture == OutOfMemory || picture == OK ? picture : status;
     }
     if (status != OK) return status;
-    return SplitMultiFrame("", newId, outId, false, false);
+    // The frames stay inside the image, which keeps the stream's bytes and
+    // decodes a page when it is selected, as an image read from a file does:
+    // split up front, a small stream of a thousand large pages would be
+    // decoded and written out page by page before the first is shown.
+    return SplitMultiFrame("", newId, outId, true, true);
 }
 
 }  // namespace scanvelt

@@ -37,9 +37,10 @@ MorvalenStatus LoadImageFromFile(int32_t& outId, const std::string& path, bool u
                                  bool keepTiffNative, uint32_t ownerWindow, bool pathReady, bool keepGifNative,
                                  bool& memoryShort);
 
-// The image of a stream; a GIF or TIFF of several pages is split into page
-// files (SplitMultiFrame: OutOfMemory when the pages together pass the
-// decoders' budget). A WMF or EMF is drawn as the picture route of
+// The image of a stream, its bytes read into memory once; a GIF or TIFF of
+// several pages keeps its frames native (SplitMultiFrame with both keep
+// flags): a page is decoded from those bytes when it is selected, and no page
+// file is written. A WMF or EMF is drawn as the picture route of
 // LoadImageFromFile draws one (LoadMetafilePicture), with its answers.
 // InvalidParameter without a stream; StreamReadFailure when reading it fails.
 MorvalenStatus LoadImageFromStream(int32_t& outId, const std::shared_ptr<win::Stream>& stream, bool useIcm);

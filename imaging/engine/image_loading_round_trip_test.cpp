@@ -179,13 +179,13 @@ TEST_F(RoundTripTest, AThreeFrameGifKeepsDelaysAndLoopCount) {
         }
         for (const bool fromStream : {false, true}) {
             int32_t id = 0;
+            // Read as a file is, a stream keeps its frames in the image.
             if (fromStream) {
                 ASSERT_EQ(LoadImageFromStream(id, StreamOf(ReadFileBytes(file)), false), OK);
-                EXPECT_TRUE(GifFramesSplit(id));
             } else {
                 ASSERT_EQ(LoadImageFromFile(id, file, false, false, true, 0, true, true), OK);
-                EXPECT_FALSE(GifFramesSplit(id));
             }
+            EXPECT_FALSE(GifFramesSplit(id));
             std::vector<int32_t> delays;
             ASSERT_EQ(GetGifFrameDelays(id, delays), OK);
             EXPECT_EQ(delays, (std::vector<int32_t>{10, 20, 30})) << loops << fromStream;

@@ -174,7 +174,7 @@ int32_t ImageKindOf(int32_t imageId) {
     const ImageEntry* entry = FindImageEntry(imageId);
     if (entry == nullptr) return 0;
     if (!entry->IsMultiPage()) return entry->Kind;
-    if (entry->Kind == ImageKindFile && entry->FramesNative) return ImageKindFile;
+    if (entry->FramesInsideImage()) return entry->Kind;
     if (entry->CurrentPage < 0) return 0;
     const int32_t pageId = CurrentPageOf(*entry);
     return pageId == 0 ? 0 : ImageKindOf(pageId);
@@ -185,7 +185,7 @@ gdiplus::Image* NativeImageOf(int32_t imageId) {
     if (entry == nullptr) return nullptr;
     if (!entry->IsMultiPage()) return entry->NativeImage.get();
     if (entry->PageCount < 1) return nullptr;
-    if (entry->Kind == ImageKindFile && entry->FramesNative) return entry->NativeImage.get();
+    if (entry->FramesInsideImage()) return entry->NativeImage.get();
     const int32_t pageId = CurrentPageOf(*entry);
     return pageId == 0 ? nullptr : NativeImageOf(pageId);
 }
@@ -197,14 +197,14 @@ gdiplus::Bitmap* NativeBitmapOf(int32_t imageId) { return dynamic_cast<gdiplus::
 int32_t CurrentPageImageId(int32_t imageId) {
     const ImageEntry* entry = FindImageEntry(imageId);
     if (entry == nullptr || !entry->IsMultiPage()) return imageId;
-    // The frames of a file image stay inside its GDI+ image: the image is its own page.
-    if (entry->Kind == ImageKindFile && entry->FramesNative) return imageId;
+    // Frames inside the image's own GDI+ image: the image is its own page.
+    if (entry->FramesInsideImage()) return imageId;
     return CurrentPageOf(*entry);
 }
 
 void MarkImageModified(int32_t imageId) {
     if (ImageEntry* entry = FindImageEntry(imageId);
-        entry != nullptr && entry->Kind == ImageKindFile && entry->IsMultiPage() && entry->FramesNative) {
+        entry != nullptr && entry->FramesInsideImage()) {
         int32_t frames = 0;
         const MorvalenStatus status =
             entry->MultiPageTiff ? GetNativeTiffPageCount(imageId, frames) : GetNativeGifFrameCount(imageId, frames);

@@ -49,11 +49,11 @@ protected:
 
 const std::vector<std::pair<uint32_t, uint32_t>> kThreePages = {{4, 3}, {5, 2}, {6, 1}};
 
-TEST_F(MultiPageTest, AThreePageTiffFromAStreamIsSplitIntoPageFiles) {
+TEST_F(MultiPageTest, AThreePageTiffIsSplitIntoPageFiles) {
     ScopedTestFramesDecoder decoder(gdiplus::ImageFormatTIFF);
     const int32_t before = RegisteredImageCount();
     int32_t id = 0;
-    ASSERT_EQ(LoadImageFromStream(id, StreamOf(TestFramesFile(kThreePages)), false), OK);
+    ASSERT_EQ(LoadSplitFrames(id, TestFramesFile(kThreePages)), OK);
     ASSERT_NE(id, 0);
     EXPECT_TRUE(TiffPagesSplit(id));
     EXPECT_TRUE(IsMultiPageTiff(id));
@@ -122,7 +122,7 @@ TEST_F(MultiPageTest, ThePagesOfASplitTogetherStayWithinTheDecodersBudget) {
             MorvalenStatus status = OK;
             {
                 ScopedDecodedBudget lowered(budget);
-                status = LoadImageFromStream(id, StreamOf(TestFramesFile(c.pages)), false);
+                status = LoadSplitFrames(id, TestFramesFile(c.pages));
             }
             if (budget == c.bytes) {
                 EXPECT_EQ(status, OK);
@@ -141,27 +141,76 @@ TEST_F(MultiPageTest, ThePagesOfASplitTogetherStayWithinTheDecodersBudget) {
 
 // Each page of a split costs a file however small it is: an image of more
 // pages than a split takes is refused as out of memory before any page is
-// written.
+// written; one of exactly as many is split whole (a TIFF: the bound is the
+// same for both, and each case writes a thousand files).
 TEST_F(MultiPageTest, ASplitTakesNoMorePagesThanItsBound) {
     for (const gdiplus::Guid format : {gdiplus::ImageFormatGIF, gdiplus::ImageFormatTIFF}) {
-        SCOPED_TRACE(format == gdiplus::ImageFormatGIF ? "GIF" : "TIFF");
+        for (const int32_t count : {kMaxSplitPages, kMaxSplitPages + 1}) {
+            if (count == kMaxSplitPages && format == gdiplus::ImageFormatGIF) continue;
+            SCOPED_TRACE(std::string(format == gdiplus::ImageFormatGIF ? "GIF" : "TIFF") + " of " +
+                         std::to_string(count) + " pages");
+            ScopedTestFramesDecoder decoder(format);
+            const size_t encoded = pngSpy_.log->frames.size() + tiffSpy_.log->frames.size();
+            const int32_t before = RegisteredImageCount();
+            const std::vector<std::pair<uint32_t, uint32_t>> pages(static_cast<size_t>(count), {1, 1});
+            int32_t id = 0;
+            const MorvalenStatus status = LoadSplitFrames(id, TestFramesFile(pages));
+            const size_t written = pngSpy_.log->frames.size() + tiffSpy_.log->frames.size() - encoded;
+            if (count == kMaxSplitPages) {
+                ASSERT_EQ(status, OK);
+                EXPECT_EQ(FilesLeft(), static_cast<size_t>(count));
+                EXPECT_EQ(written, static_cast<size_t>(count));
+                int32_t split = 0;
+                EXPECT_EQ(format == gdiplus::ImageFormatGIF ? GetGifFrameCount(id, split) : GetTiffPageCount(id, split),
+                          OK);
+                EXPECT_EQ(split, count);
+                EXPECT_EQ(ReleaseImage(id), OK);
+                EXPECT_EQ(FilesLeft(), 0u);
+                continue;
+            }
+            EXPECT_EQ(status, OutOfMemory);
+            EXPECT_EQ(id, 0);
+            EXPECT_EQ(FilesLeft(), 0u);
+            EXPECT_EQ(RegisteredImageCount(), before);
+            EXPECT_EQ(written, 0u) << "no page was written";
+        }
+    }
+}
+
+// A stream is read as a file is: its pages stay inside the image, which
+// decodes a page only when it is selected, and no page file is written,
+// however many pages it has (a split would take at most kMaxSplitPages).
+TEST_F(MultiPageTest, AStreamOfManyPagesDecodesOnlyThePagesShownAndWritesNoPageFile) {
+    for (const gdiplus::Guid format : {gdiplus::ImageFormatGIF, gdiplus::ImageFormatTIFF}) {
+        const bool gif = format == gdiplus::ImageFormatGIF;
+        SCOPED_TRACE(gif ? "GIF" : "TIFF");
         ScopedTestFramesDecoder decoder(format);
         const size_t encoded = pngSpy_.log->frames.size() + tiffSpy_.log->frames.size();
         const int32_t before = RegisteredImageCount();
-        const std::vector<std::pair<uint32_t, uint32_t>> pages(kMaxSplitPages + 1, {1, 1});
+        const int32_t count = kMaxSplitPages + 500;
+        const std::vector<std::pair<uint32_t, uint32_t>> pages(static_cast<size_t>(count), {2, 2});
+        TestFrames::Decoded() = 0;
         int32_t id = 0;
-        EXPECT_EQ(LoadImageFromStream(id, StreamOf(TestFramesFile(pages)), false), OutOfMemory);
-        EXPECT_EQ(id, 0);
+        ASSERT_EQ(LoadImageFromStream(id, StreamOf(TestFramesFile(pages)), false), OK);
+        EXPECT_EQ(TestFrames::Decoded(), 1) << "the first page alone";
+        EXPECT_FALSE(gif ? GifFramesSplit(id) : TiffPagesSplit(id));
+        int32_t shown = 0;
+        EXPECT_EQ(gif ? GetGifFrameCount(id, shown) : GetTiffPageCount(id, shown), OK);
+        EXPECT_EQ(shown, count);
+        ASSERT_EQ(SelectPage(id, count - 1, gif ? kGifFrames : kTiffPages), OK);
+        EXPECT_EQ(TestFrames::Decoded(), 2) << "and the page selected";
+        EXPECT_EQ(FirstPixel(id), 0xFF000000u + static_cast<uint32_t>(count));
         EXPECT_EQ(FilesLeft(), 0u);
-        EXPECT_EQ(RegisteredImageCount(), before);
         EXPECT_EQ(pngSpy_.log->frames.size() + tiffSpy_.log->frames.size(), encoded) << "no page was written";
+        EXPECT_EQ(ReleaseImage(id), OK);
+        EXPECT_EQ(RegisteredImageCount(), before);
     }
 }
 
 TEST_F(MultiPageTest, APageEditSurvivesSwitchingPages) {
     ScopedTestFramesDecoder decoder(gdiplus::ImageFormatTIFF);
     int32_t id = 0;
-    ASSERT_EQ(LoadImageFromStream(id, StreamOf(TestFramesFile(kThreePages)), false), OK);
+    ASSERT_EQ(LoadSplitFrames(id, TestFramesFile(kThreePages)), OK);
     ASSERT_EQ(SelectTiffPage(id, 1), OK);
     const std::string oldFile = FindImageEntry(id)->PageFiles[1];
     gdiplus::Bitmap* page = NativeBitmapOf(id);
@@ -182,7 +231,7 @@ TEST_F(MultiPageTest, APageEditSurvivesSwitchingPages) {
 TEST_F(MultiPageTest, APageThatCannotBeWrittenBackStaysCurrentAndIsReported) {
     ScopedTestFramesDecoder decoder(gdiplus::ImageFormatTIFF);
     int32_t id = 0;
-    ASSERT_EQ(LoadImageFromStream(id, StreamOf(TestFramesFile(kThreePages)), false), OK);
+    ASSERT_EQ(LoadSplitFrames(id, TestFramesFile(kThreePages)), OK);
     ASSERT_EQ(NativeBitmapOf(id)->SetPixel(0, 0, 0xFF0000FFu), gdiplus::Ok);
     MarkImageModified(id);
     const std::string oldFile = FindImageEntry(id)->PageFiles[0];
@@ -203,7 +252,7 @@ TEST_F(MultiPageTest, APageThatCannotBeWrittenBackStaysCurrentAndIsReported) {
 TEST_F(MultiPageTest, ReplacingTheCurrentPageWritesTheNewPageBeforeTheOldGoes) {
     ScopedTestFramesDecoder decoder(gdiplus::ImageFormatTIFF);
     int32_t id = 0;
-    ASSERT_EQ(LoadImageFromStream(id, StreamOf(TestFramesFile(kThreePages)), false), OK);
+    ASSERT_EQ(LoadSplitFrames(id, TestFramesFile(kThreePages)), OK);
     ASSERT_EQ(SelectTiffPage(id, 1), OK);
     const std::string oldFile = FindImageEntry(id)->PageFiles[1];
     const int32_t replacement = RegisterBitmap(7, 7, gdiplus::PixelFormat24bppRGB);
@@ -253,7 +302,7 @@ TEST_F(MultiPageTest, AGifKeepsItsDelaysAndLoopCount) {
         ScopedTestFramesDecoder decoder(gdiplus::ImageFormatGIF,
                                         {LongsItem(gdiplus::PropertyTagFrameDelay, c.delays), LoopItem(c.loops)});
         int32_t id = 0;
-        ASSERT_EQ(LoadImageFromStream(id, StreamOf(TestFramesFile(kThreePages)), false), OK);
+        ASSERT_EQ(LoadSplitFrames(id, TestFramesFile(kThreePages)), OK);
         EXPECT_TRUE(GifFramesSplit(id));
         std::vector<int32_t> delays;
         EXPECT_EQ(GetGifFrameDelays(id, delays), OK);
@@ -277,7 +326,7 @@ TEST_F(MultiPageTest, AGifKeepsItsDelaysAndLoopCount) {
 TEST_F(MultiPageTest, ASingleFrameStaysAnOrdinaryImage) {
     ScopedTestFramesDecoder decoder(gdiplus::ImageFormatGIF);
     int32_t id = 0;
-    ASSERT_EQ(LoadImageFromStream(id, StreamOf(TestFramesFile({{3, 3}})), false), OK);
+    ASSERT_EQ(LoadSplitFrames(id, TestFramesFile({{3, 3}})), OK);
     EXPECT_FALSE(IsMultiFrameGif(id));
     int32_t count = 7;
     EXPECT_EQ(GetGifFrameCount(id, count), UnsupportedImageFormat);

@@ -39,7 +39,7 @@ protected:
     // A split of three pages from a stream, its page files in the folder given back.
     int32_t SplitThreePages(fs::path& pageFolder) {
         int32_t id = 0;
-        EXPECT_EQ(LoadImageFromStream(id, StreamOf(TestFramesFile(kThreePages)), false), OK);
+        EXPECT_EQ(LoadSplitFrames(id, TestFramesFile(kThreePages)), OK);
         const ImageEntry* entry = FindImageEntry(id);
         if (entry == nullptr || entry->PageFiles.size() != 3) {
             ADD_FAILURE() << "not split";

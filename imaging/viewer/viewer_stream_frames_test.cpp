@@ -1,12 +1,13 @@
-// Animated GIFs and multi-page TIFFs read from a stream, whose frames the
-// engine writes to page files: a small file of thousands of frames on a large
-// screen, or of more frames or pages than a split takes, is refused before any
-// frame is written, and a host killed while the frames of a file within the
-// budget are written leaves nothing once the engine starts again. A small
-// file claiming a vast screen is drawn at once by every loader, files and
-// the mouse pointer too. Cases that took minutes run in a child process under
-// a CPU limit, so that a loader that would take minutes fails the test
-// instead of hanging it.
+// Animated GIFs and multi-page TIFFs read from a stream are read as files
+// are: the stream's bytes are kept once and a page is decoded when it is
+// shown, so a small file of thousands of frames on a large screen, or of more
+// frames or pages than a split takes, is shown at once without a page file.
+// Where a split still writes page files, a host killed while they are
+// written leaves nothing once the engine starts again. A small file claiming
+// a vast screen is drawn at once by every loader, files and the mouse
+// pointer too. Cases that took minutes run in a child process under a CPU
+// limit, so that a loader that would take minutes fails the test instead of
+// hanging it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -20,8 +21,11 @@
 #include <string>
 #include <thread>
 
+#include "imaging/engine/image_loading_creators.h"
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/imaging_session.h"
+#include "imaging/engine/multi_page.h"
+#include "imaging/viewer/testing/costly_files.h"
 #include "imaging/viewer/testing/many_frame_gif.h"
 #include "imaging/viewer/testing/names_made_in.h"
 #include "imaging/viewer/testing/viewer_fixture.h"
@@ -37,34 +41,6 @@ namespace fs = std::filesystem;
 
 // Far more than any of these cases needs, far less than their old cost.
 constexpr rlim_t kCpuSeconds = 5;
-
-// A TIFF of `pages` 1 x 1 grey pages, every page's one strip the same byte.
-std::string ManyPageTiff(uint32_t pages) {
-    std::string tiff("II*\0\x0A\0\0\0\x80\0", 10);  // header, first page at 10, the strip's byte at 8
-    auto put16 = [&](uint16_t v) { tiff += {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
-    auto put32 = [&](uint32_t v) {
-        put16(static_cast<uint16_t>(v & 0xFFFF));
-        put16(static_cast<uint16_t>(v >> 16));
-    };
-    struct Entry {
-        uint16_t tag, type;
-        uint32_t value;
-    };
-    const Entry entries[] = {{256, 3, 1}, {257, 3, 1}, {258, 3, 8}, {259, 3, 1}, {262, 3, 1},
-                             {273, 4, 8}, {277, 3, 1}, {278, 3, 1}, {279, 4, 1}};
-    for (uint32_t page = 0; page < pages; ++page) {
-        put16(sizeof entries / sizeof entries[0]);
-        for (const Entry& e : entries) {
-            put16(e.tag);
-            put16(e.type);
-            put32(1);
-            put32(e.value);
-        }
-        // The next page starts right after this one's offset of it.
-        put32(page + 1 < pages ? static_cast<uint32_t>(tiff.size()) + 4 : 0);
-    }
-    return tiff;
-}
 
 class ViewerStreamFrames : public ViewerFixture {
 protected:
@@ -112,20 +88,21 @@ protected:
 
 // 69 KB: 3000 frames of one pixel on a 4000 x 4000 screen. Written frame by
 // frame, each one composed on the whole screen, it took half an hour and
-// left a file per frame; it holds more frames than a split takes, so it is
-// refused as out of memory at once.
-TEST_F(ViewerStreamFrames, AGifOfThousandsOfFramesOnALargeScreenIsRefusedBeforeAnyFrameIsWritten) {
+// left a file per frame; its first frame is shown at once, and nothing is
+// written.
+TEST_F(ViewerStreamFrames, AGifOfThousandsOfFramesOnALargeScreenIsShownWithoutWritingAFrame) {
     const std::string gif = ManyFrameGif(4000, 4000, 3000);
     for (const char* member : {"DisplayFromStream", "DisplayFromStreamICM"}) {
         SCOPED_TRACE(member);
         NamesMadeIn made(temporary.path().string());
         ASSERT_TRUE(made.watching());
         const int32_t registered = testing_support::RegisteredImageCount();
-        EXPECT_EQ(displayFromStream(member, gif), 3);
-        EXPECT_EQ(callLong("GetStat"), 3);
-        EXPECT_EQ(callLong("GetDocumentType"), 0);
+        EXPECT_EQ(displayFromStream(member, gif), 0);
+        EXPECT_EQ(callLong("GetStat"), 0);
+        EXPECT_EQ(callLong("GetTotalFrame"), 3000);
         EXPECT_EQ(made.count(), 0) << "no page folder, no page file";
         EXPECT_TRUE(temporary.names().empty());
+        call("CloseImage");
         EXPECT_EQ(testing_support::RegisteredImageCount(), registered);
     }
 }
@@ -138,7 +115,13 @@ TEST_F(ViewerStreamFrames, AHostKilledWhileFramesAreWrittenLeavesNothingOnceTheE
     if (host == 0) {
         // Never outlives the test, whatever fails there.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        for (;;) displayFromStream("DisplayFromStream", gif);
+        // Split as a load without the keep flags splits it.
+        const auto bytes = std::make_shared<std::vector<uint8_t>>(gif.begin(), gif.end());
+        for (;;) {
+            int32_t decoded = 0, split = 0;
+            if (ImageFromBytes(bytes, decoded, false) != OK) ::_exit(1);
+            if (SplitMultiFrame("", decoded, split, false, false) == OK) ReleaseImage(split);
+        }
     }
     // Killed once some frames are written.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -182,26 +165,36 @@ TEST_F(ViewerStreamFrames, AHugeScreenWithTinyFramesIsDrawnAtOnceByEveryLoader) 
     }
 }
 
-// 100,000 frames of one pixel (2.3 MB) and a TIFF of 5,000 pages: each
-// would be split into as many page files. Refused before any is written.
-TEST_F(ViewerStreamFrames, MoreFramesOrPagesThanASplitTakesAreRefusedBeforeAnyPageFileIsWritten) {
+// Files a split would not take (100,000 frames of one pixel, 2.3 MB; a TIFF
+// of 5,000 pages) or would take for minutes (1,000 white 4000 x 4000 Group 4
+// pages sharing one strip, 114 KB, wrote 903 page files in a minute; 120
+// frames of 2048 x 2048): each is shown at once, every page there to step
+// to, and no page file is written.
+TEST_F(ViewerStreamFrames, AStreamOfManyFramesOrPagesIsShownAtOnceWithoutAPageFile) {
     const struct {
         const char* what;
         std::string bytes;
+        int32_t pages;
     } cases[] = {
-        {"GIF of 100,000 frames", ManyFrameGif(1, 1, 100000)},
-        {"TIFF of 5,000 pages", ManyPageTiff(5000)},
+        {"GIF of 100,000 frames", ManyFrameGif(1, 1, 100000), 100000},
+        {"TIFF of 5,000 pages", ManyPageTiff(5000), 5000},
+        {"TIFF of 1,000 Group 4 pages of 4000 x 4000", BlankG4Tiff(1000, 4000, 4000), 1000},
+        {"GIF of 120 frames of 2048 x 2048", OneColourGif(2048, 2048, std::vector<GifFrame>(120, {0, 0, 2048, 2048})), 120},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(answerInChild([&] { return displayFromStream("DisplayFromStream", c.bytes); }), 3)
+        EXPECT_EQ(answerInChild([&] {
+                      const int32_t shown = displayFromStream("DisplayFromStream", c.bytes);
+                      return shown == 0 && callLong("GetTotalFrame") == c.pages ? 0 : 100 + shown;
+                  }),
+                  0)
             << "-" << SIGXCPU << ": over " << kCpuSeconds << " s of CPU";
         EXPECT_TRUE(temporary.names().empty()) << "page files were written";
     }
 }
 
-// A split within the bound still shows every page.
-TEST_F(ViewerStreamFrames, ATiffOfAFewPagesIsStillSplitAndShown) {
+// A few pages are shown one after the other.
+TEST_F(ViewerStreamFrames, ATiffOfAFewPagesIsShownPageByPage) {
     ASSERT_EQ(displayFromStream("DisplayFromStream", ManyPageTiff(3)), 0);
     EXPECT_EQ(callLong("GetTotalFrame"), 3);
     EXPECT_EQ(callLong("DisplayLastFrame"), 0);

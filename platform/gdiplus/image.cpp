@@ -14,14 +14,10 @@ Status Image::FromFile(const std::filesystem::path& path, bool useIcm, std::uniq
         EncodedBytes bytes;
         if (Status s = EncodedBytes::MapFile(path, bytes); s != Ok) return s;
         if (bytes->empty()) return UnknownImageFormat;
-        std::unique_ptr<Image> decoded;
-        if (Status s = FromBytes(bytes, useIcm, decoded); s != Ok) return s;
-        // A decoder that kept the bytes for later frames keeps a copy: the
-        // file may change once it has been loaded.
-        if (bytes.HolderCount() > 1)
-            if (Status s = bytes.KeepInMemory(); s != Ok) return s;
-        image = std::move(decoded);
-        return Ok;
+        // A decoder that keeps the bytes for later frames keeps the mapping:
+        // a frame selected later reads its own bytes from the file, not a
+        // copy of the whole file made up front.
+        return FromBytes(bytes, useIcm, image);
     });
 }
 
@@ -37,6 +33,7 @@ Status Image::FromBytes(const EncodedBytes& bytes, bool useIcm, std::unique_ptr<
     if (bytes.CutShort()) return Win32Error;
     if (s != Ok) return s;
     if (!decoded) return GenericError;
+    if (decoded->frameSource_ && bytes.Mapped()) decoded->frameBytes_ = bytes;
     image = std::move(decoded);
     return Ok;
 }
@@ -62,6 +59,9 @@ Status Image::SelectActiveFrame(const Guid& dimension, std::uint32_t index) {
     if (!frameSource_ || (dimension == activeDimension_ && index == activeFrame_)) return Ok;
     std::unique_ptr<Bitmap> frame;
     const Status decoded = AnswerOutOfMemory([&] { return frameSource_->DecodeFrame(dimension, index, frame); });
+    // A file cut short since it was loaded gave zeroes for what it lost:
+    // whatever came of them (a frame, a refusal) is not the file's.
+    if (frameBytes_.CutShort()) return Win32Error;
     if (decoded != Ok) return decoded;
     if (!frame) return GenericError;
     AdoptFrame(std::move(frame));
@@ -84,6 +84,7 @@ void Image::CopyImageStateTo(Image& clone) const {
     clone.rawFormat_ = rawFormat_;
     clone.properties_ = properties_;
     clone.frameSource_ = frameSource_;
+    clone.frameBytes_ = frameBytes_;
     clone.activeDimension_ = activeDimension_;
     clone.activeFrame_ = activeFrame_;
 }

@@ -34,8 +34,11 @@ public:
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 
-    // Loading through the registered decoders (codec_registry.h): the whole
-    // file is read, so the file is not held open. FileNotFound for a missing
+    // Loading through the registered decoders (codec_registry.h). A file of
+    // one frame is read and not held open; a large file of several frames
+    // (encoded_bytes.h maps it) stays mapped while the image lives, and a
+    // frame selected later is decoded from its own bytes in the file, as it
+    // is then (Win32Error when the file was cut short). FileNotFound for a missing
     // file, AccessDenied for one that may not be read, UnknownImageFormat
     // when no decoder recognises the bytes, GdiplusNotInitialized before
     // Startup.
@@ -150,6 +153,9 @@ private:
     Guid rawFormat_ = ImageFormatMemoryBMP;
     PropertyStore properties_;
     std::shared_ptr<const FrameSource> frameSource_;
+    // The mapped file the frame source reads, to tell a frame read from a
+    // file cut short meanwhile; none for bytes in memory.
+    EncodedBytes frameBytes_;
     Guid activeDimension_ = FrameDimensionPage;
     std::uint32_t activeFrame_ = 0;
     std::unique_ptr<PendingSave> pendingSave_;

@@ -23,7 +23,8 @@ struct Slot {
     std::atomic<bool> cutShort{false};
 };
 
-constexpr std::size_t kSlots = 64;
+// A multi-frame image keeps its file mapped while it lives: room for many.
+constexpr std::size_t kSlots = 512;
 std::array<Slot, kSlots> slots;
 std::mutex claiming;  // taking and giving back slots (never in the handler)
 struct sigaction previous {};

@@ -114,7 +114,10 @@ MvimgplugHandle MVIMGPLUG_LoadU(int32_t format, const char16_t* path, int32_t fl
         if (!IsAllowedFormat(format)) return 0;
         std::shared_ptr<InputFile> file = InputFile::Open(PathFromUtf16(path));
         if (!file) return 0;
-        if (format == FIF_TIFF) return AddBitmap(ReadTiffPage(*file, 0));
+        if (format == FIF_TIFF) {
+            TiffPages pages;
+            return AddBitmap(ReadTiffPage(*file, 0, pages));
+        }
         if (format == FIF_JPEG) return AddBitmap(ReadJpeg(*file));
         if (!PassesGuards(format, *file)) return 0;
         // A header-only bitmap is of no use to the engine: pixels are always loaded.

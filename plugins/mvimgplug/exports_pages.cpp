@@ -1,6 +1,8 @@
 // Multi-page files, page by page.
 #include <FreeImage.h>
 
+#include <memory>
+
 #include "plugins/mvimgplug/format_allow_list.h"
 #include "plugins/mvimgplug/input_file.h"
 #include "plugins/mvimgplug/library_lock.h"
@@ -59,7 +61,8 @@ MvimgplugHandle MVIMGPLUG_LockPage(MvimgplugHandle multiBitmap, int32_t index) {
             // TIFF pages never go through the library's own TIFF loader.
             PluginObject object;
             object.kind = ObjectKind::Page;
-            object.bitmap = ReadTiffPage(*owner->file, index);
+            if (!owner->pages) owner->pages = std::make_shared<TiffPages>();
+            object.bitmap = ReadTiffPage(*owner->file, index, *owner->pages);
             object.owner = multiBitmap;
             object.ownPage = true;
             if (object.bitmap == nullptr) return 0;

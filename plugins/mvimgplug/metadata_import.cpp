@@ -85,10 +85,11 @@ std::vector<uint8_t> StreamBytes(const PropertyItem& item, bool bigEndianFile) {
 
 }  // namespace
 
-bool ImportTiffTags(FIBITMAP* dib, std::span<const uint8_t> block, uint32_t ifdIndex, TagSource source) {
-    std::vector<PropertyItem> items;
-    std::vector<TagDirectory> directories;
-    if (gdiplus::codecs::ReadTiffTags(block, ifdIndex, items, directories) != gdiplus::Ok) return false;
+namespace {
+
+// The items of one IFD (with its sub-IFDs) read from `block`, into the bitmap's models.
+void ImportItems(FIBITMAP* dib, std::span<const uint8_t> block, const std::vector<PropertyItem>& items,
+                 const std::vector<TagDirectory>& directories, TagSource source) {
     const bool bigEndian = block[0] == 'M';
     for (size_t i = 0; i < items.size(); ++i) {
         const PropertyItem& item = items[i];
@@ -113,6 +114,23 @@ bool ImportTiffTags(FIBITMAP* dib, std::span<const uint8_t> block, uint32_t ifdI
         StoreTag(dib, ModelOf(directory), ExifTagKey(directory, id), id, static_cast<FREE_IMAGE_MDTYPE>(item.type),
                  std::span(item.value.data(), item.length));
     }
+}
+
+}  // namespace
+
+bool ImportTiffTags(FIBITMAP* dib, std::span<const uint8_t> block, uint32_t ifdIndex, TagSource source) {
+    std::vector<PropertyItem> items;
+    std::vector<TagDirectory> directories;
+    if (gdiplus::codecs::ReadTiffTags(block, ifdIndex, items, directories) != gdiplus::Ok) return false;
+    ImportItems(dib, block, items, directories, source);
+    return true;
+}
+
+bool ImportTiffTagsAt(FIBITMAP* dib, std::span<const uint8_t> block, uint64_t ifdOffset, TagSource source) {
+    std::vector<PropertyItem> items;
+    std::vector<TagDirectory> directories;
+    if (gdiplus::codecs::ReadTiffTagsAt(block, ifdOffset, items, directories) != gdiplus::Ok) return false;
+    ImportItems(dib, block, items, directories, source);
     return true;
 }
 

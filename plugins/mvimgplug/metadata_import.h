@@ -25,6 +25,9 @@ enum class TagSource { ExifBlock, TiffFile };
 // resources and XMP found among them go into their own models, an ICC profile
 // stays out. False when the structure's header or that IFD cannot be read.
 bool ImportTiffTags(FIBITMAP* dib, std::span<const uint8_t> block, uint32_t ifdIndex, TagSource source);
+// The same for the IFD that starts at `ifdOffset` (a page whose directory's
+// place is known), without walking the chain of IFDs to it.
+bool ImportTiffTagsAt(FIBITMAP* dib, std::span<const uint8_t> block, uint64_t ifdOffset, TagSource source);
 
 // IPTC-IIM data sets. Repeated data sets (keywords, categories) become one
 // tag, their texts joined by ';'.

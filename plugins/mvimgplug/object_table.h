@@ -20,6 +20,7 @@
 namespace mvimgplug {
 
 class InputFile;
+class TiffPages;
 
 enum class ObjectKind : uint32_t {
     File = 1,
@@ -43,6 +44,8 @@ struct PluginObject {
     bool ownsTag = false;
     // File, and the multi-bitmap read through it.
     std::shared_ptr<InputFile> file;
+    // Multi-bitmap of a TIFF: where its pages found so far begin.
+    std::shared_ptr<TiffPages> pages;
     // Page: decoded by the plug-in itself rather than locked in the library,
     // so it is unloaded when given back.
     bool ownPage = false;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,45 @@ TEST(Pages, EachPageLocksWithItsOwnSizeAndRowsUpright) {
     EXPECT_EQ(RowOf(bits, 0), (std::vector<uint8_t>{0x20, 0x20}));
     EXPECT_EQ(RowOf(bits, 1), (std::vector<uint8_t>{0x21, 0x21}));
     MVIMGPLUG_UnlockPage(pages.multi, bits, 0);
+}
+
+// A page found once is read from its own directory, and a page not yet seen
+// is walked to from the furthest page known, never from the first page
+// again: with the link from the first page to the second cut in the file
+// after page 40 was locked, pages 30 and 50 still lock (walking from the
+// first page, each step cost a walk through every page before it).
+TEST(Pages, APageIsFoundWithoutWalkingThePagesBeforeItAgain) {
+    ScratchFolder scratch;
+    std::vector<PageLayout> sixty;
+    for (uint32_t p = 0; p < 60; ++p) sixty.push_back({p + 1, 1, 1, 8, PHOTOMETRIC_MINISBLACK});
+    const std::string path = WriteTiff(scratch, "sixty.tif", sixty);
+    OpenPages pages(path);
+    ASSERT_EQ(MVIMGPLUG_GetPageCount(pages.multi), 60);
+    const MvimgplugHandle shown = MVIMGPLUG_LockPage(pages.multi, 40);
+    ASSERT_NE(shown, 0u);
+    EXPECT_EQ(MVIMGPLUG_GetWidth(shown), 41u);
+    MVIMGPLUG_UnlockPage(pages.multi, shown, 0);
+
+    // The first page's directory: its entry count, then 12 bytes an entry, then the link.
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    uint8_t header[8] = {};
+    file.read(reinterpret_cast<char*>(header), 8);
+    const uint32_t first = header[4] | header[5] << 8 | header[6] << 16 | static_cast<uint32_t>(header[7]) << 24;
+    uint8_t count[2] = {};
+    file.seekg(first);
+    file.read(reinterpret_cast<char*>(count), 2);
+    file.seekp(first + 2 + 12 * (count[0] | count[1] << 8));
+    file.write("\0\0\0\0", 4);
+    file.close();
+    ASSERT_TRUE(file);
+
+    for (const int32_t p : {30, 50, 2, 59}) {
+        const MvimgplugHandle page = MVIMGPLUG_LockPage(pages.multi, p);
+        ASSERT_NE(page, 0u) << p;
+        EXPECT_EQ(MVIMGPLUG_GetWidth(page), static_cast<uint32_t>(p + 1));
+        EXPECT_EQ(RowOf(page, 0), PageRow(sixty[static_cast<size_t>(p)], p, 0)) << p;
+        MVIMGPLUG_UnlockPage(pages.multi, page, 0);
+    }
 }
 
 TEST(Pages, PagesOutsideTheFileAreRefused) {

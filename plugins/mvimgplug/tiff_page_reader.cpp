@@ -443,13 +443,13 @@ void CopyIccProfile(TIFF* tiff, FIBITMAP* dib) {
 // file's bytes by the bounded tag reader (metadata_import.h). The file is
 // mapped, not read: only the pages of it that hold the tags are touched.
 // False for a file the reader does not take (BigTIFF).
-bool ImportPageTags(InputFile& file, int32_t index, FIBITMAP* dib) {
+bool ImportPageTags(InputFile& file, uint64_t directory, FIBITMAP* dib) {
     const uint64_t size = file.Size();
     if (size < 8 || size > SIZE_MAX) return false;
     void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, ::fileno(file.Stream()), 0);
     if (mapped == MAP_FAILED) return false;
-    const bool read = ImportTiffTags(dib, std::span(static_cast<const uint8_t*>(mapped), size),
-                                     static_cast<uint32_t>(index), TagSource::TiffFile);
+    const bool read =
+        ImportTiffTagsAt(dib, std::span(static_cast<const uint8_t*>(mapped), size), directory, TagSource::TiffFile);
     ::munmap(mapped, size);
     return read;
 }
@@ -491,11 +491,16 @@ int32_t TiffPageCount(InputFile& file) {
     return count > INT32_MAX ? INT32_MAX : static_cast<int32_t>(count);
 }
 
-FIBITMAP* ReadTiffPage(InputFile& file, int32_t index) {
+TiffPages::~TiffPages() {
+    if (tiff_ != nullptr) TIFFClose(tiff_);
+}
+
+FIBITMAP* ReadTiffPage(InputFile& file, int32_t index, TiffPages& pages) {
     if (index < 0) return nullptr;
-    TiffHandle tiff = OpenTiff(file);
-    if (!tiff || !TIFFSetDirectory(tiff.get(), static_cast<tdir_t>(index))) return nullptr;
-    const Layout layout = ReadLayout(tiff.get());
+    if (pages.tiff_ == nullptr) pages.tiff_ = OpenTiff(file).release();
+    TIFF* tiff = pages.tiff_;
+    if (tiff == nullptr || !pages.chain_.Select(tiff, static_cast<uint32_t>(index))) return nullptr;
+    const Layout layout = ReadLayout(tiff);
     if (layout.width == 0 || layout.height == 0 || layout.samples == 0 ||
         !TIFFIsCODECConfigured(layout.compression)) {
         return nullptr;
@@ -504,11 +509,11 @@ FIBITMAP* ReadTiffPage(InputFile& file, int32_t index) {
     // budget and against what a file of this size can hold.
     const uint64_t bitsPerPixel = std::max<uint64_t>(1, uint64_t{layout.bits} * layout.samples);
     if (!PictureFits(layout.width, layout.height, bitsPerPixel, file.Size())) return nullptr;
-    BitmapHandle dib(ReadPixels(tiff.get(), layout));
+    BitmapHandle dib(ReadPixels(tiff, layout));
     if (!dib) return nullptr;
-    CopyResolution(tiff.get(), dib.get());
-    CopyIccProfile(tiff.get(), dib.get());
-    if (!ImportPageTags(file, index, dib.get())) CopyTextTags(tiff.get(), dib.get());
+    CopyResolution(tiff, dib.get());
+    CopyIccProfile(tiff, dib.get());
+    if (!ImportPageTags(file, TIFFCurrentDirOffset(tiff), dib.get())) CopyTextTags(tiff, dib.get());
     return dib.release();
 }
 

@@ -16,9 +16,11 @@
 //   CIELab and ICCLab of 8 or 16 bits     like RGB, converted to sRGB
 //   anything else libtiff renders         24 or 32 bits (YCbCr, JPEG, LogLuv ...)
 #include <FreeImage.h>
+#include <tiffio.h>
 
 #include <cstdint>
 
+#include "platform/gdiplus/codecs/tiff_page_chain.h"
 #include "plugins/mvimgplug/input_file.h"
 
 namespace mvimgplug {
@@ -26,8 +28,26 @@ namespace mvimgplug {
 // Number of pages of a TIFF file; 0 when libtiff cannot read it.
 int32_t TiffPageCount(InputFile& file);
 
-// Page `index` (from 0) of a TIFF file; null when it cannot be read, or when
-// its pixels would not fit the pixel budget (pixel_budget.h).
-FIBITMAP* ReadTiffPage(InputFile& file, int32_t index);
+// The pages of one TIFF file read one after another: libtiff's handle of
+// the file, kept open, and where the pages found so far begin, so that a
+// page costs the same to find whether it is the second or the nine
+// thousandth (tiff_page_chain.h).
+class TiffPages {
+public:
+    TiffPages() = default;
+    ~TiffPages();
+    TiffPages(const TiffPages&) = delete;
+    TiffPages& operator=(const TiffPages&) = delete;
+
+private:
+    friend FIBITMAP* ReadTiffPage(InputFile& file, int32_t index, TiffPages& pages);
+    TIFF* tiff_ = nullptr;
+    gdiplus::codecs::TiffPageChain chain_;
+};
+
+// Page `index` (from 0) of a TIFF file, read through `pages` (of this file);
+// null when it cannot be read, or when its pixels would not fit the pixel
+// budget (pixel_budget.h).
+FIBITMAP* ReadTiffPage(InputFile& file, int32_t index, TiffPages& pages);
 
 }  // namespace mvimgplug

@@ -6,11 +6,14 @@
 // come out as the pages of a TIFF or the frames of a GIF.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "imaging/engine/encoder_table.h"
+#include "imaging/engine/image_loading_creators.h"
+#include "imaging/engine/multi_page.h"
 #include "platform/gdiplus/bitmap.h"
 #include "platform/gdiplus/codec_registry.h"
 #include "platform/gdiplus/fake_codec_test_support.h"
@@ -126,9 +129,16 @@ public:
     }
     gdiplus::Status DecodeFrame(const gdiplus::Guid&, std::uint32_t index,
                                 std::unique_ptr<gdiplus::Bitmap>& frame) const override {
+        ++Decoded();
         if (gdiplus::Status s = gdiplus::testing_support::BitmapOf(frames_[index], frame); s != gdiplus::Ok) return s;
         for (const auto& item : items_) frame->SetPropertyItem(item);
         return gdiplus::Ok;
+    }
+
+    // Frames decoded by every test file since the count was last set.
+    static std::atomic<int>& Decoded() {
+        static std::atomic<int> decoded{0};
+        return decoded;
     }
 
 private:
@@ -165,6 +175,15 @@ private:
     gdiplus::Guid rawFormat_;
     std::vector<gdiplus::PropertyItem> items_;
 };
+
+// A test file of frames decoded from memory and split into page files, as a
+// load without the keep flags splits one.
+inline MorvalenStatus LoadSplitFrames(int32_t& id, const std::vector<std::uint8_t>& file) {
+    int32_t decoded = 0;
+    if (MorvalenStatus s = ImageFromBytes(std::make_shared<std::vector<std::uint8_t>>(file), decoded, false); s != OK)
+        return s;
+    return SplitMultiFrame("", decoded, id, false, false);
+}
 
 // The bytes of a test file of frames of the given sizes, frame i filled with
 // the colour 0xFF000000 + i + 1.

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <regex>
 
 #include "platform/gdiplus/file_io.h"
@@ -79,28 +82,124 @@ TEST_F(TiffCodecTest, ThreePagesBuiltWithTheSaveFlags) {
     }
 }
 
-// A file large enough to be mapped when it is loaded: the pages decoded
-// later come from the bytes the loading kept, not from the file, which may
-// have changed (here, been emptied) in between.
-TEST_F(TiffCodecTest, LaterPagesOfAMappedFileAreDecodedFromWhatWasLoaded) {
+// Writes two uncompressed pages of the given sizes to `path`, then `padding`
+// bytes that no page uses.
+void WriteTwoPages(const std::filesystem::path& path, const Bitmap& first, const Bitmap& second,
+                   std::uintmax_t padding = 0) {
+    const auto none = EncoderValueCompressionNone;
+    ASSERT_EQ(const_cast<Bitmap&>(first).Save(path, kTiffCodec.clsid,
+                                               &static_cast<const EncoderParameters&>(Params(
+                                                   {{EncoderSaveFlag, EncoderValueMultiFrame}, {EncoderCompression, none}}))),
+              Ok);
+    ASSERT_EQ(const_cast<Bitmap&>(first).SaveAdd(
+                  second, Params({{EncoderSaveFlag, EncoderValueLastFrame}, {EncoderCompression, none}})),
+              Ok);
+    if (padding > 0) std::filesystem::resize_file(path, std::filesystem::file_size(path) + padding);
+}
+
+// A file large enough to be mapped when it is loaded: a page selected later
+// is read from the file as it is then. Emptied in between, the file has no
+// page to give: the answer says the file could not be read, and the page
+// shown stays as it was (never a page of zeroes, never a fault).
+TEST_F(TiffCodecTest, ALaterPageOfAMappedFileCutShortSinceIsAFileError) {
     auto first = Pattern(700, 600, PixelFormat24bppRGB);
     auto second = Pattern(600, 700, PixelFormat24bppRGB);
     const auto path = folder_ / "two.tif";
-    const auto none = EncoderValueCompressionNone;
-    ASSERT_EQ(first->Save(path, kTiffCodec.clsid,
-                          &static_cast<const EncoderParameters&>(
-                              Params({{EncoderSaveFlag, EncoderValueMultiFrame}, {EncoderCompression, none}}))),
-              Ok);
-    ASSERT_EQ(first->SaveAdd(*second, Params({{EncoderSaveFlag, EncoderValueLastFrame}, {EncoderCompression, none}})),
-              Ok);
+    WriteTwoPages(path, *first, *second);
     ASSERT_GT(std::filesystem::file_size(path), std::uintmax_t{2} << 20);
 
     std::unique_ptr<Image> decoded;
     ASSERT_EQ(Image::FromFile(path, false, decoded), Ok);
-    EXPECT_EQ(PixelsOf(AsBitmap(*decoded)), PixelsOf(*first));
-    std::filesystem::resize_file(path, 0);
     ASSERT_EQ(decoded->SelectActiveFrame(FrameDimensionPage, 1), Ok);
     EXPECT_EQ(PixelsOf(AsBitmap(*decoded)), PixelsOf(*second));
+    std::filesystem::resize_file(path, 0);
+    EXPECT_EQ(decoded->SelectActiveFrame(FrameDimensionPage, 0), Win32Error);
+    EXPECT_EQ(PixelsOf(AsBitmap(*decoded)), PixelsOf(*second));
+}
+
+// The memory of this process that is its own (not a file's pages), in bytes.
+std::uint64_t AnonymousResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("RssAnon:", 0) == 0) return std::stoull(line.substr(8)) * 1024;
+    return 0;
+}
+
+// A page of a large file selected later is read from the file where it
+// lies: the file is not copied into memory when it is loaded (a 64 MB file
+// of two small pages cost 64 MB of the process's own memory for as long as
+// its image lived).
+TEST_F(TiffCodecTest, ALargeFileOfSeveralPagesIsNotCopiedIntoMemory) {
+    auto first = Pattern(40, 30, PixelFormat24bppRGB);
+    auto second = Pattern(30, 40, PixelFormat24bppRGB);
+    const auto path = folder_ / "padded.tif";
+    constexpr std::uint64_t kPadding = std::uint64_t{64} << 20;
+    WriteTwoPages(path, *first, *second, kPadding);
+
+    const std::uint64_t before = AnonymousResidentBytes();
+    ASSERT_GT(before, 0u);
+    std::unique_ptr<Image> decoded;
+    ASSERT_EQ(Image::FromFile(path, false, decoded), Ok);
+    ASSERT_EQ(decoded->SelectActiveFrame(FrameDimensionPage, 1), Ok);
+    EXPECT_EQ(PixelsOf(AsBitmap(*decoded)), PixelsOf(*second));
+    const std::uint64_t after = AnonymousResidentBytes();
+    EXPECT_LT(after, before + kPadding / 4) << "grew by " << (after - before) / 1024 << " KiB";
+}
+
+// `pages` grey pages of one row, page p p + 1 pixels wide, written by libtiff.
+void WriteNarrowingPages(const std::filesystem::path& path, std::uint32_t pages) {
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tiff, nullptr);
+    for (std::uint32_t p = 0; p < pages; ++p) {
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, p + 1);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 1u);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+        const std::vector<std::uint8_t> row(p + 1, static_cast<std::uint8_t>(p));
+        TIFFWriteScanline(tiff, const_cast<std::uint8_t*>(row.data()), 0, 0);
+        TIFFWriteDirectory(tiff);
+    }
+    TIFFClose(tiff);
+}
+
+// Where the link from the first page's directory to the next lies in a
+// little-endian classic TIFF.
+std::size_t FirstPageLink(const std::vector<std::uint8_t>& bytes) {
+    auto u32 = [&](std::size_t at) {
+        return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 | std::uint32_t{bytes[at + 2]} << 16 |
+               std::uint32_t{bytes[at + 3]} << 24;
+    };
+    const std::uint32_t first = u32(4);
+    const std::uint32_t entries = bytes[first] | bytes[first + 1] << 8;
+    return first + 2 + 12 * std::size_t{entries};
+}
+
+// A page found once is read from its own directory, and a page not yet seen
+// is walked to from the furthest page known, never from the first page
+// again: with the link from the first page to the second cut after page 40
+// was shown, pages 30 and 50 are still read (walking from the first page,
+// each step cost a walk through every page before it).
+TEST_F(TiffCodecTest, APageIsFoundWithoutWalkingThePagesBeforeItAgain) {
+    const auto path = folder_ / "sixty.tif";
+    WriteNarrowingPages(path, 60);
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+    ASSERT_EQ(ReadWholeFile(path, *bytes), Ok);
+    std::unique_ptr<Image> decoded;
+    ASSERT_EQ(Image::FromBytes(EncodedBytes(bytes), false, decoded), Ok);
+    ASSERT_EQ(decoded->GetFrameCount(FrameDimensionPage), 60u);
+    ASSERT_EQ(decoded->SelectActiveFrame(FrameDimensionPage, 40), Ok);
+    EXPECT_EQ(decoded->GetWidth(), 41u);
+
+    const std::size_t link = FirstPageLink(*bytes);
+    std::fill(bytes->begin() + static_cast<std::ptrdiff_t>(link), bytes->begin() + static_cast<std::ptrdiff_t>(link + 4), 0);
+    for (const std::uint32_t page : {30u, 50u, 2u, 59u}) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(decoded->SelectActiveFrame(FrameDimensionPage, page), Ok);
+        EXPECT_EQ(decoded->GetWidth(), page + 1);
+    }
 }
 
 struct TiffRoundTrip {

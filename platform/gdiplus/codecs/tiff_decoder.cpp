@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "platform/gdiplus/codecs/codec_support.h"
 #include "platform/gdiplus/codecs/tiff_codec.h"
 #include "platform/gdiplus/codecs/tiff_colour_spaces.h"
 #include "platform/gdiplus/codecs/tiff_memory_file.h"
+#include "platform/gdiplus/codecs/tiff_page_chain.h"
 #include "platform/gdiplus/codecs/tiff_tags.h"
 #include "platform/gdiplus/parallel_work.h"
 
@@ -545,9 +547,8 @@ void SetResolution(TIFF* tif, Bitmap& bitmap) {
     if (scale > 0 && x > 0 && y > 0 && x * scale < 1e7f && y * scale < 1e7f) bitmap.SetResolution(x * scale, y * scale);
 }
 
-// Decodes page `index` of an open file.
-Status DecodePage(TIFF* tif, const EncodedBytes& bytes, std::uint32_t index, std::unique_ptr<Bitmap>& bitmap) {
-    if (!TIFFSetDirectory(tif, static_cast<tdir_t>(index))) return InvalidParameter;
+// Decodes the page that is the current directory of an open file.
+Status DecodePage(TIFF* tif, const EncodedBytes& bytes, std::unique_ptr<Bitmap>& bitmap) {
     const PageLayout layout = ReadLayout(tif);
     if (Status s = CheckDecodedSize(layout.width, layout.height,
                                     std::max<std::uint32_t>(1, std::uint32_t{layout.bitsPerSample} * layout.samples),
@@ -563,7 +564,8 @@ Status DecodePage(TIFF* tif, const EncodedBytes& bytes, std::uint32_t index, std
     if (s != Ok) return s;
     SetResolution(tif, *page);
     std::vector<PropertyItem> items;
-    if (ReadTiffTags(*bytes, static_cast<std::uint32_t>(TIFFCurrentDirectory(tif)), items) == Ok) {
+    std::vector<TagDirectory> directories;
+    if (ReadTiffTagsAt(*bytes, TIFFCurrentDirOffset(tif), items, directories) == Ok) {
         for (const auto& item : items) page->SetPropertyItem(item);
     }
     page->SetRawFormat(ImageFormatTIFF);
@@ -571,34 +573,52 @@ Status DecodePage(TIFF* tif, const EncodedBytes& bytes, std::uint32_t index, std
     return Ok;
 }
 
+// The pages after the first, each decoded when it is selected, from its own
+// directory once the chain has been walked to it (tiff_page_chain.h).
+// The pages after the first, each decoded when it is selected through the
+// handle that read the first, kept open with the offsets of the pages found
+// so far (tiff_page_chain.h).
 class TiffPages final : public FrameSource {
 public:
-    TiffPages(EncodedBytes bytes, std::uint32_t count) : bytes_(std::move(bytes)), count_(count) {}
+    TiffPages(EncodedBytes bytes, std::uint32_t count, std::unique_ptr<TiffMemoryFile> file, TiffPageChain chain)
+        : bytes_(std::move(bytes)), count_(count), file_(std::move(file)), chain_(std::move(chain)) {}
 
     std::vector<Guid> Dimensions() const override { return {FrameDimensionPage}; }
     std::uint32_t FrameCount(const Guid& dimension) const override {
         return dimension == FrameDimensionPage ? count_ : 0;
     }
     Status DecodeFrame(const Guid&, std::uint32_t index, std::unique_ptr<Bitmap>& frame) const override {
-        TiffMemoryFile file(*bytes_, MaxDecodedImageBytes());
-        if (!file.tiff()) return InvalidParameter;
-        return DecodePage(file.tiff(), bytes_, index, frame);
+        // One handle, one page at a time.
+        std::lock_guard lock(mutex_);
+        if (read_ != bytes_->data()) {
+            // The bytes moved (a mapping became a copy): a handle of their new place.
+            file_ = std::make_unique<TiffMemoryFile>(*bytes_, MaxDecodedImageBytes());
+            read_ = bytes_->data();
+        }
+        if (!file_->tiff() || !chain_.Select(file_->tiff(), index)) return InvalidParameter;
+        return DecodePage(file_->tiff(), bytes_, frame);
     }
 
 private:
     EncodedBytes bytes_;
     std::uint32_t count_;
+    mutable std::mutex mutex_;
+    mutable std::unique_ptr<TiffMemoryFile> file_;  // reads bytes_ where they lay when it was opened
+    mutable const std::uint8_t* read_ = bytes_->data();
+    mutable TiffPageChain chain_;
 };
 
 }  // namespace
 
 Status TiffDecoder::Decode(const EncodedBytes& bytes, bool, std::unique_ptr<Image>& image) const {
-    TiffMemoryFile file(*bytes, MaxDecodedImageBytes());
-    if (!file.tiff()) return InvalidParameter;
-    const std::uint32_t pages = TIFFNumberOfDirectories(file.tiff());
+    auto file = std::make_unique<TiffMemoryFile>(*bytes, MaxDecodedImageBytes());
+    if (!file->tiff()) return InvalidParameter;
+    const std::uint32_t pages = TIFFNumberOfDirectories(file->tiff());
+    TiffPageChain chain;
+    if (!chain.Select(file->tiff(), 0)) return InvalidParameter;
     std::unique_ptr<Bitmap> first;
-    if (Status s = DecodePage(file.tiff(), bytes, 0, first); s != Ok) return s;
-    if (pages > 1) first->SetFrameSource(std::make_shared<TiffPages>(bytes, pages));
+    if (Status s = DecodePage(file->tiff(), bytes, first); s != Ok) return s;
+    if (pages > 1) first->SetFrameSource(std::make_shared<TiffPages>(bytes, pages, std::move(file), std::move(chain)));
     image = std::move(first);
     return Ok;
 }

@@ -171,6 +171,22 @@ Status ReadTiffTags(std::span<const std::uint8_t> bytes, std::uint32_t ifdIndex,
     return ReadTiffTags(bytes, ifdIndex, items, directories);
 }
 
+namespace {
+
+// The IFD at `offset` of a block whose header was read, with its sub-IFDs.
+Status ReadIfdAt(const ByteView& block, std::uint32_t offset, std::vector<PropertyItem>& items,
+                 std::vector<TagDirectory>& directories) {
+    std::vector<PropertyItem> read;
+    std::vector<TagDirectory> readFrom;
+    TagReader reader(block, read, readFrom);
+    if (!reader.ReadIfd(offset, true)) return InvalidParameter;
+    items = std::move(read);
+    directories = std::move(readFrom);
+    return Ok;
+}
+
+}  // namespace
+
 Status ReadTiffTags(std::span<const std::uint8_t> bytes, std::uint32_t ifdIndex, std::vector<PropertyItem>& items,
                     std::vector<TagDirectory>& directories) {
     return AnswerOutOfMemory([&] {
@@ -184,13 +200,17 @@ Status ReadTiffTags(std::span<const std::uint8_t> bytes, std::uint32_t ifdIndex,
             if (!block.U32(offset + 2ull + std::uint64_t{count} * kEntrySize, offset) || offset == 0)
                 return InvalidParameter;
         }
-        std::vector<PropertyItem> read;
-        std::vector<TagDirectory> readFrom;
-        TagReader reader(block, read, readFrom);
-        if (!reader.ReadIfd(offset, true)) return InvalidParameter;
-        items = std::move(read);
-        directories = std::move(readFrom);
-        return Ok;
+        return ReadIfdAt(block, offset, items, directories);
+    });
+}
+
+Status ReadTiffTagsAt(std::span<const std::uint8_t> bytes, std::uint64_t ifdOffset, std::vector<PropertyItem>& items,
+                      std::vector<TagDirectory>& directories) {
+    return AnswerOutOfMemory([&] {
+        ByteView block;
+        std::uint32_t first = 0;
+        if (!ReadHeader(bytes, block, first) || ifdOffset == 0 || ifdOffset > UINT32_MAX) return InvalidParameter;
+        return ReadIfdAt(block, static_cast<std::uint32_t>(ifdOffset), items, directories);
     });
 }
 

@@ -34,6 +34,12 @@ enum class TagDirectory : std::uint8_t { Main, Exif, Gps };
 Status ReadTiffTags(std::span<const std::uint8_t> block, std::uint32_t ifdIndex, std::vector<PropertyItem>& items,
                     std::vector<TagDirectory>& directories);
 
+// The same for the IFD that starts at `ifdOffset` (a page's directory whose
+// place is known), without walking the chain to it. InvalidParameter for a
+// block without a sound header or an offset at which no IFD lies within it.
+Status ReadTiffTagsAt(std::span<const std::uint8_t> block, std::uint64_t ifdOffset, std::vector<PropertyItem>& items,
+                      std::vector<TagDirectory>& directories);
+
 // A little-endian block: IFD0 with the image's tags, and the EXIF and GPS
 // sub-IFDs when items belong there. The pointer tags among the items are
 // replaced by the block's own; the layer's own tags (0x5000-0x5FFF) and items
