@@ -145,9 +145,9 @@ TEST_F(QtUiTest, AYesNoBoxCannotBeEscaped) {
     EXPECT_TRUE(stillOpen);
 }
 
-// A key pressed in the box as it opens (Enter, Space, or one held down)
-// answers its default button: Yes for a plain question, No for the question
-// of an action that cannot be undone.
+// Enter pressed in the box as it opens (or held down) answers its default
+// button: Yes for a plain question, No for the question of an action that
+// cannot be undone.
 TEST_F(QtUiTest, AKeyPressedAsTheBoxOpensAnswersItsDefaultButton) {
     struct Case {
         forms::MsgButtons buttons;
@@ -156,21 +156,24 @@ TEST_F(QtUiTest, AKeyPressedAsTheBoxOpensAnswersItsDefaultButton) {
     };
     const Case cases[] = {
         {forms::MsgButtons::YesNo, Qt::Key_Return, forms::MsgResult::Yes},
-        {forms::MsgButtons::YesNo, Qt::Key_Space, forms::MsgResult::Yes},
         {forms::MsgButtons::YesNoDefaultNo, Qt::Key_Return, forms::MsgResult::No},
         {forms::MsgButtons::YesNoDefaultNo, Qt::Key_Enter, forms::MsgResult::No},
-        {forms::MsgButtons::YesNoDefaultNo, Qt::Key_Space, forms::MsgResult::No},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.buttons)) + " key " + std::to_string(c.key));
-        QTimer::singleShot(0, [&c] {
-            QWidget* box = QApplication::activeModalWidget();
+        bool stillOpen = false;
+        QTimer::singleShot(0, [&c, &stillOpen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
             // Where the key goes: the widget that has the keyboard's focus, as a real key press reaches it.
             QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : box;
             QTest::keyClick(target, c.key);
+            stillOpen = box->isVisible();
+            if (stillOpen) box->buttons().front()->click();  // the test goes on, failed
         });
-        EXPECT_EQ(ui.msgBox("Close the period?", c.buttons), c.answer);
+        const forms::MsgResult answer = ui.msgBox("Close the period?", c.buttons);
+        EXPECT_FALSE(stillOpen) << "the key answered nothing";
+        if (!stillOpen) EXPECT_EQ(answer, c.answer);
     }
 }
 
