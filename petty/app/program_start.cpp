@@ -42,8 +42,9 @@ std::optional<files::FileLock>& bookLock() {
 // Takes the book for this run (a lock on the book file itself, wherever its
 // path leads), and clears what a killed write of an earlier run left in its
 // folder. False, after telling the user, when another program has the book
-// open. A book that can only be read is said so, and opens for reading.
-bool takeBookFolder(const std::filesystem::path& programFolder) {
+// open. A book that can only be read is said so, and opens for reading
+// (`readOnly` is set then).
+bool takeBookFolder(const std::filesystem::path& programFolder, bool& readOnly) {
     const std::filesystem::path book = jet::findIgnoringCase(bookPath(programFolder)).value_or(bookPath(programFolder));
     try {
         // The same book again in this run keeps its lock: closing the lock's
@@ -62,6 +63,7 @@ bool takeBookFolder(const std::filesystem::path& programFolder) {
     }
     if (bookLock()->readOnly() || jet::Database::readOnlyHere(book)) {
         forms::ui().msgBox(readOnlyBookMessage(programFolder));
+        readOnly = true;
         return true;
     }
     files::removeStaleTemporaries(programFolder);
@@ -106,9 +108,12 @@ bool startProgram(const std::filesystem::path& folder) {
         newBook.showModal();
         if (!newBook.created()) return false;
     }
-    if (!takeBookFolder(programFolder)) return false;
+    bool readOnly = false;
+    if (!takeBookFolder(programFolder, readOnly)) return false;
     registerConfigurationWindows();
-    appState().firstRun = firstRunOf(bookPath(programFolder));
+    // The first run's options are asked to be stored in the book: a book that
+    // can only be read, already said so, is not asked to store them.
+    appState().firstRun = !readOnly && firstRunOf(bookPath(programFolder));
     appState().programFolder = programFolder.string();
     registerMasterAndChangeLogWindows();
     registerRegisterWindow();

@@ -23,6 +23,7 @@
 #include "platform/files/testing/lock_held_elsewhere.h"
 #include "platform/files/testing/read_only_view.h"
 #include "platform/forms/agreeing_ui.h"
+#include "platform/forms/application.h"
 #include "platform/jet/error.h"
 #include "platform/jet/file_name.h"
 #include "platform/jet/testing/crashed_book.h"
@@ -313,6 +314,36 @@ TEST_F(FirstStartTest, AReadOnlyBookOpensForReadingAndRefusesWrites) {
             return std::fprintf(stderr, "a write went through\n"), 4;
         } catch (const jet::Error& e) {
             if (e.number() != 3027) return std::fprintf(stderr, "%s\n", e.what()), 5;
+        }
+        formInstances().releaseAll();
+        return 0;
+    });
+    if (result == files::testing::kNoReadOnlyView) GTEST_SKIP() << "no read-only view of a folder can be made here";
+    EXPECT_EQ(result, 0);
+}
+
+// A read-only book whose first run's options were never stored: the start
+// says once that it can only be read, and nothing tries to store the options
+// in it (the quick configuration is not offered, no settings save fails).
+TEST_F(FirstStartTest, AReadOnlyBookIsToldOnceAndNoSettingsAreSavedToIt) {
+    createBook(bookFolder(), "Tea4two", "Chief9");
+    const int result = files::testing::runWithReadOnlyFolder(bookFolder(), [&] {
+        forms::AgreeingUi agreeing;
+        forms::ScopedUi use(agreeing);
+        if (!startProgram(bookFolder())) return std::fprintf(stderr, "not started\n"), 1;
+        if (appState().firstRun) return std::fprintf(stderr, "taken for a first run\n"), 2;
+        forms::user::typeText(login().Text1, "Tea4two");
+        try {
+            forms::user::pressKey(login().Text1, forms::vbKeyReturn);
+        } catch (const forms::ProgramEnded&) {
+            return std::fprintf(stderr, "the log-in ended the program\n"), 3;
+        }
+        for (const forms::Form* f : forms::app().loadedForms())
+            if (f->name() == "frmpettycashconfigSmall") return std::fprintf(stderr, "the options are asked for\n"), 4;
+        const std::vector<std::string> expected{readOnlyBookMessage(bookFolder())};
+        if (agreeing.messages != expected) {
+            for (const std::string& m : agreeing.messages) std::fprintf(stderr, "told: %s\n", m.c_str());
+            return 5;
         }
         formInstances().releaseAll();
         return 0;

@@ -26,8 +26,9 @@ void refuseClose(const CloseRefusal& refusal) {
     forms::ui().setMousePointer(forms::vbCustom);
 }
 
+// A close cannot be undone: Enter, or a held key, answers No.
 bool confirmed(const std::string& question) {
-    if (forms::ui().msgBox(question, forms::MsgButtons::YesNo) == forms::MsgResult::Yes) return true;
+    if (forms::ui().msgBox(question, forms::MsgButtons::YesNoDefaultNo) == forms::MsgResult::Yes) return true;
     refuseClose({kCloseAborted, false});
     return false;
 }

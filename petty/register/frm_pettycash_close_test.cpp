@@ -144,6 +144,14 @@ TEST_F(CloseTest, NoAtEitherConfirmationAbortsAfterTheRunningBalances) {
         EXPECT_EQ(count("SELECT count(*) FROM pettycash WHERE TransType='Carryover'"), 0);
         EXPECT_EQ(count("SELECT count(*) FROM pettycash WHERE runningbalance IS NULL"), 0);
         EXPECT_EQ(ui.beepCount(), 0);
+        // A close cannot be undone: Enter, or a held key, answers each question No.
+        int questions = 0;
+        for (const forms::TestUi::Entry& e : ui.journal())
+            if (e.kind == forms::TestUi::Entry::Kind::MessageBox && e.buttons != forms::MsgButtons::OkOnly) {
+                ++questions;
+                EXPECT_EQ(e.buttons, forms::MsgButtons::YesNoDefaultNo) << e.text;
+            }
+        EXPECT_EQ(questions, first == forms::MsgResult::No ? 1 : 2);
     }
 }
 

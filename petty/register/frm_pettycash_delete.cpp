@@ -33,9 +33,10 @@ constexpr const char* kCancelled =
 constexpr const char* kUnsavedChange =
     "You have changed this voucher but not saved it yet! Save it before deleting it!!";
 
+// What the questions lead to cannot be undone: Enter, or a held key, answers No.
 bool answeredYes(const char* question) {
     forms::ui().beep();
-    return forms::ui().msgBox(question, forms::MsgButtons::YesNo) == forms::MsgResult::Yes;
+    return forms::ui().msgBox(question, forms::MsgButtons::YesNoDefaultNo) == forms::MsgResult::Yes;
 }
 
 ShownVoucher shownVoucher(const frmpettycash& w) {

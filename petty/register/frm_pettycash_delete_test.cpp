@@ -75,7 +75,7 @@ TEST_F(DeleteTest, CancelAnsweredNoKeepsThePendingRowAsTyped) {
     ASSERT_EQ(w.cmddelete.caption(), "Cancel voucher");
     ASSERT_TRUE(user::click(w.cmddelete));
     EXPECT_EQ(ui.journalLines(),
-              (std::vector<std::string>{"beep", std::string("msgbox YesNo: ") + kCancelQuestion + " -> No"}));
+              (std::vector<std::string>{"beep", std::string("msgbox YesNoDefaultNo: ") + kCancelQuestion + " -> No"}));
     EXPECT_EQ(w.datPrimaryRS.recordset().editMode(), jet::EditMode::Add);
     EXPECT_EQ(w.Textpcash[kCreditBox].text(), "75");
     EXPECT_FALSE(appState().registerSaved);
@@ -150,7 +150,7 @@ TEST_F(DeleteTest, AVoucherWithoutAmountsIsDeletedAndLogged) {
     ASSERT_EQ(w.cmddelete.caption(), "Delete voucher");
     deleteWithYes(w, kZeroAmounts);
     EXPECT_EQ(ui.journalLines(), (std::vector<std::string>{std::string("msgbox: ") + kZeroAmounts, "beep",
-                                                           std::string("msgbox YesNo: ") + kSure + " -> Yes"}));
+                                                           std::string("msgbox YesNoDefaultNo: ") + kSure + " -> Yes"}));
     EXPECT_FALSE(stored(id));
     ASSERT_EQ(changeLog().size(), 1u);
     const LogRow log = changeLog()[0];

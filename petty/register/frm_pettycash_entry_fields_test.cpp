@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "petty/register/entry_box_index.h"
 #include "petty/register/frm_pettycash.h"
 #include "petty/register/period_test_support.h"
+#include "petty/register/read_fault_test_support.h"
 #include "petty/shell/frm_select_date.h"
 #include "petty/shell/frm_select_project.h"
+#include "platform/forms/agreeing_ui.h"
 #include "platform/forms/keys.h"
+#include "platform/jet/testing/failing_system_calls.h"
 #include "platform/vb/locale.h"
 
 namespace petty {
@@ -159,6 +163,43 @@ TEST_F(EntryFieldTest, ABalanceThatCannotBeReadIsReportedAndTheCashOutStaysForTh
     typeAndLeave(w, kCreditBox, "10");
     EXPECT_EQ(ui.journalLines(), (std::vector<std::string>{"beep", "msgbox: " + error}));
     EXPECT_EQ(w.Textpcash[kCreditBox].text(), "10");
+}
+
+// One read of the book failing (the disk fails once, then reads again) at
+// each point of leaving the Cash-out box of a saved voucher raised within the
+// cash in hand plus its own stored amount: the amount is never refused nor
+// set to "0" as if the voucher were a new one; at most the clerk is told that
+// the cash in hand could not be read.
+TEST_F(EntryFieldTest, ASingleFailedReadAsASavedCashOutIsLeftNeverHoldsItAsANewVoucher) {
+    cashInHandOf380();
+    frmpettycash& w = shownForEntry();
+    ASSERT_EQ(w.Textpcash[kCreditBox].text(), "120");
+    w.datPrimaryRS.recordset().edit();
+    db.execute("PRAGMA cache_size = 1");
+    int failedRuns = 0;
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 2000) << "leaving the box never ran without a failed read";
+        SCOPED_TRACE("read " + std::to_string(n));
+        forms::AgreeingUi agreeing;
+        forms::ScopedUi use(agreeing);
+        ASSERT_TRUE(user::editText(w.Textpcash[kCreditBox], n % 2 ? "500" : "499.5"));
+        // A save of this program's (the voucher's row is read again) and of
+        // another's (the pages are read again from the disk).
+        db.execute("UPDATE config SET [reminddays] = [reminddays]");
+        testing::bookReadAfresh(folder.path());
+        jet::testing::FailingSystemCalls calls;
+        calls.failNth(jet::testing::FailingSystemCalls::Call::Read, n, EIO, false);
+        user::click(w.Textpcash[kNarrationBox]);
+        const bool failed = calls.failed();
+        calls.disarm();
+        EXPECT_EQ(w.Textpcash[kCreditBox].text(), n % 2 ? "500" : "499.5");
+        for (const std::string& m : agreeing.messages)
+            EXPECT_NE(m.find("The cash in hand could not be read"), std::string::npos) << m;
+        if (!failed) break;
+        ++failedRuns;
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(failedRuns, 0);
 }
 
 TEST_F(EntryFieldTest, LeavingAChangedBoxMarksTheRegisterUnsavedAndAnUnchangedOneDoesNot) {

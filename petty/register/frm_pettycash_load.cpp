@@ -11,6 +11,7 @@
 #include "petty/shell/app_state.h"
 #include "petty/shell/book_data_control.h"
 #include "petty/shell/book_queries.h"
+#include "petty/shell/error_report.h"
 #include "petty/shell/skip_on_failure.h"
 #include "platform/forms/ui.h"
 
@@ -121,8 +122,12 @@ void frmpettycash::Form_Load() {
     if (!failure.failed()) return;
     loadFailed = true;
     SSTab2.setEnabled(false);
+    bool showsVouchers = false;
+    skipOnFailure([this, &showsVouchers] {
+        showsVouchers = datPrimaryRS.hasRecordset() && datPrimaryRS.recordset().recordCount() > 0;
+    });
     forms::ui().beep();
-    forms::ui().msgBox(failure.message(state.businessDbPath));
+    forms::ui().msgBox(failure.message(shownBookFile(), showsVouchers));
 }
 
 void frmpettycash::showRunningPeriod(PeriodId periodId) {

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "petty/register/read_fault_test_support.h"
+#include "petty/register/period_ids.h"
 #include "petty/register/register_load_failure.h"
 #include "petty/register/register_save_test_support.h"
 #include "petty/register/running_balance.h"
+#include "petty/shell/program_paths.h"
 #include "platform/forms/agreeing_ui.h"
 #include "platform/forms/error.h"
 #include "platform/jet/testing/failing_system_calls.h"
@@ -45,10 +47,14 @@ TEST(RegisterLoadFailureTest, TellsTheBookWhatFailedAndWhatToDo) {
         EXPECT_FALSE(failure.failed());
         failure.readBook([&] { throw c.error; });
         ASSERT_TRUE(failure.failed());
-        EXPECT_EQ(failure.message("/b/business.mdb"),
+        EXPECT_EQ(failure.message("/b/business.mdb", false),
                   "The register could not be loaded from the book /b/business.mdb" + c.told +
                       " Until the register is loaded it shows no vouchers and its buttons stay off: close Ostrelle "
                       "and start it again.");
+        // What the register shows meanwhile is said as it is.
+        EXPECT_EQ(failure.message("/b/business.mdb", true),
+                  "The register could not be loaded from the book /b/business.mdb" + c.told +
+                      " Until the register is loaded its buttons stay off: close Ostrelle and start it again.");
     }
 }
 
@@ -58,11 +64,11 @@ TEST(RegisterLoadFailureTest, TheDiskErrorIsToldRatherThanWhatFollowedFromIt) {
     EXPECT_FALSE(failure.failed());
     failure.readBook([] { throw jet::errors::diskError(); });
     failure.readBook([] { throw forms::errors::objectNotSet(); });
-    EXPECT_TRUE(contains(failure.message("b.mdb"), "because of a disk error"));
+    EXPECT_TRUE(contains(failure.message("b.mdb", false), "because of a disk error"));
     RegisterLoadFailure laterDisk;
     laterDisk.readBook([] { throw forms::errors::objectNotSet(); });
     laterDisk.readBook([] { throw jet::errors::diskError(); });
-    EXPECT_TRUE(contains(laterDisk.message("b.mdb"), "because of a disk error"));
+    EXPECT_TRUE(contains(laterDisk.message("b.mdb", false), "because of a disk error"));
 }
 
 class RegisterLoadUnderReadFaultsTest : public testing::RegisterSaveTest {};
@@ -113,6 +119,55 @@ TEST_F(RegisterLoadUnderReadFaultsTest, ReadsFailingFromAnyPointOfTheOpeningAreT
         if (HasFailure()) return;
     }
     std::printf("%d runs with reads failing, %d told that the register could not be loaded\n", n - 2, toldNotLoaded);
+    EXPECT_GT(toldNotLoaded, 0);
+}
+
+// One read of the book failing at a point of the register's opening (the
+// disk fails once, then reads again), for every point: the register shows
+// every voucher and its running period, or the clerk is told that it could
+// not be loaded, with the book's path as every message spells it, saying it
+// shows no vouchers only when it shows none.
+TEST_F(RegisterLoadUnderReadFaultsTest, ASingleReadFailingAtAnyPointOfTheOpeningIsToldUnlessNothingWasLost) {
+    fund("5000");
+    for (int i = 0; i < 3; ++i) insert({.time = "1" + std::to_string(i) + ":00:00", .credit = money("10")});
+    updateRunningBalances(db);
+    db.execute("PRAGMA cache_size = 1");
+    const PeriodId period = currentPeriodId(db);
+    ASSERT_NE(period, 0);
+    // The book's path as the main window spells it: the folder, a backslash, the file.
+    appState().businessDbPath = withFolderSeparator(folder.path().string()) + std::string(kBookFileName);
+    const std::string book = bookPath(folder.path()).string();
+    const std::string notLoaded = "The register could not be loaded from the book " + book;
+    int toldNotLoaded = 0;
+    int n = 1;
+    for (bool hit = true; hit && n < 3000; ++n) {
+        formInstances().releaseAll();
+        forms::AgreeingUi agreeing;
+        forms::ScopedUi use(agreeing);
+        testing::bookReadAfresh(folder.path());
+        FailingSystemCalls calls;
+        calls.failNth(FailingSystemCalls::Call::Read, n, EIO, false);
+        frmpettycash& w = formInstances().get<frmpettycash>();
+        w.show();
+        hit = calls.failed();
+        calls.disarm();
+        int64_t rows = 0;
+        if (w.datPrimaryRS.hasRecordset()) rows = w.datPrimaryRS.recordset().recordCount();
+        const bool periodShown = contains(w.caption(), kRunningPeriodCaption + std::to_string(period));
+        const auto told = std::find_if(agreeing.messages.begin(), agreeing.messages.end(),
+                                       [&](const std::string& m) { return m.rfind("The register could not be loaded", 0) == 0; });
+        if (told == agreeing.messages.end()) {
+            EXPECT_TRUE(periodShown) << "read " << n << ": the running period is not shown, untold: " << w.caption();
+            EXPECT_EQ(rows, 4) << "read " << n << ": vouchers missing, untold";
+        } else {
+            ++toldNotLoaded;
+            EXPECT_EQ(told->rfind(notLoaded + " because of a disk error: ", 0), 0u) << *told;
+            EXPECT_EQ(contains(*told, "it shows no vouchers"), rows == 0) << "read " << n << ", " << rows
+                                                                           << " rows shown: " << *told;
+        }
+        if (w.datPrimaryRS.hasRecordset()) w.datPrimaryRS.releaseRecordset();
+        if (HasFailure()) return;
+    }
     EXPECT_GT(toldNotLoaded, 0);
 }
 

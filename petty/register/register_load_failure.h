@@ -22,8 +22,10 @@ public:
         }
     }
     bool failed() const { return message_.has_value(); }
-    // "The register could not be loaded from the book <file> ...", for the failure kept.
-    std::string message(const std::string& bookFile) const;
+    // "The register could not be loaded from the book <file> ...", for the
+    // failure kept; what it says the register shows meanwhile is what it
+    // shows: no vouchers, or those it read (`showsVouchers`).
+    std::string message(const std::string& bookFile, bool showsVouchers) const;
 
 private:
     void keep(const std::exception& error);

@@ -95,8 +95,8 @@ auto chooser(int option, std::function<void(reppettycash&)> more = nullptr) {
 
 void allPeriods(reppettycash& w) { user::click(w.Check1[0]); }
 
-TEST_F(ReportDefinitionsTest, EveryShippedDefinitionRunsThroughToAPdfWithTheSelectedVouchers) {
-    if (!report::testing::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+// A run of every shipped report definition on the fixture book, with what it must show.
+std::vector<DefinitionRun> everyShippedRun() {
     const std::string open = "[TermID] = " + std::to_string(testing::kOpenPeriod);
     const std::set<int> openPeriod = {9006, 9007, 9008, 9009, 9010};
     const std::set<int> expenses = {9002, 9004, 9007, 9009, 9010};
@@ -124,7 +124,7 @@ TEST_F(ReportDefinitionsTest, EveryShippedDefinitionRunsThroughToAPdfWithTheSele
                                                      "555.75", "expenses only"};
     const std::vector<std::string> pieTexts = {"Travel", "200.50", "Fuel", "310.00", "Stationery", "45.25", "555.75"};
 
-    const DefinitionRun runs[] = {
+    return {
         {.file = "pettycash1.rpt", .advances = false, .filters = chooser(1), .vouchers = openPeriod,
          .texts = periodTitle, .totals = ledgerTotals},
         {.file = "pettycash1a.rpt", .filters = chooser(1), .vouchers = openPeriod, .texts = periodTitle,
@@ -190,6 +190,11 @@ TEST_F(ReportDefinitionsTest, EveryShippedDefinitionRunsThroughToAPdfWithTheSele
          .voucherFormula = "{pettycash.voucherID} =  9008 or {pettycash.matchwith}= 9008",
          .vouchers = {9008, 9009}, .texts = {"Advance voucher no: 9008", "Site 4", "120.00"}},
     };
+}
+
+TEST_F(ReportDefinitionsTest, EveryShippedDefinitionRunsThroughToAPdfWithTheSelectedVouchers) {
+    if (!report::testing::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+    const std::vector<DefinitionRun> runs = everyShippedRun();
 
     std::set<std::string> ran;
     for (const DefinitionRun& r : runs) {
@@ -223,6 +228,47 @@ TEST_F(ReportDefinitionsTest, EveryShippedDefinitionRunsThroughToAPdfWithTheSele
         if (!f.name.ends_with(".pdf")) shipped.insert(std::string(f.name));  // the quick-help guide is no report
     EXPECT_EQ(ran, shipped);
     EXPECT_TRUE(ui.messages().empty());
+    EXPECT_TRUE(output.errors.empty()) << output.errors.front();
+}
+
+// The widest amounts a book holds, in every shipped definition: an entry's
+// widest (eight digits: 99999999), the totals of such entries, and a running
+// balance at the edge of what the book can hold. Each is printed whole, never
+// cut short ("99999999…" would read as another amount).
+TEST_F(ReportDefinitionsTest, EveryShippedDefinitionShowsTheWidestAmountsWhole) {
+    if (!report::testing::havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+    constexpr const char* kWidestEntry = "99999999";
+    constexpr const char* kWidestBalance = "-922337203685477.00";
+    {
+        jet::Database db = book();
+        for (const char* column : {"Debit", "Credit", "expensefromadvance"})
+            db.execute(std::string("UPDATE pettycash SET [") + column + "] = " + kWidestEntry + " WHERE [" + column +
+                       "] <> 0");
+        db.execute("UPDATE pettycash SET [runningbalance] = -922337203685477");
+    }
+    // A number followed by the mark of a text cut short.
+    static const std::regex cutNumber("[0-9.]\xE2\x80\xA6");
+    for (const DefinitionRun& r : everyShippedRun()) {
+        SCOPED_TRACE(r.file);
+        const std::optional<report::Document> doc = run(r);
+        ASSERT_TRUE(doc);
+        const std::filesystem::path pdf = folder / (std::string(r.file) + ".pdf");
+        report::writePdf(*doc, pdf);
+        const std::string text = pdfText(pdf);
+        EXPECT_FALSE(std::regex_search(text, cutNumber)) << text;
+        EXPECT_NE(text.find(kWidestEntry), std::string::npos) << text;
+        std::string definition;
+        for (const ShippedReportFile& f : shippedReportFiles())
+            if (f.name == r.file) definition = f.text;
+        if (definition.find("column = runningbalance") != std::string::npos)
+            EXPECT_NE(text.find(kWidestBalance), std::string::npos) << text;
+        if (r.totals.empty()) continue;
+        const size_t grand = text.find("Grand total");
+        ASSERT_NE(grand, std::string::npos) << text;
+        const std::vector<std::string> words = wordsOf(text.substr(grand, text.find('\n', grand) - grand));
+        for (const auto& [heading, sql] : r.totals)
+            EXPECT_NE(std::find(words.begin(), words.end(), sum(sql)), words.end()) << heading << " " << sum(sql);
+    }
     EXPECT_TRUE(output.errors.empty()) << output.errors.front();
 }
 

@@ -172,6 +172,7 @@ std::string bookInUseMessage(const std::filesystem::path& bookFile, const jet::E
 std::string foldBookAtExit(const std::filesystem::path& bookFile, std::chrono::milliseconds wait) {
     const std::filesystem::path book = jet::findIgnoringCase(bookFile).value_or(bookFile);
     std::string notOneFile;
+    std::optional<jet::Error> diskFailure;
     try {
         jet::Database db = openBook(book);
         const jet::FoldResult result = db.foldIntoOneFile(wait);
@@ -181,12 +182,19 @@ std::string foldBookAtExit(const std::filesystem::path& bookFile, std::chrono::m
         // the book; no book to fold, or one the system refuses this program,
         // has nothing of this run's in a log.
         if (isInUse(e)) notOneFile = bookNotOneFileMessage(book, jet::programHolding(book));
-        if (isDiskFault(e)) notOneFile = bookNotOneFileForDiskMessage(book, e);
+        if (isDiskFault(e)) {
+            notOneFile = bookNotOneFileForDiskMessage(book, e);
+            diskFailure = e;
+        }
     }
     // Closing the book above folds it as well, when nothing keeps it from that.
     std::error_code ec;
-    if (notOneFile.empty() || !std::filesystem::exists(book.string() + "-wal", ec)) return {};
-    return notOneFile;
+    if (!notOneFile.empty() && std::filesystem::exists(book.string() + "-wal", ec)) return notOneFile;
+    // The log was folded in, but the disk failed as the book was marked one
+    // file: the engine's note of that unfinished change stays beside it.
+    if (diskFailure && std::filesystem::exists(book.string() + "-journal", ec))
+        return bookJournalLeftAtExitMessage(book, *diskFailure);
+    return {};
 }
 
 std::string bookNotOneFileMessage(const std::filesystem::path& bookFile, std::string_view holder) {
@@ -201,15 +209,31 @@ std::string bookNotOneFileMessage(const std::filesystem::path& bookFile, std::st
            "Ostrelle once more.";
 }
 
-std::string bookNotOneFileForDiskMessage(const std::filesystem::path& bookFile, const jet::Error& error) {
+namespace {
+
+// What failed and what to do, as the disk's error says it; its bare answer, in words.
+std::string whatTheDiskSaid(const jet::Error& error) {
     const jet::Error plain = error.number() == jet::errors::diskFull().number() ? jet::errors::diskFull() : jet::errors::diskError();
-    const std::string what = error.description() == plain.description()
-                                 ? "The disk reported an error (" + error.description() + ")."
-                                 : error.description();
-    return "The book " + bookFile.string() + " is not yet one file: the disk failed as Ostrelle closed it. " + what +
+    return error.description() == plain.description() ? "The disk reported an error (" + error.description() + ")."
+                                                      : error.description();
+}
+
+}  // namespace
+
+std::string bookNotOneFileForDiskMessage(const std::filesystem::path& bookFile, const jet::Error& error) {
+    return "The book " + bookFile.string() + " is not yet one file: the disk failed as Ostrelle closed it. " +
+           whatTheDiskSaid(error) +
            " No save is lost: the latest saves are kept in the log " + bookFile.string() +
            "-wal beside the book. Keep the two files together (to copy the book, copy both), and start and exit "
            "Ostrelle once more to make the book one file.";
+}
+
+std::string bookJournalLeftAtExitMessage(const std::filesystem::path& bookFile, const jet::Error& error) {
+    return "The book " + bookFile.string() + " was not closed cleanly: the disk failed as Ostrelle closed it. " +
+           whatTheDiskSaid(error) +
+           " No save is lost: the file " + bookFile.string() +
+           "-journal beside the book holds what the engine needs to finish closing it. Keep the two files together "
+           "(to copy the book, copy both), and start and exit Ostrelle once more.";
 }
 
 bool isDiskFault(const jet::Error& error) {

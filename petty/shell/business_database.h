@@ -91,6 +91,11 @@ std::string bookNotOneFileMessage(const std::filesystem::path& bookFile, std::st
 // it. <what failed, and what to do> No save is lost: ..." for the disk's
 // error `error` at exit.
 std::string bookNotOneFileForDiskMessage(const std::filesystem::path& bookFile, const jet::Error& error);
+// "The book <file> was not closed cleanly: the disk failed as Ostrelle closed
+// it. <what failed, and what to do> No save is lost: ..." for the engine's
+// journal left beside the book when the disk's error `error` came after the
+// log was folded in.
+std::string bookJournalLeftAtExitMessage(const std::filesystem::path& bookFile, const jet::Error& error);
 
 // Why the two log-in passwords cannot be used, or an empty text when they can.
 // The log-in trims what is typed and compares it without regard to letter case,

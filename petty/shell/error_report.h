@@ -16,6 +16,17 @@ void answerDataErrorsWithBeeps(forms::DataControl& data, int beeps);
 
 void reportRunError(const std::exception& error, std::string_view note = {});
 
+// Why a read of the book failed, in words that follow the book's file: " because
+// of a disk error: <the file, what failed, what to do>" for the disk's error,
+// ": <what the engine said>" for another of the engine's, ": the book could not
+// be read." for a fault of the program (whose words mean nothing to the clerk).
+std::string bookReadFailureWords(const std::exception& error);
+// Whether bookReadFailureWords tells the error as the disk's.
+bool isDiskReadFailure(const std::exception& error);
+
+// The book's file as every message names it: resolved, with the platform's separator.
+std::string shownBookFile();
+
 // A refusal as every window gives it: a beep (unless told not to), then the
 // fixed text in a plain OK box without a title or icon of its own.
 void refuse(std::string_view message, bool beep = true);

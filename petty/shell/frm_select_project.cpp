@@ -5,12 +5,13 @@
 #include "petty/shell/app_state.h"
 #include "petty/shell/book_data_control.h"
 #include "petty/shell/book_queries.h"
-#include "petty/shell/skip_on_failure.h"
 #include "platform/vb/text_functions.h"
 
 namespace petty {
 
-frmselectProject::frmselectProject() : ListPicker("frmselectProject", kActiveProjectCodesWithDescriptionSql, 6000, 5400) {
+frmselectProject::frmselectProject()
+    : ListPicker("frmselectProject", kActiveProjectCodesWithDescriptionSql, "The list of cost-centres / project codes",
+                 6000, 5400) {
     Label1.setCaption("Select Cost-centre / project-code for Pettycash");
     // The list query returns no Active column (only active codes are listed),
     // so the grid shows the code and its description only.
@@ -19,13 +20,15 @@ frmselectProject::frmselectProject() : ListPicker("frmselectProject", kActivePro
 }
 
 void frmselectProject::Form_Load() {
-    skipOnFailure([this] { pointAtBook(datPrimaryRS, kActiveProjectCodesWithDescriptionSql); });
     appState().selectedProjectCode.clear();
+    readList([this] { pointAtBook(datPrimaryRS, kActiveProjectCodesWithDescriptionSql); });
 }
+
+std::string frmselectProject::whatStops() const { return "No cost-centre was picked."; }
 
 void frmselectProject::trfr_Click() {
     AppState& state = appState();
-    skipOnFailure([&] {
+    readList([&] {
         forms::DataRecordset& rs = datPrimaryRS.recordset();
         if (rs.recordCount() == 0) {
             state.selectedProjectCode.clear();

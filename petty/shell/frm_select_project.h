@@ -17,6 +17,7 @@ private:
     void Form_Load() override;
     void trfr_Click() override;
     void cmdclose_Click() override;
+    std::string whatStops() const override;
 };
 
 // Opens the picker modally and returns the cost centre picked, "" when none was.

@@ -95,14 +95,15 @@ TEST_F(ProjectPickerTest, NoActiveCodeDisablesSelectAndADoubleClickReturnsNothin
               "");
 }
 
-TEST_F(ProjectPickerTest, AnUnreadableListStillOpensAndSelectReturnsNothing) {
+// A list that cannot be read is no empty list: the picker says why, and
+// closes without a pick before the clerk could act on it.
+TEST_F(ProjectPickerTest, AnUnreadableListIsToldAndThePickerClosesWithoutAPick) {
     book().execute("DROP TABLE projectcodes");
-    EXPECT_EQ(pick([](frmselectProject& f) {
-                  EXPECT_EQ(f.DBGrid1.rowCount(), 0);
-                  user::click(f.trfr);
-                  EXPECT_FALSE(f.isLoaded());
-              }),
-              "");
+    ui.expectMessage("The list of cost-centres / project codes could not be read from the book " +
+                     bookPath(folder.path()).string() + ": " + jet::errors::tableNotFound("projectcodes").description() +
+                     " No cost-centre was picked.");
+    EXPECT_EQ(pick([](frmselectProject& f) { EXPECT_FALSE(f.isLoaded()); }), "");
+    EXPECT_EQ(ui.journalLines().front(), "beep");
 }
 
 }  // namespace

@@ -6,22 +6,27 @@
 #include "petty/shell/app_state.h"
 #include "petty/shell/book_data_control.h"
 #include "petty/shell/book_queries.h"
-#include "petty/shell/skip_on_failure.h"
 
 namespace petty {
 
-frmselectSession::frmselectSession() : ListPicker("frmselectSession", kPeriodListSql, 5400, 5700) {
+frmselectSession::frmselectSession()
+    : ListPicker("frmselectSession", kPeriodListSql, "The list of pettycash periods", 5400, 5700) {
     Label1.setCaption("Select Pettycash period ID");
 }
 
 void frmselectSession::Form_Load() {
-    skipOnFailure([this] { pointAtBook(datPrimaryRS, kPeriodListSql); });
     AppState& state = appState();
+    state.selectedPeriodId = 0;
     if (state.periodPickForExport) {
         Label1.setCaption("Select pettycash period ID for data export");
         state.periodPickForExport = false;
+        forExport_ = true;
     }
-    state.selectedPeriodId = 0;
+    readList([this] { pointAtBook(datPrimaryRS, kPeriodListSql); });
+}
+
+std::string frmselectSession::whatStops() const {
+    return forExport_ ? "Nothing was exported." : "No period was picked.";
 }
 
 void frmselectSession::srch_Click() {
@@ -31,7 +36,7 @@ void frmselectSession::srch_Click() {
 
 void frmselectSession::trfr_Click() {
     AppState& state = appState();
-    skipOnFailure([&] {
+    readList([&] {
         forms::DataRecordset& rs = datPrimaryRS.recordset();
         if (rs.recordCount() == 0) {
             state.selectedPeriodId = 0;

@@ -4,6 +4,7 @@
 // state and leaves the pick in appState().selectedPeriodId (0 for none).
 // It only reads the book. Make a new one for each opening.
 #include <cstdint>
+#include <string>
 
 #include "petty/shell/list_picker.h"
 
@@ -17,6 +18,9 @@ private:
     void Form_Load() override;
     void srch_Click() override;
     void trfr_Click() override;
+    std::string whatStops() const override;
+
+    bool forExport_ = false;  // opened for the export
 };
 
 // Opens the picker modally and returns the period picked, 0 when none was.

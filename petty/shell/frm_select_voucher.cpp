@@ -3,11 +3,14 @@
 #include <memory>
 
 #include "petty/shell/app_state.h"
-#include "petty/shell/skip_on_failure.h"
+#include "petty/shell/picker_list_read.h"
 
 namespace petty {
 
 namespace {
+
+constexpr const char* kListName = "The list of unsettled advances";
+constexpr const char* kStops = "No advance was picked.";
 
 // The lower grid: the rows settling the advance, the employee first.
 constexpr SettlementColumn kSettlementColumns[] = {
@@ -42,14 +45,14 @@ frmselectvoucher::frmselectvoucher() : AdvanceListForm("frmselectvoucher", "Adva
 }
 
 void frmselectvoucher::Form_Load() {
-    skipOnFailure([this] { pointDataAtBook(); });
     appState().selectedVoucherId = 0;
+    readPickerList(*this, kListName, kStops, [this] { pointDataAtBook(); });
 }
 
 void frmselectvoucher::srch_Click() {
     const std::string& employee = appState().voucherPickEmployee;
     setTitle("Select unsettled advance given to " + employee);
-    skipOnFailure([this, &employee] {
+    readPickerList(*this, kListName, kStops, [this, &employee] {
         if (queryAdvances(employee)) trfr.setDefault(true);
     });
 }
@@ -65,7 +68,7 @@ void frmselectvoucher::datPrimaryRS_Reposition() {
 void frmselectvoucher::trfr_Click() {
     AppState& state = appState();
     state.selectedVoucherId = 0;
-    skipOnFailure([&] {
+    readPickerList(*this, kListName, kStops, [&] {
         if (!hasCurrentAdvance()) return;
         const jet::Value number = datPrimaryRS.recordset().field("VoucherID");
         if (!number.isNull()) state.selectedVoucherId = static_cast<int32_t>(number.asLong());

@@ -7,8 +7,8 @@
 
 namespace petty {
 
-ListPicker::ListPicker(std::string name, const char* listQuery, int width, int height)
-    : Form(std::move(name)), listQuery_(listQuery) {
+ListPicker::ListPicker(std::string name, const char* listQuery, const char* listName, int width, int height)
+    : Form(std::move(name)), listQuery_(listQuery), listName_(listName) {
     setCaption("select ...");
     move(0, 0, width, height);
     const int listWidth = width - 600;
@@ -37,11 +37,11 @@ ListPicker::ListPicker(std::string name, const char* listQuery, int width, int h
 }
 
 void ListPicker::srch_Click() {
-    skipOnFailure([this] {
+    readList([this] {
         datPrimaryRS.setRecordSource(listQuery_);
         datPrimaryRS.refresh();
     });
-    skipOnFailure([this] {
+    readList([this] {
         if (datPrimaryRS.recordset().recordCount() > 0)
             trfr.setDefault(true);
         else

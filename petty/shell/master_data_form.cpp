@@ -19,8 +19,9 @@ constexpr int kButtonWidth = 1380;
 constexpr int kButtonHeight = 420;
 constexpr int kButtonGap = 120;
 
+// A deletion or a discard cannot be undone: Enter, or a held key, answers No.
 bool userAgrees(const std::string& question) {
-    return forms::ui().msgBox(question, forms::MsgButtons::YesNo) == forms::MsgResult::Yes;
+    return forms::ui().msgBox(question, forms::MsgButtons::YesNoDefaultNo) == forms::MsgResult::Yes;
 }
 
 }  // namespace

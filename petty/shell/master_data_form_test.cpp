@@ -223,7 +223,7 @@ TEST_P(MasterFamilyTest, DeleteAsksAndOnlyYesDeletes) {
         ui.clearJournal();
         ui.expectMessage(param().deleteQuestion, c.answer);
         forms::user::click(w.cmdDelete);
-        EXPECT_EQ(ui.journalLines(), (std::vector<std::string>{"beep", "msgbox YesNo: " + param().deleteQuestion +
+        EXPECT_EQ(ui.journalLines(), (std::vector<std::string>{"beep", "msgbox YesNoDefaultNo: " + param().deleteQuestion +
                                                                            " -> " + forms::toString(c.answer)}));
         EXPECT_EQ(storedKeys(), c.left);
         EXPECT_EQ(keyBox().text(), c.current);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -369,15 +370,17 @@ TEST_F(MainWindowTest, ExitFoldsTheBookIntoOneFileOrSaysWhyNot) {
 
 // Reads failing from each point of Exit on (a disk that fails as the
 // program closes), with a save in the book's log: never told as another
-// program's hold, since none holds the book. A log left beside the book is
-// told as the disk's failure, naming the book, its log and what to do; on a
-// mended disk the book holds every save.
+// program's hold, since none holds the book. A log, or the engine's journal,
+// left beside the book is told as the disk's failure, naming the book, the
+// file left and what to do; on a mended disk the book holds every save.
 TEST_F(MainWindowTest, ReadsFailingAtExitAreToldAsTheDisksNeverAsAnotherProgram) {
     const std::filesystem::path book = bookPath(folder.path());
     const std::string log = book.string() + "-wal";
+    const std::string journal = book.string() + "-journal";
     const std::string question = "Are you sure that you want to exit from Ostrelle?";
     jet::testing::FailingSystemCalls calls;
     int toldRuns = 0;
+    int journalRuns = 0;
     for (int n = 1;; ++n) {
         ASSERT_LT(n, 300) << "the exit never ran through";
         formInstances().releaseAll();
@@ -386,6 +389,7 @@ TEST_F(MainWindowTest, ReadsFailingAtExitAreToldAsTheDisksNeverAsAnotherProgram)
         shown();
         bool failed = false;
         bool logLeft = false;
+        bool journalLeft = false;
         {
             // The register's Data control holds the book open; a voucher is saved.
             jet::Database register_ = openBook(book);
@@ -394,6 +398,7 @@ TEST_F(MainWindowTest, ReadsFailingAtExitAreToldAsTheDisksNeverAsAnotherProgram)
             forms::user::click(button(command::kExit));
             failed = calls.failed();
             logLeft = std::filesystem::exists(log);
+            journalLeft = std::filesystem::exists(journal);
             calls.disarm();
         }
         EXPECT_FALSE(window().isLoaded());
@@ -408,6 +413,13 @@ TEST_F(MainWindowTest, ReadsFailingAtExitAreToldAsTheDisksNeverAsAnotherProgram)
                 EXPECT_NE(told.front().find(part), std::string::npos) << "read " << n << ": " << part << " not said in "
                                                                       << told.front();
             ++toldRuns;
+        } else if (journalLeft) {
+            ASSERT_EQ(told.size(), 1u) << "read " << n << ": the journal left beside the book is not told";
+            for (const std::string& part : {"The book " + book.string(), journal, std::string("failed ("),
+                                            std::string("No save is lost"), std::string("Check the disk")})
+                EXPECT_NE(told.front().find(part), std::string::npos) << "read " << n << ": " << part << " not said in "
+                                                                      << told.front();
+            ++journalRuns;
         } else {
             EXPECT_EQ(told, std::vector<std::string>()) << "read " << n;
         }
@@ -416,6 +428,7 @@ TEST_F(MainWindowTest, ReadsFailingAtExitAreToldAsTheDisksNeverAsAnotherProgram)
         if (!failed) break;
     }
     EXPECT_GT(toldRuns, 0);
+    std::printf("%d exits left the log told, %d the journal\n", toldRuns, journalRuns);
 }
 
 TEST_F(MainWindowTest, OpenDocumentExplainsWhatFails) {

@@ -16,7 +16,7 @@ public:
     MsgResult msgBox(std::string_view text, MsgButtons buttons, MsgIcon, std::string_view) override {
         messages.emplace_back(text);
         if (onMessage) onMessage(messages.back());
-        return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
+        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoDefaultNo ? MsgResult::Yes : MsgResult::Ok;
     }
     std::string inputBox(std::string_view, std::string_view, std::string_view) override { return {}; }
     void beep() override {}

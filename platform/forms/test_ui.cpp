@@ -15,6 +15,7 @@ std::string toString(MsgButtons buttons) {
         case MsgButtons::YesNoCancel: return "YesNoCancel";
         case MsgButtons::YesNo: return "YesNo";
         case MsgButtons::RetryCancel: return "RetryCancel";
+        case MsgButtons::YesNoDefaultNo: return "YesNoDefaultNo";
     }
     return "?";
 }
@@ -54,7 +55,8 @@ bool answerFits(MsgButtons buttons, MsgResult answer) {
             return answer == MsgResult::Abort || answer == MsgResult::Retry || answer == MsgResult::Ignore;
         case MsgButtons::YesNoCancel:
             return answer == MsgResult::Yes || answer == MsgResult::No || answer == MsgResult::Cancel;
-        case MsgButtons::YesNo: return answer == MsgResult::Yes || answer == MsgResult::No;
+        case MsgButtons::YesNo:
+        case MsgButtons::YesNoDefaultNo: return answer == MsgResult::Yes || answer == MsgResult::No;
         case MsgButtons::RetryCancel: return answer == MsgResult::Retry || answer == MsgResult::Cancel;
     }
     return false;

@@ -12,7 +12,17 @@
 
 namespace forms {
 
-enum class MsgButtons { OkOnly = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+// YesNoDefaultNo: Yes and No with No the default button (Enter, or a held key,
+// answers No): the question of an action that cannot be undone.
+enum class MsgButtons {
+    OkOnly = 0,
+    OkCancel = 1,
+    AbortRetryIgnore = 2,
+    YesNoCancel = 3,
+    YesNo = 4,
+    RetryCancel = 5,
+    YesNoDefaultNo = 4 + 256,  // vbYesNo + vbDefaultButton2
+};
 enum class MsgIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
 enum class MsgResult { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 

@@ -1,5 +1,6 @@
 #include "platform/forms_qt/qt_ui.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QInputDialog>
@@ -65,6 +66,7 @@ std::vector<ButtonChoice> buttonsOf(forms::MsgButtons buttons) {
         case forms::MsgButtons::AbortRetryIgnore: return {{B::Abort, R::Abort}, {B::Retry, R::Retry}, {B::Ignore, R::Ignore}};
         case forms::MsgButtons::YesNoCancel: return {{B::Yes, R::Yes}, {B::No, R::No}, {B::Cancel, R::Cancel}};
         case forms::MsgButtons::YesNo: return {{B::Yes, R::Yes}, {B::No, R::No}};
+        case forms::MsgButtons::YesNoDefaultNo: return {{B::Yes, R::Yes}, {B::No, R::No}};
         case forms::MsgButtons::RetryCancel: return {{B::Retry, R::Retry}, {B::Cancel, R::Cancel}};
     }
     return {{B::Ok, R::Ok}};
@@ -101,7 +103,11 @@ forms::MsgResult QtUi::msgBox(std::string_view message, forms::MsgButtons button
     MessageBox box(iconOf(icon), text(titleOr(title)), text(message), hasCancel || choices.size() == 1,
                    QApplication::activeWindow());
     for (const ButtonChoice& choice : choices) box.addButton(choice.button);
-    box.setDefaultButton(choices.front().button);
+    const QMessageBox::StandardButton defaultButton =
+        buttons == forms::MsgButtons::YesNoDefaultNo ? QMessageBox::No : choices.front().button;
+    box.setDefaultButton(defaultButton);
+    // The default takes the focus too, so that Space answers as Enter does.
+    box.button(defaultButton)->setFocus();
     if (hasCancel) box.setEscapeButton(QMessageBox::Cancel);
     else if (choices.size() == 1) box.setEscapeButton(choices.front().button);
     {

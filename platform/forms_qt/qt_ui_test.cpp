@@ -103,7 +103,8 @@ TEST_P(MessageBoxes, ShowTheButtonsAskedForAndAnswerTheOnePressed) {
     answerNextBox(shown, c.press);
     EXPECT_EQ(ui.msgBox("Are you sure?", c.buttons, forms::MsgIcon::Question), c.result);
     EXPECT_THAT(shown.buttons, ::testing::UnorderedElementsAreArray(c.texts));
-    EXPECT_EQ(shown.defaultButton, c.texts.front());
+    // The default is the first button, and No for the question of what cannot be undone.
+    EXPECT_EQ(shown.defaultButton, c.buttons == forms::MsgButtons::YesNoDefaultNo ? "No" : c.texts.front());
     EXPECT_EQ(shown.title, "Ostrelle");
     EXPECT_EQ(shown.icon, QMessageBox::Question);
 }
@@ -113,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BoxCase{forms::MsgButtons::OkOnly, {"OK"}, "OK", forms::MsgResult::Ok},
                       BoxCase{forms::MsgButtons::OkCancel, {"OK", "Cancel"}, "Cancel", forms::MsgResult::Cancel},
                       BoxCase{forms::MsgButtons::YesNo, {"Yes", "No"}, "No", forms::MsgResult::No},
+                      BoxCase{forms::MsgButtons::YesNoDefaultNo, {"Yes", "No"}, "Yes", forms::MsgResult::Yes},
                       BoxCase{forms::MsgButtons::YesNoCancel, {"Yes", "No", "Cancel"}, "Yes", forms::MsgResult::Yes},
                       BoxCase{forms::MsgButtons::RetryCancel, {"Retry", "Cancel"}, "Retry", forms::MsgResult::Retry},
                       BoxCase{forms::MsgButtons::AbortRetryIgnore,
@@ -141,6 +143,38 @@ TEST_F(QtUiTest, AYesNoBoxCannotBeEscaped) {
     });
     EXPECT_EQ(ui.msgBox("Exit?", forms::MsgButtons::YesNo), forms::MsgResult::Yes);
     EXPECT_TRUE(stillOpen);
+}
+
+// Enter pressed in the box as it opens (or held down) answers its default
+// button: Yes for a plain question, No for the question of an action that
+// cannot be undone.
+TEST_F(QtUiTest, AKeyPressedAsTheBoxOpensAnswersItsDefaultButton) {
+    struct Case {
+        forms::MsgButtons buttons;
+        Qt::Key key;
+        forms::MsgResult answer;
+    };
+    const Case cases[] = {
+        {forms::MsgButtons::YesNo, Qt::Key_Return, forms::MsgResult::Yes},
+        {forms::MsgButtons::YesNoDefaultNo, Qt::Key_Return, forms::MsgResult::No},
+        {forms::MsgButtons::YesNoDefaultNo, Qt::Key_Enter, forms::MsgResult::No},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.buttons)) + " key " + std::to_string(c.key));
+        bool stillOpen = false;
+        QTimer::singleShot(0, [&c, &stillOpen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            // Where the key goes: the widget that has the keyboard's focus, as a real key press reaches it.
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+            QTest::keyClick(target, c.key);
+            stillOpen = box->isVisible();
+            if (stillOpen) box->buttons().front()->click();  // the test goes on, failed
+        });
+        const forms::MsgResult answer = ui.msgBox("Close the period?", c.buttons);
+        EXPECT_FALSE(stillOpen) << "the key answered nothing";
+        if (!stillOpen) EXPECT_EQ(answer, c.answer);
+    }
 }
 
 TEST_F(QtUiTest, AnInputBoxAnswersTheTextOrNothingOnCancel) {

@@ -24,7 +24,7 @@ std::string whatFailed(const FileFault& fault) {
 }
 
 // The system's refusal of a file this program may not open or change, or
-// that is not there.
+// that is not there: a path that leads to no file is no fault of the disk.
 bool isRefusal(int systemError) {
     switch (systemError) {
         case EACCES:
@@ -32,7 +32,9 @@ bool isRefusal(int systemError) {
         case EROFS:
         case ENOENT:
         case ENOTDIR:
-        case EISDIR: return true;
+        case EISDIR:
+        case ELOOP:
+        case ENAMETOOLONG: return true;
         default: return false;
     }
 }

@@ -236,9 +236,17 @@ TEST(DiskFaultErrorTest, NamesTheFileWhatFailedAndWhatToDo) {
          "Writing the file '/b/book.mdb-wal' failed (disk I/O error). Check the disk"},
         {{"/b/book.mdb-wal", false, SQLITE_FULL, EACCES}, true, 3026,
          "Writing the file '/b/book.mdb-wal' failed (database or disk is full). Make room on the disk"},
+        // The system's refusals: no right to the file, read-only media, or a
+        // path that leads to no file (a name missing, or one that is no folder,
+        // a folder where the file should be, a loop of links, a name too long).
         {{"/b/book.mdb", false, SQLITE_CANTOPEN, EACCES}, false, 0, ""},
-        {{"/b/book.mdb", false, SQLITE_CANTOPEN, ENOENT}, false, 0, ""},
+        {{"/b/book.mdb", false, SQLITE_CANTOPEN, EPERM}, false, 0, ""},
         {{"/b/book.mdb", false, SQLITE_CANTOPEN, EROFS}, false, 0, ""},
+        {{"/b/book.mdb", false, SQLITE_CANTOPEN, ENOENT}, false, 0, ""},
+        {{"/b/book.mdb", false, SQLITE_CANTOPEN, ENOTDIR}, false, 0, ""},
+        {{"/b/book.mdb", false, SQLITE_CANTOPEN, EISDIR}, false, 0, ""},
+        {{"/b/book.mdb", false, SQLITE_CANTOPEN, ELOOP}, false, 0, ""},
+        {{"/b/book.mdb", false, SQLITE_CANTOPEN, ENAMETOOLONG}, false, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -520,6 +521,36 @@ TEST_F(ForeignLogTest, ALogThatCannotBeMovedAsideIsToldByWhatFailedAndChangesNot
     EXPECT_TRUE(fileBytes(book()) == bookBytes) << "the book was written";
     EXPECT_TRUE(fileBytes(log()) == logBytes) << "the log was written";
     EXPECT_EQ(logsSetAsideBeside(book()), std::vector<std::filesystem::path>());
+}
+
+// A book left by a crash, copied without its log's index to a folder that
+// cannot be written here (an immutable folder refuses new files as read-only
+// media does, also to root): the index cannot be made, so the saves in the log
+// cannot be read there. The opening refuses as the system's refusal (3051),
+// saying what to do (copy the folder to a place that can be written), never
+// as a failing disk, and changes nothing.
+TEST_F(ForeignLogTest, ACrashedBookWithoutItsLogIndexInAFolderThatCannotBeWrittenIsARefusal) {
+    crashWithSaves();
+    const std::filesystem::path index = folder / "business.mdb-shm";
+    std::filesystem::remove(index);
+    const std::string bookBytes = fileBytes(book()), logBytes = fileBytes(log());
+    if (!testing::setImmutable(folder.path(), true)) GTEST_SKIP() << "no folder can be made immutable here";
+    const std::shared_ptr<void> changeable(nullptr, [&](void*) { testing::setImmutable(folder.path(), false); });
+    try {
+        open();
+        ADD_FAILURE() << "opened without the saves of its log";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), 3051) << e.what();
+        for (const std::string& part :
+             {"The latest saves of the book are in its log '" + log().string() + "', which cannot be read here",
+              "the log's index '" + index.string() + "' is not beside it", std::string("Nothing was changed."),
+              "Copy the folder " + folder.path().string() + " to a place that can be written"})
+            EXPECT_NE(e.description().find(part), std::string::npos) << part << " not said in " << e.description();
+    }
+    testing::setImmutable(folder.path(), false);
+    EXPECT_FALSE(std::filesystem::exists(index));
+    EXPECT_TRUE(fileBytes(book()) == bookBytes) << "the book was written";
+    EXPECT_TRUE(fileBytes(log()) == logBytes) << "the log was written";
 }
 
 // What failing to move a log aside is told as: by the log, the system's

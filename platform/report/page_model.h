@@ -17,6 +17,8 @@ struct Rect {
 
 enum class Align { Left, Center, Right };
 
+// A text too wide for its box is cut with "…", except a number (an amount is
+// never cut): that is drawn narrower to fit.
 struct TextItem {
     Rect box;
     std::string text;

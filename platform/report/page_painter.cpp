@@ -8,6 +8,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <cctype>
+#include <string_view>
 
 #include "platform/report/report_error.h"
 #include "platform/files/atomic_file_writer.h"
@@ -20,6 +22,18 @@ QColor colour(uint32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xF
 
 QRectF rectOf(const Rect& r, double scale) { return QRectF(r.x * scale, r.y * scale, r.w * scale, r.h * scale); }
 
+// A number ("-1234.50", "99999999.00"): an amount, a count or a number of a voucher.
+bool isNumber(std::string_view text) {
+    size_t i = text.starts_with('-') ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(text[i]))) digits = true;
+        else if (text[i] == '.' && !point) point = true;
+        else return false;
+    }
+    return digits;
+}
+
 void paintItem(QPainter& p, const TextItem& t, double scale) {
     QFont font("Liberation Sans");
     font.setPointSizeF(t.size);
@@ -29,11 +43,24 @@ void paintItem(QPainter& p, const TextItem& t, double scale) {
     p.setFont(font);
     p.setPen(Qt::black);
     const QRectF box = rectOf(t.box, scale);
-    const QString text = QFontMetricsF(font).elidedText(QString::fromStdString(t.text), Qt::ElideRight, box.width());
     const Qt::Alignment align = t.align == Align::Left     ? Qt::AlignLeft
                                 : t.align == Align::Right ? Qt::AlignRight
                                                           : Qt::AlignHCenter;
-    p.drawText(box, static_cast<int>(align | Qt::AlignVCenter) | Qt::TextSingleLine, text);
+    const int flags = static_cast<int>(align | Qt::AlignVCenter) | Qt::TextSingleLine;
+    const QFontMetricsF metrics(font);
+    const QString whole = QString::fromStdString(t.text);
+    const double width = metrics.horizontalAdvance(whole);
+    // A number is never cut (a cut amount reads as another amount): one too
+    // wide for its box is drawn narrower, at its full height, to fill the box.
+    if (width > box.width() && box.width() > 0 && isNumber(t.text)) {
+        p.save();
+        p.translate(box.left(), box.top());
+        p.scale(box.width() / width, 1);
+        p.drawText(QRectF(0, 0, width, box.height()), flags, whole);
+        p.restore();
+        return;
+    }
+    p.drawText(box, flags, metrics.elidedText(whole, Qt::ElideRight, box.width()));
 }
 
 void paintItem(QPainter& p, const LineItem& l, double scale) {
