@@ -33,7 +33,8 @@ set(LAYER_UNIT_platform/forms platform/jet platform/com)
 set(LAYER_UNIT_platform/forms_qt platform/forms)
 set(LAYER_UNIT_platform/report platform/jet platform/win platform/files)
 set(LAYER_UNIT_platform/gdiplus platform/win platform/files)
-set(LAYER_UNIT_platform/gdiplus/codecs platform/gdiplus)
+# The metafile renderer draws text with the font configuration of graphics.
+set(LAYER_UNIT_platform/gdiplus/codecs platform/gdiplus platform/gdiplus/graphics)
 set(LAYER_UNIT_platform/gdiplus/graphics platform/gdiplus)
 set(LAYER_UNIT_platform/inet platform/win platform/files)
 # Printing draws nothing itself: its pages are device contexts of platform/win;

@@ -107,6 +107,8 @@ std::string NewPageFileName() {
     return folder.empty() ? std::string() : NewFileNameIn(folder + "/");
 }
 
+ScratchFileRemoval::~ScratchFileRemoval() { DeleteFileQuietly(path_); }
+
 void RemoveAbandonedPageFolders() {
     std::error_code error;
     for (auto entry = std::filesystem::directory_iterator(win::TempFolder(), error);

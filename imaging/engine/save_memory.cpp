@@ -8,7 +8,7 @@
 #include "imaging/engine/image_resolution.h"
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/save_gdiplus.h"
-#include "imaging/engine/temp_files.h"
+#include "imaging/engine/page_folder.h"
 #include "platform/gdiplus/file_io.h"
 #include "platform/gdiplus/image.h"
 #include "platform/win/text_encoding.h"
@@ -63,13 +63,13 @@ bool IsJpegName(const std::string& format) {
 // The greyscale JPEG goes through the JPEG saver, whose plug-in route writes
 // only files.
 bool SaveGreyJpegThroughFile(int32_t imageId, int32_t quality, std::vector<uint8_t>& bytes) {
-    const std::string file = NewTempFileName();
+    const std::string file = NewPageFileName();
     if (file.empty()) return false;
+    const ScratchFileRemoval removal(file);
     std::vector<uint8_t> written;
     const bool saved = SaveImageAsJpeg(imageId, file, quality, false) == OK &&
                        gdiplus::ReadWholeFile(win::ResolveWindowsPath(file), written) == gdiplus::Ok &&
                        !written.empty();
-    DeleteFileQuietly(file);
     if (saved) bytes = std::move(written);
     return saved;
 }

@@ -23,8 +23,6 @@ constexpr uint32_t kDialogBufferCharacters = 256;
 
 std::string GetTempFolder() { return win::TempFolder() + "/"; }
 
-std::string NewTempFileName() { return NewFileNameIn(GetTempFolder()); }
-
 std::string NewFileNameIn(const std::string& folder) {
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         auto number = static_cast<uint32_t>(RandomUnit() * kNameRange);

@@ -1,5 +1,5 @@
 #pragma once
-// The temporary folder, new temporary files in it, clean-up of caller paths,
+// The temporary folder, new files with random names, clean-up of caller paths,
 // and the "Open File" dialog for callers that pass no path.
 #include <cstdint>
 #include <string>
@@ -11,15 +11,14 @@ namespace scanvelt {
 // followed by one "/", added even when the value already ends in one.
 std::string GetTempFolder();
 
-// A new, empty file in the temporary folder, named by a random number from 0
-// to 99,999,999 in plain decimal without extension, created exclusively
-// (readable by its owner only): a name that anything already has - an
-// ordinary, hidden or system file, a folder, a link - is never taken, and a
-// file that appears between the choice and the creation is never overwritten.
-// The caller writes into it and deletes it. Empty when the folder takes no
-// files.
-std::string NewTempFileName();
-// The same in `folder`, given with its trailing "/".
+// A new, empty file in `folder` (given with its trailing "/"), named by a
+// random number from 0 to 99,999,999 in plain decimal without extension,
+// created exclusively (readable by its owner only): a name that anything
+// already has - an ordinary, hidden or system file, a folder, a link - is
+// never taken, and a file that appears between the choice and the creation
+// is never overwritten. Empty when the folder takes no files. The library's
+// own scratch files are made by NewPageFileName (page_folder.h), in the
+// folder this process holds.
 std::string NewFileNameIn(const std::string& folder);
 
 // Deletes a file the engine made (a page file, a temporary save), resolved

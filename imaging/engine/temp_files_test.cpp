@@ -1,4 +1,5 @@
 #include "imaging/engine/temp_files.h"
+#include "imaging/engine/page_folder.h"
 
 #include "platform/win/open_file_dialog.h"
 #include "platform/win/testing/scratch_folder.h"
@@ -41,14 +42,17 @@ TEST(GetTempFolder, OneSeparatorIsAlwaysAdded) {
     }
 }
 
-TEST(NewTempFileName, CreatesNewEmptyFilesNamedByOneToEightDigits) {
+// Scratch files are made in the folder this process holds inside the
+// temporary folder (page_folder.h), never at the temporary folder's top.
+TEST(NewPageFileName, CreatesNewEmptyFilesNamedByOneToEightDigitsInTheHeldFolder) {
     ScratchFolder scratch;
     TempFolderAt folder(scratch.path());
     std::set<std::string> names;
     for (int i = 0; i < 300; ++i) {
-        std::string path = NewTempFileName();
-        ASSERT_EQ(path.rfind(scratch.path() + "/", 0), 0u) << path;
-        std::string name = path.substr(scratch.path().size() + 1);
+        const std::filesystem::path path = NewPageFileName();
+        ASSERT_EQ(path.parent_path().parent_path(), scratch.path()) << path;
+        ASSERT_TRUE(path.parent_path().filename().string().starts_with("scanvelt-pages-")) << path;
+        std::string name = path.filename().string();
         ASSERT_GE(name.size(), 1u);
         ASSERT_LE(name.size(), 8u);
         EXPECT_EQ(name.find_first_not_of("0123456789"), std::string::npos) << name;
@@ -57,11 +61,14 @@ TEST(NewTempFileName, CreatesNewEmptyFilesNamedByOneToEightDigits) {
         ASSERT_EQ(::stat(path.c_str(), &info), 0);
         EXPECT_EQ(info.st_size, 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
+        ASSERT_EQ(::stat(path.parent_path().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
         EXPECT_TRUE(names.insert(name).second) << "repeated " << name;
     }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 1) << "one folder, nothing beside it";
 }
 
-TEST(NewTempFileName, NeverTakesOrOverwritesAnExistingName) {
+TEST(NewPageFileName, NeverTakesOrOverwritesAnExistingName) {
     // Names taken by earlier calls (files with contents of their own) are
     // never handed out again, and nothing is overwritten.
     // Whether a taken name is drawn again is win::CreateNewFile's to answer;
@@ -70,13 +77,13 @@ TEST(NewTempFileName, NeverTakesOrOverwritesAnExistingName) {
     TempFolderAt folder(scratch.path());
     std::set<std::string> existing;
     for (int i = 0; i < 200; ++i) {
-        std::string path = NewTempFileName();
+        std::string path = NewPageFileName();
         std::ofstream(path) << "owner " << i;
         existing.insert(path);
     }
-    std::filesystem::create_directory(scratch.file(".12345"));
+    std::filesystem::create_directory(std::filesystem::path(*existing.begin()).parent_path() / ".12345");
     for (int i = 0; i < 200; ++i) {
-        std::string path = NewTempFileName();
+        std::string path = NewPageFileName();
         EXPECT_EQ(existing.count(path), 0u) << path;
         EXPECT_EQ(std::filesystem::file_size(path), 0u);
     }
@@ -90,10 +97,10 @@ TEST(NewTempFileName, NeverTakesOrOverwritesAnExistingName) {
     EXPECT_EQ(kept, 200) << "no earlier file was overwritten";
 }
 
-TEST(NewTempFileName, AFolderThatTakesNoFilesGivesAnEmptyName) {
+TEST(NewPageFileName, AFolderThatTakesNoFilesGivesAnEmptyName) {
     ScratchFolder scratch;
     TempFolderAt folder(scratch.file("does-not-exist"));
-    EXPECT_EQ(NewTempFileName(), "");
+    EXPECT_EQ(NewPageFileName(), "");
 }
 
 TEST(DeleteFileQuietly, DeletesByWindowsPathAndIgnoresWhatIsNotThere) {

@@ -10,7 +10,7 @@
 #include "imaging/engine/image_loading.h"
 #include "imaging/engine/image_resolution.h"
 #include "imaging/engine/image_table.h"
-#include "imaging/engine/temp_files.h"
+#include "imaging/engine/page_folder.h"
 #include "imaging/twain/mvtwain_calls.h"
 #include "imaging/twain/twain_control.h"
 #include "imaging/twain/twain_engine.h"
@@ -42,7 +42,7 @@ int32_t state() { return Int("MVTWAIN_State"); }
 
 // A fresh temporary name for the next transfer, cut to 255 characters.
 std::string newTransferPath() {
-    std::string path = NewTempFileName();
+    std::string path = NewPageFileName();
     std::u16string wide = win::Utf8ToUtf16(path);
     if (wide.size() > kMaxTransferPath) path = win::Utf16ToUtf8(wide.substr(0, kMaxTransferPath));
     return path;
@@ -88,11 +88,10 @@ MorvalenStatus failedTransferStatus() {
 // AcquireToDib after the engine check.
 uint32_t acquireDib(TwainControl& control, int32_t hwnd, fs::file_time_type& start) {
     if (state() == 4) Int("MVTWAIN_SetTransferMode", 0);
-    const std::string placeholder = prepareTransferPath(control);
+    // NewPageFileName made an empty file at the name itself; a page lands beside it.
+    const ScratchFileRemoval placeholder(prepareTransferPath(control));
     start = fs::file_time_type::clock::now();
     const uint32_t handle = static_cast<uint32_t>(Int("MVTWAIN_AcquireNative", hwnd));
-    // NewTempFileName made an empty file at the name itself; a page lands beside it.
-    removeQuietly(placeholder);
     if (Int("MVTWAIN_LastTransferMode") == kFileTransfer) {
         control.transferFilePath() = Text("MVTWAIN_GetFilePathTransfer") + "_";
         control.setLastStatus(TwainInvalidTransferMode);
@@ -285,16 +284,20 @@ int32_t AcquireToMorvalenImage(TwainControl& control, int32_t hwnd) {
     if (Int("MVTWAIN_LastTransferMode") == kFileTransfer) {
         if (handle != 0) Int("MVTWAIN_FreeNative", static_cast<int32_t>(handle));
         const std::string path = control.transferFilePath();
+        // The page's file goes on every way out but the one that gives it to the image.
+        ScratchFileRemoval transfer(path);
         int32_t id = 0;
         if (const MorvalenStatus failed = failedTransferStatus(); failed != TwainError) {
             control.setLastStatus(failed);
         } else if (fileWrittenByTransfer(path, start)) {
             id = loadTransferredScan(control, path);
-            if (control.GetStat() == OK) SetImageTempFile(id, path);
+            if (control.GetStat() == OK) {
+                SetImageTempFile(id, path);
+                transfer.keep();
+            }
         } else {
             control.setLastStatus(TwainError);
         }
-        if (control.GetStat() != OK) removeQuietly(path);
         return id;
     }
     // No page: the status of the acquisition stands (cancel, failure or none).
@@ -331,14 +334,14 @@ MorvalenStatus AcquireToFile(TwainControl& control, std::string_view path, int32
         return WrongState;
     }
     Int("MVTWAIN_SetTransferMode", kFileTransfer);
-    const std::string placeholder = prepareTransferPath(control);
+    const ScratchFileRemoval placeholder(prepareTransferPath(control));
     const auto start = fs::file_time_type::clock::now();
     const uint32_t handle = static_cast<uint32_t>(Int("MVTWAIN_AcquireNative", hwnd));
-    removeQuietly(placeholder);
     MorvalenStatus status = TwainError;
     if (Int("MVTWAIN_LastTransferMode") == kFileTransfer) {
         const std::string transferred = Text("MVTWAIN_GetFilePathTransfer") + "_";
         control.transferFilePath() = transferred;
+        const ScratchFileRemoval transfer(transferred);
         if (const MorvalenStatus failed = failedTransferStatus(); failed != TwainError) {
             status = failed;
         } else if (fileWrittenByTransfer(transferred, start)) {
@@ -346,7 +349,6 @@ MorvalenStatus AcquireToFile(TwainControl& control, std::string_view path, int32
             // merely when some file is at its path.
             status = copyTransferredFile(transferred, path) ? OK : TwainError;
         }
-        removeQuietly(transferred);
     } else {
         if (handle != 0) win::GlobalFree(win::HGLOBAL{handle});
         status = TwainInvalidTransferMode;

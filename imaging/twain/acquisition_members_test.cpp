@@ -47,7 +47,13 @@ protected:
         set_(&script, &record);
         return *record;
     }
-    size_t leftInTemp() const { return static_cast<size_t>(std::distance(fs::directory_iterator(temp.path()), {})); }
+    // The files anywhere in the temporary folder (the folder this process
+    // holds for its scratch files stays while it lives).
+    size_t leftInTemp() const {
+        size_t files = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(temp.path())) files += entry.is_regular_file() ? 1 : 0;
+        return files;
+    }
 
     files::testing::ScratchFolder temp{"twain-temp"};
     files::testing::ScratchFolder out{"twain-out"};

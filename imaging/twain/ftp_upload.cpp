@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "imaging/engine/temp_files.h"
+#include "imaging/engine/page_folder.h"
 #include "imaging/output/inet/cinet.h"
 #include "imaging/twain/file_output_members.h"
 #include "imaging/twain/further_formats.h"
@@ -61,15 +61,15 @@ MorvalenStatus SaveToFTP(TwainControl& control, const std::string& imageFormat, 
                 std::string format = Trimmed(imageFormat);
                 std::transform(format.begin(), format.end(), format.begin(),
                                [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-                const std::string temporary = NewTempFileName();
+                const std::string temporary = NewPageFileName();
+                // The temporary file goes whatever happened: a failed save may have left part of it.
+                const ScratchFileRemoval removal(temporary);
                 status = temporary.empty() ? CanNotCreateFile : SaveForUpload(control, format, encoderParameter, temporary);
                 if (status == OK) {
                     const bool put = inet::FtpPutFileA(inet.hSession(), win::Utf8ToAnsi(temporary),
                                                        win::Utf8ToAnsi(remote));
                     status = put ? OK : InternetFtpWriteFileError;
                 }
-                // The temporary file goes whatever happened: a failed save may have left part of it.
-                DeleteFileQuietly(temporary);
             }
         }
     }

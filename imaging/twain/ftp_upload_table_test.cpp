@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "imaging/engine/testing/plugin_test_support.h"
+#include "imaging/engine/testing/test_files.h"
 #include "imaging/output/testing/pdf_test_support.h"
 #include "imaging/twain/testing/twain_tables.h"
 #include "platform/files/testing/scratch_folder.h"
@@ -79,7 +80,7 @@ TEST_F(FtpUploadTable, SettingsLastAndEachUploadArrivesAsItsArgumentsSay) {
         }
     }
     EXPECT_FALSE(fs::exists(root_.path() / "c.bmp"));
-    EXPECT_TRUE(fs::is_empty(temp_.path()));
+    EXPECT_EQ(testing_support::FilesUnder(temp_.path()), "");
 }
 
 }  // namespace

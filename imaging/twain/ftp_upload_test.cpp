@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/engine/testing/plugin_test_support.h"
+#include "imaging/engine/testing/test_files.h"
 #include "imaging/output/testing/pdf_test_support.h"
 #include "imaging/twain/twain_control.h"
 #include "platform/gdiplus/pixel_format.h"
@@ -48,9 +49,7 @@ protected:
         control_.reset();
         WithBuildTreePlugin::TearDown();
         // Every temporary file of the uploads is gone, failed ones included.
-        std::string left;
-        for (const auto& entry : fs::directory_iterator(temp_.path())) left += entry.path().filename().string() + " ";
-        EXPECT_EQ(left, "");
+        EXPECT_EQ(testing_support::FilesUnder(temp_.path()), "");
     }
 
     MorvalenStatus Upload(const std::string& format, int32_t parameter, const std::string& path,

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/engine/testing/plugin_test_support.h"
+#include "imaging/engine/testing/test_files.h"
 #include "imaging/output/testing/pdf_test_support.h"
 #include "imaging/twain/twain_control.h"
 #include "platform/gdiplus/pixel_format.h"
@@ -213,7 +214,7 @@ TEST_F(FurtherFormatsTest, WithoutThePluginIconsMaskExactlyTheTransparentColour)
         EXPECT_EQ(AlphaAt(path, 5, 3), "0");    // the colour itself
         EXPECT_EQ(AlphaAt(path, 5, 28), "1");   // near is not enough without the plug-in
         // The temporary bitmap file is gone.
-        EXPECT_TRUE(fs::is_empty(temp.path()));
+        EXPECT_EQ(testing_support::FilesUnder(temp.path()), "");
         // No transparent colour: every pixel shown.
         ASSERT_EQ(SaveAsICO(control, File("shown.ico")), OK);
         EXPECT_EQ(AlphaAt(File("shown.ico"), 5, 3), "1");

@@ -10,7 +10,7 @@
 #include "imaging/engine/pixel_format_conversion.h"
 #include "imaging/engine/pixel_formats.h"
 #include "imaging/engine/save_gdiplus.h"
-#include "imaging/engine/temp_files.h"
+#include "imaging/engine/page_folder.h"
 #include "imaging/engine/writers/plugin_savers.h"
 #include "imaging/twain/further_formats.h"
 #include "imaging/twain/icon_file.h"
@@ -87,12 +87,13 @@ int32_t IconCopy(TwainControl& control, float& tolerance) {
 // The 32 by 32 picture the icon is made of, read back from a bitmap file as
 // a picture saved and loaded again is (its alpha gone): 0 on failure.
 int32_t PictureRoundTrip(int32_t image) {
-    const std::string temporary = GetTempFolder() + "mvico.tmp";
+    const std::string temporary = NewPageFileName();
+    if (temporary.empty()) return 0;
+    const ScratchFileRemoval removal(temporary);
     int32_t loaded = 0;
     if (SaveImageAsBmp(image, temporary) == OK) {
         if (LoadImageFromFile(loaded, temporary, false, true, false, 0, true, false) != OK) loaded = 0;
     }
-    DeleteFileQuietly(temporary);
     return loaded;
 }
 

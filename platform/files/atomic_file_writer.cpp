@@ -12,6 +12,8 @@
 #include <random>
 #include <string>
 
+#include "platform/files/file_size_signal.h"
+
 namespace files {
 
 namespace {
@@ -44,6 +46,15 @@ pid_t writerOf(std::string_view name) {
 }
 
 bool processAlive(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// The name under which this process reaches the file open as `fd`, also one
+// that has no name of its own.
+std::string nameOfOpenFile(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Errors of a file system (or kernel) that makes no unnamed files.
+bool unnamedFilesUnsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
 }  // namespace
 
@@ -106,15 +117,46 @@ std::error_code AtomicFileWriter::open(const std::filesystem::path& target, File
         if (!S_ISREG(existing.st_mode))
             return std::make_error_code(S_ISDIR(existing.st_mode) ? std::errc::is_a_directory
                                                                    : std::errc::invalid_argument);
+        // The unnamed file of an outer writer (a saver writing under the name
+        // it was given): no one sees it until that writer commits.
+        if (existing.st_nlink == 0) {
+            fd_ = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            if (fd_ < 0) return lastError();
+            inPlace_ = true;
+            temporary_ = target;
+            return {};
+        }
     } else if (errno == ENAMETOOLONG) {
         // A name the file system cannot hold: the temporary file's short name
         // could be written, and only the rename after everything was written
         // would fail, losing a document written page by page.
         return lastError();
     }
+    if (const std::error_code error = openUnnamed(); !error || !unnamedFilesUnsupported(error.value())) return error;
+    return openNamed();
+}
+
+std::error_code AtomicFileWriter::openUnnamed() {
+    const std::filesystem::path folder = target_.parent_path().empty() ? "." : target_.parent_path();
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode_.bits);
+    if (fd < 0) return lastError();
+    // Without /proc the file could never be given its name.
+    const std::string name = nameOfOpenFile(fd);
+    struct stat open {}, reached {};
+    if (::fstat(fd, &open) != 0 || ::stat(name.c_str(), &reached) != 0 || !sameFile(open, reached)) {
+        ::close(fd);
+        return std::make_error_code(std::errc::operation_not_supported);
+    }
+    fd_ = fd;
+    unnamed_ = true;
+    temporary_ = name;
+    return {};
+}
+
+std::error_code AtomicFileWriter::openNamed() {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::filesystem::path candidate = temporaryNameFor(target);
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode.bits);
+        std::filesystem::path candidate = temporaryNameFor(target_);
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_.bits);
         if (fd >= 0) {
             fd_ = fd;
             temporary_ = std::move(candidate);
@@ -128,6 +170,8 @@ std::error_code AtomicFileWriter::open(const std::filesystem::path& target, File
 std::error_code AtomicFileWriter::write(const void* data, size_t size) {
     if (fd_ < 0) return std::make_error_code(std::errc::bad_file_descriptor);
     const char* bytes = static_cast<const char*>(data);
+    // Past the host's file-size limit the write answers EFBIG, as a full disk answers ENOSPC.
+    const FileSizeSignalHeld fileSizeLimit;
     while (size > 0) {
         const ssize_t n = ::write(fd_, bytes, size);
         if (n < 0) {
@@ -154,27 +198,57 @@ std::error_code AtomicFileWriter::commitWrittenByName(bool mayBeEmpty) { return 
 std::error_code AtomicFileWriter::finish(bool checkSize, bool mayBeEmpty) {
     if (fd_ < 0 || temporary_.empty()) return std::make_error_code(std::errc::bad_file_descriptor);
     std::error_code error;
-    // Another library wrote under the name (through its own handle, now
-    // closed): its bytes are synced through a handle of our own.
-    const int fd = checkSize ? fd_ : ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+    // Another library wrote under a name (through its own handle, now
+    // closed): its bytes are synced through a handle of our own. An unnamed
+    // file is the one our handle holds, whatever handle wrote it.
+    const int fd = checkSize || unnamed_ || inPlace_ ? fd_ : ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info {};
     if (fd < 0) error = lastError();
-    else if (std::optional<mode_t> bits = finalMode(); bits && ::fchmod(fd, *bits) != 0) error = lastError();
+    else if (std::optional<mode_t> bits = inPlace_ ? std::nullopt : finalMode(); bits && ::fchmod(fd, *bits) != 0)
+        error = lastError();
     else if (::fsync(fd) != 0) error = lastError();
     else if (::fstat(fd, &info) != 0) error = lastError();
     else if (checkSize && static_cast<uint64_t>(info.st_size) != written_) error = std::make_error_code(std::errc::io_error);
     else if (!mayBeEmpty && info.st_size == 0) error = std::make_error_code(std::errc::io_error);
     if (fd >= 0 && fd != fd_ && ::close(fd) != 0 && !error) error = lastError();
+    if (!error && unnamed_) error = linkIntoPlace();
+    if (error) {
+        discard();
+        return error;
+    }
     const int closed = ::close(fd_);
     fd_ = -1;
-    if (closed != 0 && !error) error = lastError();
-    if (!error && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = lastError();
+    if (closed != 0) error = lastError();
+    if (!error && !unnamed_ && !inPlace_ && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = lastError();
     if (error) {
         discard();
         return error;
     }
     temporary_.clear();
-    return syncFolder(target_.parent_path());
+    const bool named = !inPlace_;
+    unnamed_ = inPlace_ = false;
+    return named ? syncFolder(target_.parent_path()) : std::error_code();
+}
+
+std::error_code AtomicFileWriter::linkIntoPlace() {
+    const std::string source = nameOfOpenFile(fd_);
+    // A new file takes its name at once, whole.
+    if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) return {};
+    if (errno != EEXIST) return lastError();
+    // A file in the target's place is replaced in one step by a rename, from
+    // a name the new file holds for that instant only.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::filesystem::path candidate = temporaryNameFor(target_);
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST) continue;
+            return lastError();
+        }
+        if (::rename(candidate.c_str(), target_.c_str()) == 0) return {};
+        const std::error_code error = lastError();
+        ::unlink(candidate.c_str());
+        return error;
+    }
+    return std::make_error_code(std::errc::file_exists);
 }
 
 std::optional<mode_t> AtomicFileWriter::finalMode() const {
@@ -187,14 +261,18 @@ std::optional<mode_t> AtomicFileWriter::finalMode() const {
 }
 
 void AtomicFileWriter::discard() {
+    // An outer writer's file is left empty, which its commit refuses.
+    if (inPlace_ && fd_ >= 0) {
+        const int truncated = ::ftruncate(fd_, 0);
+        static_cast<void>(truncated);  // failing, the outer writer's own checks are what is left
+    }
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
     }
-    if (!temporary_.empty()) {
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
-    }
+    if (!temporary_.empty() && !unnamed_ && !inPlace_) ::unlink(temporary_.c_str());
+    temporary_.clear();
+    unnamed_ = inPlace_ = false;
 }
 
 std::error_code writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, FileMode mode) {

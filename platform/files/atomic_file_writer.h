@@ -1,12 +1,15 @@
 #pragma once
 // The one way this system writes a file: whole or not at all. The bytes go
-// into a temporary file beside the target (one fixed naming pattern, hidden,
-// same folder so the rename stays on one file system), which is flushed,
-// synced, closed with its result checked, held against the size written,
-// renamed over the target, and the folder synced so the rename survives a
-// crash. On any failure the temporary file is removed and the target is left
-// as it was. A program killed part-way leaves only a temporary file of the
-// pattern, which removeStaleTemporaries() clears at the next start.
+// into a file beside the target (same folder, so that it stays on one file
+// system) that has no name while it is written (O_TMPFILE), which is flushed,
+// synced, held against the size written and only then given a name: the
+// target's own when there is none yet, else a temporary one renamed over the
+// target at once; the folder is synced so that the name survives a crash. On
+// any failure the file is dropped and the target is left as it was; a program
+// killed part-way leaves nothing (killed in the instant between the temporary
+// name and the rename, a whole file of the pattern below). Where the file system has no unnamed files,
+// the bytes go under a temporary name of one fixed pattern, hidden, which
+// removeStaleTemporaries() clears at the next start.
 #include <sys/types.h>
 
 #include <cstddef>
@@ -66,8 +69,11 @@ public:
     void discard();
 
     // For content written by another library that takes a file name (a PDF
-    // or spreadsheet writer): the temporary file's name. Whatever it wrote
-    // there is what commitWrittenByName() puts into place.
+    // or spreadsheet writer): a name of the file being written (under /proc
+    // for a file that has none yet). Whatever it wrote there is what
+    // commitWrittenByName() puts into place. A writer whose target is such a
+    // name writes into that file itself: it is out of sight until the outer
+    // writer commits.
     const std::filesystem::path& temporaryPath() const { return temporary_; }
     // Closes our handle and commits the file as the other library left it,
     // refusing an empty one when `mayBeEmpty` is false.
@@ -75,6 +81,10 @@ public:
 
 private:
     std::error_code finish(bool checkSize, bool mayBeEmpty);
+    std::error_code openUnnamed();
+    std::error_code openNamed();
+    // Gives the unnamed file its name: the target's, or a temporary one renamed over it.
+    std::error_code linkIntoPlace();
     // The mode the file is given at commit; none when it keeps the one it was created with.
     std::optional<mode_t> finalMode() const;
 
@@ -82,6 +92,10 @@ private:
     std::filesystem::path temporary_;
     FileMode mode_;
     int fd_ = -1;
+    // How the file being written is reached: it has no name yet, or it is the
+    // unnamed file of an outer writer, written in its place.
+    bool unnamed_ = false;
+    bool inPlace_ = false;
     uint64_t written_ = 0;
     uint64_t writebackStarted_ = 0;  // bytes handed to the disk ahead of the sync
 };

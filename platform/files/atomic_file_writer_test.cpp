@@ -198,6 +198,87 @@ TEST(AtomicFileWriterTest, AFileCutShortByAFullDiskIsNeverRenamedIntoPlace) {
     EXPECT_EQ(folder.names().size(), 1u);
 }
 
+// A writer killed at any point of its work, by name or not, over an old file
+// or none, leaves nothing beside its target: the file it writes has no name
+// until it is whole.
+TEST(AtomicFileWriterTest, AWriterKilledAtAnyPointLeavesNothingBesideItsTarget) {
+    enum class Point { Opened, HalfWritten, WrittenByAnotherLibrary, Committed };
+    const struct {
+        Point point;
+        const char* what;
+    } points[] = {
+        {Point::Opened, "opened"},
+        {Point::HalfWritten, "half written"},
+        {Point::WrittenByAnotherLibrary, "written by name"},
+        {Point::Committed, "committed"},
+    };
+    for (const auto& p : points) {
+        for (const bool oldFile : {false, true}) {
+            SCOPED_TRACE(std::string(p.what) + (oldFile ? ", over an old file" : ", a new file"));
+            ScratchFolder folder;
+            const std::filesystem::path target = folder / "scan.pdf";
+            if (oldFile) folder.write("scan.pdf", "old");
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                AtomicFileWriter writer;
+                if (writer.open(target, kCallersFile)) ::_exit(1);
+                if (p.point == Point::HalfWritten && writer.write(std::string(100000, 'x'))) ::_exit(1);
+                if (p.point == Point::WrittenByAnotherLibrary) {
+                    std::ofstream(writer.temporaryPath(), std::ios::binary) << "%PDF";
+                    if (!std::filesystem::exists(writer.temporaryPath())) ::_exit(1);
+                }
+                if (p.point == Point::Committed && (writer.write("new") || writer.commit())) ::_exit(1);
+                ::kill(::getpid(), SIGKILL);
+                ::_exit(1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer did not get there";
+            const bool committed = p.point == Point::Committed;
+            EXPECT_EQ(folder.names(), (committed || oldFile ? std::vector<std::filesystem::path>{"scan.pdf"}
+                                                            : std::vector<std::filesystem::path>{}));
+            if (committed || oldFile) EXPECT_EQ(contentOf(target), committed ? "new" : "old");
+        }
+    }
+}
+
+// A write past the process's file-size limit (`ulimit -f`) fails as on a full
+// disk, with EFBIG, and the process lives on with the signal mask it had; its
+// own choice for the signal stands.
+TEST(AtomicFileWriterTest, AWritePastTheFileSizeLimitFailsAndTheProcessLives) {
+    for (const bool hostBlocksTheSignal : {false, true}) {
+        SCOPED_TRACE(hostBlocksTheSignal ? "the host blocks SIGXFSZ" : "SIGXFSZ as a process starts");
+        ScratchFolder folder;
+        const std::filesystem::path target = folder / "export.csv";
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_DFL);
+            sigset_t mask;
+            sigemptyset(&mask);
+            if (hostBlocksTheSignal) sigaddset(&mask, SIGXFSZ);
+            ::sigprocmask(SIG_SETMASK, &mask, nullptr);
+            rlimit limit{4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            const std::error_code error = writeFileAtomically(target, std::string(10000, 'x'), kPrivateFile);
+            sigset_t after;
+            ::sigprocmask(SIG_SETMASK, nullptr, &after);
+            sigset_t pending;
+            ::sigpending(&pending);
+            const bool maskKept = sigismember(&after, SIGXFSZ) == (hostBlocksTheSignal ? 1 : 0);
+            // A host that blocks the signal gets it as it asked: pending.
+            const bool pendingAsAsked = sigismember(&pending, SIGXFSZ) == (hostBlocksTheSignal ? 1 : 0);
+            ::_exit(error == std::errc::file_too_large && maskKept && pendingAsAsked ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "not EFBIG, or the signal mask changed";
+        EXPECT_TRUE(folder.names().empty());
+    }
+}
+
 TEST(AtomicFileWriterTest, AnotherLibrarysFileIsCommittedByNameAndAnEmptyOneRefused) {
     ScratchFolder folder;
     AtomicFileWriter writer;

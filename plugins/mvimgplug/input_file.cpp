@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdio>
 
+#include "platform/files/file_size_signal.h"
+
 namespace mvimgplug {
 
 namespace {
@@ -19,11 +21,15 @@ unsigned DLL_CALLCONV ReadProc(void* buffer, unsigned size, unsigned count, fi_h
     return static_cast<unsigned>(std::fread(buffer, size, count, StreamOf(handle)));
 }
 
+// A write (and a seek, which writes what the stream holds) past the host's
+// file-size limit fails as on a full disk (file_size_signal.h).
 unsigned DLL_CALLCONV WriteProc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+    const files::FileSizeSignalHeld fileSizeLimit;
     return static_cast<unsigned>(std::fwrite(buffer, size, count, StreamOf(handle)));
 }
 
 int DLL_CALLCONV SeekProc(fi_handle handle, long offset, int origin) {
+    const files::FileSizeSignalHeld fileSizeLimit;
     return std::fseek(StreamOf(handle), offset, origin);
 }
 
@@ -62,6 +68,7 @@ fi_handle InputFile::Rewound() {
 }
 
 OutputFile::~OutputFile() {
+    const files::FileSizeSignalHeld fileSizeLimit;
     if (stream_ != nullptr) std::fclose(stream_);
 }
 
@@ -75,11 +82,13 @@ bool OutputFile::Open(const std::string& path) {
 }
 
 bool OutputFile::Write(std::span<const uint8_t> bytes) {
+    const files::FileSizeSignalHeld fileSizeLimit;
     return stream_ != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), stream_) == bytes.size();
 }
 
 bool OutputFile::Commit() {
     if (stream_ == nullptr) return false;
+    const files::FileSizeSignalHeld fileSizeLimit;
     const bool written = std::fflush(stream_) == 0;
     const bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;

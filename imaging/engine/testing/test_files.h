@@ -80,6 +80,16 @@ private:
     std::optional<std::string> old_;
 };
 
+// The files anywhere below `folder`, as names joined by spaces ("" for none):
+// the folder the process holds for its scratch files stays while it lives,
+// what is in it must not.
+inline std::string FilesUnder(const std::filesystem::path& folder) {
+    std::string names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (!entry.is_directory()) names += (names.empty() ? "" : " ") + entry.path().lexically_relative(folder).string();
+    return names;
+}
+
 inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

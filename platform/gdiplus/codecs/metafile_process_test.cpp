@@ -23,6 +23,7 @@
 #include "platform/gdiplus/codecs/testing/emf_fixtures.h"
 #include "platform/gdiplus/codecs/wmf_renderer.h"
 #include "platform/gdiplus/codecs/wmf_test_support.h"
+#include "platform/win/testing/scratch_folder.h"
 
 namespace gdiplus::codecs {
 namespace {
@@ -100,6 +101,38 @@ TEST_F(MetafileProcess, TheRealRendererDrawsAndLeavesNothingBehind) {
     EXPECT_EQ(colour, 0xFFFF0000u);
     EXPECT_EQ(openDescriptors(), before);
     EXPECT_TRUE(noChildLeft());
+}
+
+// The program draws text with the library's own font configuration, which
+// reads the fonts' caches and never writes one: under a configuration whose
+// only cache folder is empty, a metafile's text is drawn and no process
+// writes a cache, there or in the user's cache folder.
+TEST_F(MetafileProcess, TextIsDrawnWithoutWritingAFontCache) {
+    win::testing::ScratchFolder scratch;
+    const std::filesystem::path caches = scratch.file("fontconfig-cache"), userCaches = scratch.file("user-cache");
+    std::filesystem::create_directories(caches);
+    std::filesystem::create_directories(userCaches);
+    const std::string configuration = scratch.write(
+        "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts</dir><cachedir>" + caches.string() +
+                          "</cachedir></fontconfig>\n");
+    win::testing::ScopedEnvironment file("FONTCONFIG_FILE", configuration.c_str());
+    win::testing::ScopedEnvironment user("XDG_CACHE_HOME", userCaches.c_str());
+    win::testing::ScopedEnvironment home("HOME", scratch.path().c_str());
+
+    std::unique_ptr<Bitmap> bitmap;
+    ASSERT_EQ(RenderEmf(emf_testing::EmfWithText(40), 200, 60, MetafileBackground::OpaqueWhite, bitmap), Ok);
+    int inked = 0;
+    for (int32_t y = 0; y < 60; ++y)
+        for (int32_t x = 0; x < 200; ++x) {
+            ARGB colour = 0;
+            inked += bitmap->GetPixel(x, y, colour) == Ok && (colour & 0xFFu) < 0x80u;
+        }
+    EXPECT_GT(inked, 20) << "the text was drawn";
+    const auto filesIn = [](const std::filesystem::path& folder) {
+        return std::distance(std::filesystem::recursive_directory_iterator(folder), {});
+    };
+    EXPECT_EQ(filesIn(caches), 0) << "a cache was written in the configuration's cache folder";
+    EXPECT_EQ(filesIn(userCaches), 0) << "a cache was written in the user's cache folder";
 }
 
 TEST_F(MetafileProcess, ARendererThatCrashesCostsTheFileOnly) {

@@ -6,7 +6,9 @@
 // ceiling, never meets fontconfig's loading (its configuration parser can
 // crash where memory runs out, and a scan of the fonts cut short finds none).
 //
-// The fonts' caches are read, never written (installed_fonts.cpp says why).
+// The fonts' caches are read, never written (installed_fonts.cpp says why); the
+// metafile renderer makes this configuration the current one before librsvg and
+// pango start fontconfig, so that it writes none either.
 #include <fontconfig/fontconfig.h>
 
 #include "platform/gdiplus/status.h"
