@@ -397,7 +397,7 @@ void Database::checkpoint() {
 
 FoldResult Database::foldIntoOneFile(std::chrono::milliseconds wait) {
     Connection& c = *connection_;
-    if (c.transactionDepth > 0) throw errors::invalidOperation();
+    if (c.transactionDepth > 0 || c.inReadMoment()) throw errors::invalidOperation();
     sqlite3* db = c.handle();
     if (sqlite3_db_readonly(db, "main")) return {};  // never switched
     const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -429,6 +429,7 @@ std::string programHolding(const std::filesystem::path& book) {
 
 void Database::beginTrans() {
     Connection& c = *connection_;
+    if (c.inReadMoment()) throw errors::invalidOperation();
     c.exec(c.transactionDepth == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT jet_" + std::to_string(c.transactionDepth));
     if (c.transactionDepth == 0) c.changesAtBegin = sqlite3_total_changes64(c.handle());
     ++c.transactionDepth;
@@ -484,6 +485,28 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     db_.commitTrans();
     done_ = true;
+}
+
+ReadMoment::ReadMoment(Database& db) : connection_(db.connection_) {
+    Connection& c = *connection_;
+    const bool outermost = c.readMoments == 0 && c.transactionDepth == 0 && sqlite3_get_autocommit(c.handle());
+    ++c.readMoments;
+    if (!outermost) return;
+    try {
+        c.exec("BEGIN");
+        // The engine takes its snapshot at the first read, not at BEGIN.
+        c.exec("SELECT count(*) FROM sqlite_master");
+        c.beginReadMoment();
+    } catch (...) {
+        --c.readMoments;
+        c.endReadMoment();
+        throw;
+    }
+}
+
+ReadMoment::~ReadMoment() {
+    Connection& c = *connection_;
+    if (--c.readMoments == 0 && c.inReadMoment()) c.endReadMoment();
 }
 
 testing::OwnConnection::OwnConnection() {

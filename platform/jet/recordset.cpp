@@ -148,6 +148,12 @@ const std::vector<Value>& RecordsetState::valuesOf(size_t rowIndex) const {
     // Nothing was written since the copy was read: it is the row as it stands.
     const uint64_t version = connection->version();
     if (!updatable || row.readAt == version) return row.values;
+    // The current row keeps the copy an Update is held against while only
+    // other programs wrote: their change is found then (3197), not read over;
+    // a walk holding a read moment reads it as the moment has it.
+    if (pos == Pos::At && rowIndex == index && !connection->inReadMoment() &&
+        !Connection::ownWritesBetween(row.readAt, version))
+        return row.values;
     readRows(rowIndex, readAhead_.rowsFrom(rowIndex, version), version);
     if (row.readAt != version) throw errors::recordDeleted();  // deleted since the set was built
     return row.values;
@@ -229,7 +235,7 @@ bool RecordsetState::changedElsewhere(size_t rowIndex) const {
     const Row& row = rows[rowIndex];
     // A copy this connection's own writes have overtaken (or never read) has
     // nothing to hold the table against.
-    if (row.readAt != connection->version()) return false;
+    if (Connection::ownWritesBetween(row.readAt, connection->version())) return false;
     Statement& fetch = prepared(oneRowSql_);
     fetch.bind(1, Value(row.rowid));
     if (!fetch.step()) throw errors::recordDeleted();
@@ -263,7 +269,14 @@ size_t RecordsetState::rowIndexOf(uint64_t serial) const {
     return (it != rows.end() && it->serial == serial) ? static_cast<size_t>(it - rows.begin()) : rows.size();
 }
 
+size_t RecordsetState::copiesHeld() const {
+    return spare_.size() +
+           static_cast<size_t>(std::count_if(rows.begin(), rows.end(), [](const Row& r) { return !r.values.empty(); }));
+}
+
 }  // namespace detail
+
+size_t testing::rowCopiesHeld(const Recordset& set) { return set.s_->copiesHeld(); }
 
 using Pos = detail::RecordsetState::Pos;
 

@@ -56,6 +56,13 @@ struct RecordsetState;
 class Connection;
 }
 
+class Recordset;
+namespace testing {
+// The copies of rows the set holds (read when visited, and buffers of copies
+// given up): what a walk over a large set keeps in memory.
+size_t rowCopiesHeld(const Recordset& set);
+}
+
 class Recordset {
 public:
     Recordset(Recordset&&) noexcept;
@@ -118,6 +125,7 @@ public:
 
 private:
     friend class Database;
+    friend size_t testing::rowCopiesHeld(const Recordset&);
     explicit Recordset(std::unique_ptr<detail::RecordsetState> state);
     std::unique_ptr<detail::RecordsetState> s_;
 };

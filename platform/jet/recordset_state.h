@@ -90,6 +90,8 @@ struct RecordsetState {
     // again, and their buffers serve the next rows read: a walk over a
     // large set holds a few thousand rows, not all of them.
     static constexpr size_t kRowsKept = 4 * ReadAhead::kMostRows;
+    // The copies held now: rows holding values, and the buffers given up.
+    size_t copiesHeld() const;
 
 private:
     // Reads the rows from `first` on that are not current at `version`, up

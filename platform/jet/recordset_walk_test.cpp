@@ -158,6 +158,28 @@ TEST_F(RecordsetWalkTest, TheCurrentRowKeepsItsCopyWhileTheWholeSetIsRead) {
     EXPECT_EQ(errorNumber([&] { rs.update(); }), 3197);
 }
 
+// A walk over more rows than a set keeps copies of, forward, backward and by
+// place, holds at most that many at any time: a large set costs its ids and
+// a few thousand rows, not a copy of every row it passed.
+TEST_F(RecordsetWalkTest, AWalkHoldsNoMoreRowCopiesThanTheSetKeeps) {
+    constexpr size_t kKept = detail::RecordsetState::kRowsKept;
+    Database db = open();
+    Recordset rs = db.openRecordset(kSet);
+    ASSERT_GT(static_cast<size_t>(rs.recordCount()), kKept + kKept / 8);
+    size_t most = 0;
+    size_t visits = 0;
+    const auto visit = [&](const Value& label) {
+        ASSERT_FALSE(label.isNull());
+        if (++visits % 16 == 0) most = std::max(most, testing::rowCopiesHeld(rs));
+    };
+    for (; !rs.eof(); rs.moveNext()) visit(rs.field("label"));
+    for (rs.moveLast(); !rs.bof(); rs.movePrevious()) visit(rs.field("label"));
+    for (int64_t place = 0; place < rs.recordCount(); ++place) visit(rs.rowAt(place)[3]);
+    most = std::max(most, testing::rowCopiesHeld(rs));
+    EXPECT_LE(most, kKept);
+    EXPECT_GE(most, kKept / 2) << "the walk kept the copies it may";
+}
+
 // One failed read at any point of a walk (every read of the table's pages
 // is the walk's own: the set's ids come off an index): the walk either reads
 // every row or stops at a disk error (3043), and reads on from there once
