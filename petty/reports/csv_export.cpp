@@ -9,6 +9,7 @@
 #include "petty/reports/report_queries.h"
 #include "petty/shell/hourglass.h"
 #include "petty/shell/app_state.h"
+#include "petty/shell/book_data_control.h"
 #include "petty/shell/business_database.h"
 #include "petty/shell/error_report.h"
 #include "petty/shell/frm_select_session.h"
@@ -43,6 +44,7 @@ int64_t pickPeriodForExport() {
 // The whole file text (header and rows) in the ANSI code page; empty when the
 // period has no row.
 std::string exportText(forms::DataControl& query, int64_t period, bool advancesInUse) {
+    const OneMomentOfBook oneMoment(query);
     query.setRecordSource(kPeriodExportRowsSql, {jet::Value(period)});
     query.refresh();
     forms::DataRecordset& rows = query.recordset();
@@ -77,6 +79,21 @@ void offerToOpen(const std::string& file, const std::string& folder) {
     }
 }
 
+// An export that an error ended: what failed, that no file was made, and what to do.
+std::string exportStoppedMessage(int64_t period, const std::exception& error) {
+    const std::string stopped =
+        "The pettycash period " + std::to_string(period) + " was not exported and no file was created: ";
+    const auto* engineError = dynamic_cast<const jet::Error*>(&error);
+    // A disk's error names the file, what failed and what to do.
+    if (engineError && isDiskFault(*engineError)) return stopped + engineError->description();
+    const std::string failed = engineError ? "the book could not be read (Error " +
+                                                 std::to_string(engineError->number()) + " - " +
+                                                 engineError->description() + ")"
+                                           : std::string(error.what());
+    return stopped + failed + ". Export the period again; when the same error comes again, close Ostrelle, open it "
+                              "again and export once more.";
+}
+
 }  // namespace
 
 void exportPeriodToCsv(forms::DataControl& registerRows, forms::DataControl& query) {
@@ -106,7 +123,7 @@ void exportPeriodToCsv(forms::DataControl& registerRows, forms::DataControl& que
         text = exportText(query, period, !state.noAdvanceMode);
         if (!text.empty()) written = appendThroughTemporaryFile(resolveProgramPath(file), text, &why);
     } catch (const std::exception& error) {
-        return reportRunError(error);
+        return refuse(exportStoppedMessage(period, error));
     }
     if (text.empty()) return refuse("No records!", false);
     // A folder that may not be written stays so: trying again cannot help.
