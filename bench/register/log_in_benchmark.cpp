@@ -3,8 +3,16 @@
 // window and the register), for a book of 100,000 open vouchers as a closing
 // leaves it and as a crash leaves it (a few saves in its log, which the
 // opening tries before it lets the engine apply it). Each iteration starts
-// from the same files on a settled disk. Run pinned, e.g. `taskset -c 6`.
+// from the same files on a settled disk and logs in twice: with the page
+// cache the program's connections keep (jet::pageCacheKib), and with the one
+// it is compared with (the argument, in KiB: 2000 is the engine's default,
+// which the program kept before its larger cache, 65536 the 64 MB one), in
+// turn, so that a load on the shared machine falls on both alike. The
+// counters: each side's median wall time, the ratio ours / compared with its
+// spread, and each side's growth of resident memory and page faults over a
+// log-in (medians). Run pinned, e.g. `taskset -c 6`.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,9 +22,11 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/register/open_period_book.h"
 #include "bench/support/settled_disk.h"
+#include "bench/support/spread.h"
 #include "petty/register/register_window.h"
 #include "petty/shell/app_state.h"
 #include "petty/shell/form_instances.h"
@@ -24,6 +34,7 @@
 #include "petty/shell/stored_options_mark.h"
 #include "platform/forms/agreeing_ui.h"
 #include "platform/forms/test_support.h"
+#include "platform/jet/page_cache.h"
 
 namespace {
 
@@ -74,37 +85,96 @@ BookFiles filesOf(bool leftByACrash) {
     return crashed;
 }
 
-void logInToTheRegister(benchmark::State& state, bool leftByACrash) {
-    const BookFiles files = filesOf(leftByACrash);
+// The process's resident memory in MB, and its page faults so far.
+double residentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double pageFaults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt + usage.ru_majflt);
+}
+
+struct LogIn {
+    double seconds = 0, grownMb = 0, faults = 0;
+};
+
+// One log-in from the files as given to the register shown; the book is
+// closed again after.
+LogIn logInOnce(const BookFiles& files, bool leftByACrash) {
     const std::filesystem::path folder = sharedBook().folder.path();
     const std::filesystem::path file = petty::bookPath(folder);
+    writeBytes(file, files.book);
+    std::filesystem::remove(file.string() + "-shm");
+    if (leftByACrash) writeBytes(file.string() + "-wal", files.log);
+    else std::filesystem::remove(file.string() + "-wal");
+    bench_support::SettleDisk();
+    const double memory = residentMb(), faults = pageFaults();
+    const auto began = std::chrono::steady_clock::now();
+    petty::AppState& app = petty::appState();
+    app.firstRun = petty::firstRunOf(file);
+    app.programFolder = folder.string();
+    petty::STARTUPpettycash& login = petty::formInstances().get<petty::STARTUPpettycash>();
+    login.show();
+    forms::user::typeText(login.Text1, "bench");
+    forms::user::pressKey(login.Text1, forms::vbKeyReturn);
+    LogIn done{std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(),
+               residentMb() - memory, pageFaults() - faults};
+    petty::formInstances().releaseAll();
+    return done;
+}
+
+void logInToTheRegister(benchmark::State& state, bool leftByACrash) {
+    const BookFiles files = filesOf(leftByACrash);
     forms::AgreeingUi ui;
     forms::ScopedUi useUi(ui);
     petty::registerRegisterWindow();
+    const int64_t ours = jet::pageCacheKib();
+    const int64_t compared = state.range(0);
+    std::vector<LogIn> oursRuns, comparedRuns;
     for (auto _ : state) {
-        writeBytes(file, files.book);
-        std::filesystem::remove(file.string() + "-shm");
-        if (leftByACrash) writeBytes(file.string() + "-wal", files.log);
-        else std::filesystem::remove(file.string() + "-wal");
-        bench_support::SettleDisk();
-        const auto began = std::chrono::steady_clock::now();
-        petty::AppState& app = petty::appState();
-        app.firstRun = petty::firstRunOf(file);
-        app.programFolder = folder.string();
-        petty::STARTUPpettycash& login = petty::formInstances().get<petty::STARTUPpettycash>();
-        login.show();
-        forms::user::typeText(login.Text1, "bench");
-        forms::user::pressKey(login.Text1, forms::vbKeyReturn);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
-        petty::formInstances().releaseAll();
+        jet::setPageCacheKib(compared);
+        comparedRuns.push_back(logInOnce(files, leftByACrash));
+        jet::setPageCacheKib(ours);
+        oursRuns.push_back(logInOnce(files, leftByACrash));
+        state.SetIterationTime(oursRuns.back().seconds);
     }
+    jet::setPageCacheKib(ours);
+    const auto median = [](const std::vector<LogIn>& runs, double LogIn::*part) {
+        std::vector<double> values;
+        for (const LogIn& run : runs) values.push_back(run.*part);
+        return bench_support::Quantile(values, 0.5);
+    };
+    state.counters["ours_ms"] = median(oursRuns, &LogIn::seconds) * 1e3;
+    state.counters["compared_ms"] = median(comparedRuns, &LogIn::seconds) * 1e3;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < oursRuns.size(); ++i) ratios.push_back(oursRuns[i].seconds / comparedRuns[i].seconds);
+    bench_support::SetMedianAndSpread(state, "ratio", ratios);
+    state.counters["ours_grown_mb"] = median(oursRuns, &LogIn::grownMb);
+    state.counters["compared_grown_mb"] = median(comparedRuns, &LogIn::grownMb);
+    state.counters["ours_faults"] = median(oursRuns, &LogIn::faults);
+    state.counters["compared_faults"] = median(comparedRuns, &LogIn::faults);
     if (ui.messages.size() != 0) state.SkipWithError(("told: " + ui.messages.front()).c_str());
 }
 
+void comparedCaches(benchmark::internal::Benchmark* b) { b->Arg(2000)->Arg(65536)->ArgName("compared_cache_kib"); }
+
 void BM_LogInToTheRegisterOfAClosedBook(benchmark::State& state) { logInToTheRegister(state, false); }
-BENCHMARK(BM_LogInToTheRegisterOfAClosedBook)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogInToTheRegisterOfAClosedBook)
+    ->Apply(comparedCaches)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LogInToTheRegisterOfABookLeftByACrash(benchmark::State& state) { logInToTheRegister(state, true); }
-BENCHMARK(BM_LogInToTheRegisterOfABookLeftByACrash)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogInToTheRegisterOfABookLeftByACrash)
+    ->Apply(comparedCaches)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
