@@ -19,6 +19,8 @@
 // layer's walk, then for the peer's (bench/support/whole_process.h); each
 // opens the book and times its first walk alone, as a user's first report
 // or search of a session pays it (the heap and the page cache still empty).
+// Every process of this benchmark sets its heap as the program's start does
+// (petty/app/heap_pages.h).
 // The counters are medians over the iterations of each side's processor
 // time and wall time, and of the per-iteration ratios layer / peer with
 // their spread (25th and 75th percentile). The layer should stay within 1.5
@@ -39,6 +41,7 @@
 #include "bench/support/bench_folder.h"
 #include "bench/support/side_by_side.h"
 #include "bench/support/whole_process.h"
+#include "petty/app/heap_pages.h"
 #include "petty/register/running_balance.h"
 #include "petty/register/search_text.h"
 #include "petty/reports/report_queries.h"
@@ -268,7 +271,10 @@ int firstWalkPass(const std::string& pass) {
     return read.rows > 0 ? 0 : 4;
 }
 
-const bool kIsDriver = bench_support::RegisterDriver(kFirstWalkVariable, firstWalkPass);
+const bool kIsDriver = [] {
+    petty::keepHeapPages();
+    return bench_support::RegisterDriver(kFirstWalkVariable, firstWalkPass);
+}();
 
 struct FirstWalk {
     bool ok = false;
