@@ -90,6 +90,9 @@ struct RecordsetState {
     // again, and their buffers serve the next rows read: a walk over a
     // large set holds a few thousand rows, not all of them.
     static constexpr size_t kRowsKept = 4 * ReadAhead::kMostRows;
+    // The copies of rows this set holds: those it keeps and those given up
+    // whose buffers wait for the next rows read.
+    size_t rowCopiesHeld() const;
 
 private:
     // Reads the rows from `first` on that are not current at `version`, up

@@ -76,6 +76,53 @@ TEST_F(RecordsetWalkTest, AWalkReadsEveryRowAsTheTableHoldsItForwardBackwardAndB
         ASSERT_EQ(rs.rowAt(static_cast<int64_t>(place))[3].asText(), labelOf(expected[place])) << place;
 }
 
+// However the set is walked (forward, back, by place, again after a
+// requery), it holds no more copies of rows than it keeps.
+TEST_F(RecordsetWalkTest, AWalkHoldsNoMoreRowCopiesThanTheSetKeeps) {
+    Database db = open();
+    Recordset rs = db.openRecordset(kSet);
+    ASSERT_GT(static_cast<size_t>(rs.recordCount()), detail::RecordsetState::kRowsKept);
+    const auto held = [&] { return detail::stateOf(rs).rowCopiesHeld(); };
+    EXPECT_EQ(held(), detail::RecordsetState::kRowsKept) << "the opening reads the rows the set keeps";
+    const auto walk = [&](const char* how, auto&& step) {
+        size_t most = 0;
+        for (int64_t i = 0; i < rs.recordCount(); ++i) {
+            step(i);
+            if (i % 64 == 0 || i + 1 == rs.recordCount()) most = std::max(most, held());
+        }
+        EXPECT_LE(most, detail::RecordsetState::kRowsKept) << how;
+        EXPECT_GT(most, detail::RecordsetState::kRowsKept / 2) << how;
+    };
+    rs.moveFirst();
+    walk("forward", [&](int64_t) {
+        rs.field("label");
+        rs.moveNext();
+    });
+    walk("back", [&](int64_t i) { rs.rowAt(rs.recordCount() - 1 - i); });
+    rs.requery();
+    EXPECT_LE(held(), detail::RecordsetState::kRowsKept) << "after a requery";
+    walk("by place after a requery", [&](int64_t i) { rs.rowAt(i); });
+}
+
+// A row is handed as the set holds it, not copied for the caller, and stays
+// so while the set reads nothing: a grid asks for the field's place, the
+// count of rows and the row, cell after cell.
+TEST_F(RecordsetWalkTest, ARowIsHandedAsTheSetHoldsItUntilTheSetReadsAgain) {
+    Database db = open();
+    Recordset rs = db.openRecordset(kSet);
+    for (const int64_t place : {int64_t{0}, int64_t{5}, rs.recordCount() - 1}) {
+        const std::vector<Value>& row = rs.rowAt(place);
+        const std::string label = labelOf(expected[static_cast<size_t>(place)]);
+        ASSERT_EQ(row.at(3).asText(), label);
+        EXPECT_EQ(&rs.rowAt(place), &row) << "a second look hands the same row";
+        EXPECT_EQ(rs.fieldIndex("label"), 3u);
+        EXPECT_EQ(rs.fieldCount(), 5u);
+        EXPECT_EQ(rs.recordCount(), static_cast<int64_t>(expected.size()));
+        EXPECT_FALSE(rs.eof());
+        EXPECT_EQ(row.at(3).asText(), label) << place;
+    }
+}
+
 // Rows read ahead of the walk that this program then changes, deletes or
 // adds come as they stand when the walk reaches them.
 TEST_F(RecordsetWalkTest, AWalkSeesWhatThisProgramWritesAheadOfIt) {
@@ -158,10 +205,10 @@ TEST_F(RecordsetWalkTest, TheCurrentRowKeepsItsCopyWhileTheWholeSetIsRead) {
     EXPECT_EQ(errorNumber([&] { rs.update(); }), 3197);
 }
 
-// One failed read at any point of a walk (every read of the table's pages
-// is the walk's own: the set's ids come off an index): the walk either reads
-// every row or stops at a disk error (3043), and reads on from there once
-// the disk answers again; never a row told deleted or missing, never a
+// One failed read at any point of a walk, from its opening on (the set is
+// read when it opens): the walk either reads every row or stops at a disk
+// error (3043), and reads on from there once the disk answers again (its
+// opening, opened again); never a row told deleted or missing, never a
 // damaged book.
 TEST_F(RecordsetWalkTest, AFailedReadInAWalkIsADiskErrorNeverAShortWalk) {
     // Rows spread over the whole table.
@@ -174,12 +221,13 @@ TEST_F(RecordsetWalkTest, AFailedReadInAWalkIsADiskErrorNeverAShortWalk) {
     for (int n = 1;; ++n) {
         ASSERT_LT(n, 2000) << "the walk never ran through";
         Database db = open();
-        Recordset rs = db.openRecordset(set);
         calls.failNth(testing::FailingSystemCalls::Call::Read, n, EIO);
+        std::optional<Recordset> rs;
         size_t at = 0;
         std::optional<Error> error;
         try {
-            for (; !rs.eof(); rs.moveNext(), ++at) ASSERT_EQ(rs.field("label").asText(), labelOf(rows[at])) << n;
+            rs.emplace(db.openRecordset(set));
+            for (; !rs->eof(); rs->moveNext(), ++at) ASSERT_EQ(rs->field("label").asText(), labelOf(rows[at])) << n;
         } catch (const Error& e) {
             error = e;
         }
@@ -188,7 +236,8 @@ TEST_F(RecordsetWalkTest, AFailedReadInAWalkIsADiskErrorNeverAShortWalk) {
         if (error) {
             EXPECT_TRUE(failed) << error->what();
             EXPECT_EQ(error->number(), 3043) << "read " << n << ": " << error->what();
-            for (; !rs.eof(); rs.moveNext(), ++at) ASSERT_EQ(rs.field("label").asText(), labelOf(rows[at])) << n;
+            if (!rs) rs.emplace(db.openRecordset(set));
+            for (; !rs->eof(); rs->moveNext(), ++at) ASSERT_EQ(rs->field("label").asText(), labelOf(rows[at])) << n;
         }
         ASSERT_EQ(at, rows.size()) << "read " << n;
         if (!failed) break;
