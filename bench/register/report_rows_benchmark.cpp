@@ -20,7 +20,8 @@
 // opens the book and times its first walk alone, as a user's first report
 // or search of a session pays it (the heap and the page cache still empty).
 // Every process of this benchmark sets its heap as the program's start does
-// (petty/app/heap_pages.h).
+// (petty/app/heap_pages.h). REPORT_ROWS_PAGE_CACHE_KIB sets the page cache of
+// both sides for a run, to compare sizes.
 // The counters are medians over the iterations of each side's processor
 // time and wall time, and of the per-iteration ratios layer / peer with
 // their spread (25th and 75th percentile). The layer should stay within 1.5
@@ -31,6 +32,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -273,6 +275,8 @@ int firstWalkPass(const std::string& pass) {
 
 const bool kIsDriver = [] {
     petty::keepHeapPages();
+    // Both sides' page cache for a run, in KiB, to compare sizes.
+    if (const char* kib = std::getenv("REPORT_ROWS_PAGE_CACHE_KIB")) jet::setPageCacheKib(std::atoll(kib));
     return bench_support::RegisterDriver(kFirstWalkVariable, firstWalkPass);
 }();
 

@@ -5,7 +5,7 @@
 namespace petty {
 
 namespace {
-constexpr int kKeptBytes = 32 << 20;
+constexpr int kKeptBytes = 8 << 20;
 }
 
 void keepHeapPages() {

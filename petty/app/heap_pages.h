@@ -8,8 +8,9 @@
 // library other programs load leaves their heap as they set it.
 namespace petty {
 
-// Keeps up to 32 MB of freed heap (and every block below that size in the
-// heap itself) for the next use instead of giving it back.
+// Keeps up to 8 MB of freed heap (and every block below that size in the
+// heap itself) for the next use instead of giving it back: more would stay
+// with the program after the log-in's large reads.
 void keepHeapPages();
 
 }  // namespace petty
