@@ -50,6 +50,7 @@ RecordsetState::RecordsetState(std::shared_ptr<Connection> c, Translation t, std
         const std::string values = "SELECT rowid, " + translation.selectList + " FROM " +
                                    quoteIdentifier(*translation.baseTable) + " WHERE rowid ";
         oneRowSql_ = values + "= ?";
+        rangeOfRowsSql_ = values + "BETWEEN ? AND ?";
         if (!sqlite3_compileoption_used("OMIT_JSON")) manyRowsSql_ = values + "IN (SELECT value FROM json_each(?))";
     }
     load();
@@ -176,11 +177,23 @@ void RecordsetState::readRows(size_t first, size_t count, uint64_t version) cons
     // The rows come in the order of their ids, each found by its id as the
     // table holds it now; a row deleted meanwhile does not come.
     std::sort(batch_.begin(), batch_.end());
-    std::string ids = "[";
-    for (const auto& [id, index] : batch_) ids += std::to_string(id) + ',';
-    ids.back() = ']';
-    Statement& fetch = prepared(manyRowsSql_);
-    fetch.bind(1, Value(std::move(ids)));
+    const int64_t lowest = batch_.front().first, highest = batch_.back().first;
+    // Rows whose ids lie close together (a set in the table's order, as an
+    // export's) are read in one pass over the stretch of the table that
+    // holds them, the few rows between them passed over, rather than each
+    // sought from the table's root.
+    const bool closeTogether =
+        static_cast<uint64_t>(highest) - static_cast<uint64_t>(lowest) < 2 * static_cast<uint64_t>(batch_.size());
+    Statement& fetch = prepared(closeTogether ? rangeOfRowsSql_ : manyRowsSql_);
+    if (closeTogether) {
+        fetch.bind(1, Value(lowest));
+        fetch.bind(2, Value(highest));
+    } else {
+        std::string ids = "[";
+        for (const auto& [id, index] : batch_) ids += std::to_string(id) + ',';
+        ids.back() = ']';
+        fetch.bind(1, Value(std::move(ids)));
+    }
     while (fetch.step()) {
         const auto [from, to] = std::equal_range(batch_.begin(), batch_.end(), std::pair{fetch.columnInt64(0), size_t{0}},
                                                  [](const auto& a, const auto& b) { return a.first < b.first; });

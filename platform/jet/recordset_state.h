@@ -103,11 +103,12 @@ private:
     void keepRoomFor(size_t count) const;
 
     mutable std::map<std::string, std::unique_ptr<Statement>> statements_;
-    // The texts that read the set's values of one table row, and of the
-    // rows whose ids a JSON array lists (empty when the engine has no JSON
-    // functions: every row is read alone then).
+    // The texts that read the set's values of one table row, of the rows
+    // whose ids a JSON array lists (empty when the engine has no JSON
+    // functions: every row is read alone then), and of a stretch of ids.
     std::string oneRowSql_;
     std::string manyRowsSql_;
+    std::string rangeOfRowsSql_;  // the rows whose ids lie between two ids
     mutable ReadAhead readAhead_;
     mutable std::deque<uint64_t> kept_;                  // serials of the rows read when visited, oldest first
     mutable std::vector<std::vector<Value>> spare_;      // the buffers of copies given up

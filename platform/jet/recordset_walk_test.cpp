@@ -163,6 +163,32 @@ TEST_F(RecordsetWalkTest, AWalkSeesWhatThisProgramWritesAheadOfIt) {
     EXPECT_EQ(seen.back(), "added by this set");
 }
 
+// A set in the table's order reads the rows it does not keep in stretches
+// of the table: the rows between them that are not in the set stay out, a
+// row changed meanwhile comes as it stands (also when it no longer matches
+// the set's filter), a row deleted meanwhile is told deleted.
+TEST_F(RecordsetWalkTest, ASetInTheTablesOrderReadsEachOfItsRowsAndNoOther) {
+    Database db = open();
+    Recordset rs = db.openRecordset("select * from items where kind > 0 order by id");
+    std::vector<int> inOrder;  // the set's rows (their i); a row's id is i + 1
+    for (int i = 0; i < kRows; ++i)
+        if (i % 3 != 0) inOrder.push_back(i);
+    ASSERT_EQ(rs.recordCount(), static_cast<int64_t>(inOrder.size()));
+    const size_t deleted = detail::RecordsetState::kRowsKept + 500, changed = deleted + 1;
+    ASSERT_LT(changed, inOrder.size());
+    db.execute("DELETE FROM items WHERE id = ?", {inOrder[deleted] + 1});
+    db.execute("UPDATE items SET label = 'changed', kind = 0 WHERE id = ?", {inOrder[changed] + 1});
+    size_t at = 0;
+    for (; !rs.eof(); rs.moveNext(), ++at) {
+        if (at == deleted) {
+            EXPECT_EQ(errorNumber([&] { rs.field("label"); }), 3167);
+            continue;
+        }
+        ASSERT_EQ(rs.field("label").asText(), at == changed ? "changed" : labelOf(inOrder[at])) << at;
+    }
+    EXPECT_EQ(at, inOrder.size());
+}
+
 // The running-balance pass: a walk that changes every row as it goes reads
 // each row as its own writes left the table.
 TEST_F(RecordsetWalkTest, AWalkThatUpdatesEveryRowReadsEachAsItStands) {
