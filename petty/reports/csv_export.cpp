@@ -41,19 +41,23 @@ int64_t pickPeriodForExport() {
     return period;
 }
 
-// The whole file text (header and rows) in the ANSI code page; empty when the
-// period has no row.
-std::string exportText(forms::DataControl& query, int64_t period, bool advancesInUse) {
-    const OneMomentOfBook oneMoment(query);
+// Points the query at the period's rows; whether it has any.
+bool periodHasRows(forms::DataControl& query, int64_t period) {
     query.setRecordSource(kPeriodExportRowsSql, {jet::Value(period)});
     query.refresh();
-    forms::DataRecordset& rows = query.recordset();
-    if (rows.eof()) return {};
-    std::string text = win::Utf8ToAnsi(csvHeaderLine(advancesInUse)) + kLineEnd;
+    return !query.recordset().eof();
+}
+
+// The header and a line per row, in the ANSI code page, each written as its
+// row is read.
+void writeExportLines(forms::DataRecordset& rows, bool advancesInUse, const BytesWriter& write) {
+    write(win::Utf8ToAnsi(csvHeaderLine(advancesInUse)));
+    write(kLineEnd);
     const RowField field = [&rows](std::string_view column) { return rows.field(column); };
-    for (int64_t serial = 1; !rows.eof(); rows.moveNext(), ++serial)
-        text += win::Utf8ToAnsi(csvDataLine(serial, field, advancesInUse)) + kLineEnd;
-    return text;
+    for (int64_t serial = 1; !rows.eof(); rows.moveNext(), ++serial) {
+        write(win::Utf8ToAnsi(csvDataLine(serial, field, advancesInUse)));
+        write(kLineEnd);
+    }
 }
 
 // Read-only media, or a folder the user may not change.
@@ -115,17 +119,25 @@ void exportPeriodToCsv(forms::DataControl& registerRows, forms::DataControl& que
                                "then try!");
     const std::string file = folder + exportFileName(vb::now(), period);
 
-    std::string text;
+    bool hasRows = false;
     bool written = false;
     std::error_code why;
     try {
         HourglassWhileBusy hourglass;
-        text = exportText(query, period, !state.noAdvanceMode);
-        if (!text.empty()) written = appendThroughTemporaryFile(resolveProgramPath(file), text, &why);
+        // The rows are written as they are read, all of them from one moment
+        // of the book: the file adds up as the book did when the walk began.
+        const OneMomentOfBook oneMoment(query);
+        hasRows = periodHasRows(query, period);
+        if (hasRows) {
+            const auto lines = [&](const BytesWriter& write) {
+                writeExportLines(query.recordset(), !state.noAdvanceMode, write);
+            };
+            written = appendThroughTemporaryFile(resolveProgramPath(file), lines, &why);
+        }
     } catch (const std::exception& error) {
         return refuse(exportStoppedMessage(period, error));
     }
-    if (text.empty()) return refuse("No records!", false);
+    if (!hasRows) return refuse("No records!", false);
     // A folder that may not be written stays so: trying again cannot help.
     if (!written && folderRefusesWrites(why))
         return refuse("File " + file + " could not be created: the folder " + folder + " can only be read here (" +

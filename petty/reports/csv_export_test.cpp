@@ -413,10 +413,11 @@ TEST_F(CsvExportTest, AnErrorThatEndsAnExportSaysWhatFailedAndWhatToDo) {
         pickInPicker(kPeriod);
         ui.expectMessage(told);
         {
-            // The export's walk fails at a read of its rows.
+            // The export's walk fails at the read of its rows (a period of
+            // a few rows is read in the one pass that finds them).
             int reads = 0;
             const jet::testing::BeforeEachStatement failing([&] {
-                if (register_.Datacommon.recordSource() == kPeriodExportRowsSql && ++reads == 3) throw error;
+                if (register_.Datacommon.recordSource() == kPeriodExportRowsSql && ++reads == 1) throw error;
             });
             exportPeriodToCsv(register_.datPrimaryRS, register_.Datacommon);
         }

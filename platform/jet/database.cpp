@@ -16,6 +16,7 @@
 #include "platform/jet/foreign_log.h"
 #include "platform/jet/jet_sql.h"
 #include "platform/jet/lock_holder.h"
+#include "platform/jet/page_cache.h"
 #include "platform/jet/logs_told.h"
 #include "platform/jet/recordset_state.h"
 #include "platform/jet/sqlite_statement.h"
@@ -100,14 +101,9 @@ std::shared_ptr<Connection> connect(const std::string& path) {
     // FULL: in either journal mode a commit is on disk before COMMIT returns,
     // so a committed save survives a crash or a power cut.
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    // A search whose filter no index covers scans the table once for the ids
-    // of its rows and reads their values after: with the engine's default
-    // cache (2 MB) the second pass read every page from the system again.
     // The pages are kept across read transactions while the book is not
-    // changed; 64 MB holds a book of 100,000 vouchers (32 MB did not). The
-    // cache grows only as far as pages are read, so a small
-    // book costs no more than before.
-    sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+    // changed (page_cache.h).
+    sqlite3_exec(db, ("PRAGMA cache_size=-" + std::to_string(pageCacheKib())).c_str(), nullptr, nullptr, nullptr);
     auto connection = std::make_shared<Connection>(db, path);
     connection->foundLeftOpen = check.foundLeftOpen;
     // Without a trial now, an earlier one of this process may still stand.
