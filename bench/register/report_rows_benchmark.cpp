@@ -1,7 +1,8 @@
 // Reading many rows through the database layer, as reports and exports do,
 // side by side with its peer: the same SQL text on a raw SQLite connection to
-// the same book, in the same process. A book of two periods of 10,000 and of
-// 100,000 vouchers each:
+// the same book, keeping as many pages in memory as the book's connections
+// do (jet::pageCacheKib). A book of two periods of 10,000 and of 100,000
+// vouchers each:
 // - a period's export: its rows in voucher order, every field read by its
 //   name row after row, as the export writes its lines;
 // - a search: the vouchers whose transaction type contains "Cash transfer"
@@ -12,26 +13,42 @@
 // The peer steps the same statement and reads every column of every row in
 // the engine's own type into buffers it reuses.
 //
-// Each iteration runs the layer, then the peer (interleaved, so a load on the
-// shared machine falls on both alike). The counters are medians over the
-// iterations of each side's processor time (the thread's) and wall time, and
-// of the per-iteration ratios layer / peer with their spread (25th and 75th
-// percentile). The layer should stay within 1.5 times the peer at 100,000
-// vouchers. Run pinned, e.g. `taskset -c 6`.
+// Warm: each iteration runs the layer, then the peer, in this process
+// (interleaved, so a load on the shared machine falls on both alike).
+// First in a process: each iteration starts this program again for the
+// layer's walk, then for the peer's (bench/support/whole_process.h); each
+// opens the book and times its first walk alone, as a user's first report
+// or search of a session pays it (the heap and the page cache still empty).
+// Every process of this benchmark sets its heap as the program's start does
+// (petty/app/heap_pages.h). REPORT_ROWS_PAGE_CACHE_KIB sets the page cache of
+// both sides for a run, to compare sizes.
+// The counters are medians over the iterations of each side's processor
+// time and wall time, and of the per-iteration ratios layer / peer with
+// their spread (25th and 75th percentile). The layer should stay within 1.5
+// times the peer. Run pinned, e.g. `taskset -c 6`.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/register/open_period_book.h"
+#include "bench/support/bench_folder.h"
 #include "bench/support/side_by_side.h"
+#include "bench/support/whole_process.h"
+#include "petty/app/heap_pages.h"
 #include "petty/register/running_balance.h"
 #include "petty/register/search_text.h"
 #include "petty/reports/report_queries.h"
 #include "platform/jet/jet_sql.h"
+#include "platform/jet/page_cache.h"
 
 namespace {
 
@@ -116,7 +133,10 @@ public:
         if (sqlite3_open_v2(book.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
             sqlite3_close(db_);
             db_ = nullptr;
+            return;
         }
+        const std::string cache = "PRAGMA cache_size=-" + std::to_string(jet::pageCacheKib());
+        sqlite3_exec(db_, cache.c_str(), nullptr, nullptr, nullptr);
     }
     ~RawReader() { sqlite3_close(db_); }
     RawReader(const RawReader&) = delete;
@@ -176,32 +196,35 @@ Read sum(const Read& a, const Read& b) { return {a.rows + b.rows, a.values + b.v
 
 enum class Walk { Export, Search, Both };
 
+Read walkThroughTheLayer(jet::Database& db, Walk walk) {
+    const Query exportRows = periodExport();
+    const Query search = cashTransferSearch();
+    if (walk == Walk::Export) return exportThroughTheLayer(db, exportRows);
+    if (walk == Walk::Search) return searchThroughTheLayer(db, search);
+    return sum(exportThroughTheLayer(db, exportRows), searchThroughTheLayer(db, search));
+}
+
+Read walkThroughThePeer(RawReader& raw, Walk walk) {
+    const Query exportRows = periodExport();
+    const Query search = cashTransferSearch();
+    if (walk == Walk::Export) return raw.read(exportRows);
+    if (walk == Walk::Search) return raw.read(search);
+    return sum(raw.read(exportRows), raw.read(search));
+}
+
 void readSideBySide(benchmark::State& state, Walk walk) {
     const ReportBook& book = reportBook(static_cast<int>(state.range(0)));
     const std::filesystem::path file = petty::bookPath(book.book.folder.path());
     jet::Database db = book.book.open();
     RawReader raw(file);
     if (!raw.ready()) return state.SkipWithError("the peer cannot open the book");
-    const Query exportRows = periodExport();
-    const Query search = cashTransferSearch();
-
-    const auto layer = [&] {
-        if (walk == Walk::Export) return exportThroughTheLayer(db, exportRows);
-        if (walk == Walk::Search) return searchThroughTheLayer(db, search);
-        return sum(exportThroughTheLayer(db, exportRows), searchThroughTheLayer(db, search));
-    };
-    const auto peer = [&] {
-        if (walk == Walk::Export) return raw.read(exportRows);
-        if (walk == Walk::Search) return raw.read(search);
-        return sum(raw.read(exportRows), raw.read(search));
-    };
 
     std::vector<Spent> layers, peers;
     int64_t rows = 0;
     for (auto _ : state) {
         Read byLayer, byPeer;
-        const Spent l = Measure([&] { byLayer = layer(); });
-        const Spent p = Measure([&] { byPeer = peer(); });
+        const Spent l = Measure([&] { byLayer = walkThroughTheLayer(db, walk); });
+        const Spent p = Measure([&] { byPeer = walkThroughThePeer(raw, walk); });
         if (byLayer.rows == 0 || !(byLayer == byPeer)) {
             state.SkipWithError("the layer and the peer read different rows");
             break;
@@ -215,17 +238,123 @@ void readSideBySide(benchmark::State& state, Walk walk) {
     bench_support::SetSideBySideCounters(state, "layer", layers, peers);
 }
 
+// The first walk in a fresh process. The driver's pass is
+// "<layer|peer> <walk> <book file>": it opens the book and writes the wall
+// and processor time of its first walk, the page faults it made, and the
+// rows and values it read.
+constexpr const char* kFirstWalkVariable = "REPORT_ROWS_FIRST_WALK";
+
+int firstWalkPass(const std::string& pass) {
+    char side[16] = {}, path[4096] = {};
+    int walk = 0;
+    if (std::sscanf(pass.c_str(), "%15s %d %4095[^\n]", side, &walk, path) != 3) return 2;
+    const auto faults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt + usage.ru_majflt;
+    };
+    Read read;
+    Spent spent;
+    long faulted = 0;
+    if (std::string(side) == "layer") {
+        jet::Database db = petty::openBook(path);
+        const long before = faults();
+        spent = Measure([&] { read = walkThroughTheLayer(db, static_cast<Walk>(walk)); });
+        faulted = faults() - before;
+    } else {
+        RawReader raw(path);
+        if (!raw.ready()) return 3;
+        const long before = faults();
+        spent = Measure([&] { read = walkThroughThePeer(raw, static_cast<Walk>(walk)); });
+        faulted = faults() - before;
+    }
+    std::printf("%f %f %ld %lld %lld\n", spent.wall, spent.cpu, faulted, static_cast<long long>(read.rows),
+                static_cast<long long>(read.values));
+    return read.rows > 0 ? 0 : 4;
+}
+
+const bool kIsDriver = [] {
+    petty::keepHeapPages();
+    // Both sides' page cache for a run, in KiB, to compare sizes.
+    if (const char* kib = std::getenv("REPORT_ROWS_PAGE_CACHE_KIB")) jet::setPageCacheKib(std::atoll(kib));
+    return bench_support::RegisterDriver(kFirstWalkVariable, firstWalkPass);
+}();
+
+struct FirstWalk {
+    bool ok = false;
+    Spent spent;
+    double faults = 0;
+    Read read;
+};
+
+FirstWalk runFirstWalk(const std::string& side, Walk walk, const std::filesystem::path& book) {
+    const std::filesystem::path output = bench_support::BenchFolder("report_rows_benchmark") / "first_walk.txt";
+    const std::string pass = std::string(kFirstWalkVariable) + "=" + side + " " +
+                             std::to_string(static_cast<int>(walk)) + " " + book.string();
+    FirstWalk run;
+    if (!bench_support::RunProcess(bench_support::DriverCommand(), {pass}, output.string()).ok) return run;
+    std::ifstream in(output);
+    long long rows = 0, values = 0;
+    in >> run.spent.wall >> run.spent.cpu >> run.faults >> rows >> values;
+    run.read = {rows, values};
+    run.ok = static_cast<bool>(in);
+    return run;
+}
+
+void firstWalkSideBySide(benchmark::State& state, Walk walk) {
+    const ReportBook& book = reportBook(static_cast<int>(state.range(0)));
+    const std::filesystem::path file = petty::bookPath(book.book.folder.path());
+    std::vector<Spent> layers, peers;
+    std::vector<double> layerFaults, peerFaults;
+    int64_t rows = 0;
+    for (auto _ : state) {
+        const FirstWalk l = runFirstWalk("layer", walk, file);
+        const FirstWalk p = runFirstWalk("peer", walk, file);
+        if (!l.ok || !p.ok || !(l.read == p.read)) {
+            state.SkipWithError("the layer and the peer read different rows, or a pass failed");
+            break;
+        }
+        state.SetIterationTime(l.spent.wall / 1e3);
+        layers.push_back(l.spent);
+        peers.push_back(p.spent);
+        layerFaults.push_back(l.faults);
+        peerFaults.push_back(p.faults);
+        rows = l.read.rows;
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["layer_faults"] = bench_support::Quantile(layerFaults, 0.5);
+    state.counters["raw_faults"] = bench_support::Quantile(peerFaults, 0.5);
+    bench_support::SetSideBySideCounters(state, "layer", layers, peers);
+}
+
 void periodSizes(benchmark::internal::Benchmark* b) {
     b->Arg(bench_register::kRowsPerPeriod)->Arg(100000)->ArgName("vouchers");
 }
 
 void BM_PeriodExportRows(benchmark::State& state) { readSideBySide(state, Walk::Export); }
-BENCHMARK(BM_PeriodExportRows)->Apply(periodSizes)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-
 void BM_SearchRows(benchmark::State& state) { readSideBySide(state, Walk::Search); }
-BENCHMARK(BM_SearchRows)->Apply(periodSizes)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-
 void BM_ExportThenSearchRows(benchmark::State& state) { readSideBySide(state, Walk::Both); }
-BENCHMARK(BM_ExportThenSearchRows)->Apply(periodSizes)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+void BM_FirstPeriodExportInAProcess(benchmark::State& state) { firstWalkSideBySide(state, Walk::Export); }
+void BM_FirstSearchInAProcess(benchmark::State& state) { firstWalkSideBySide(state, Walk::Search); }
+
+[[maybe_unused]] const bool kRegistered = [] {
+    if (kIsDriver) return false;
+    for (const auto& [name, run] : {std::pair{"BM_PeriodExportRows", &BM_PeriodExportRows},
+                                    std::pair{"BM_SearchRows", &BM_SearchRows},
+                                    std::pair{"BM_ExportThenSearchRows", &BM_ExportThenSearchRows}})
+        benchmark::RegisterBenchmark(name, run)
+            ->Apply(periodSizes)
+            ->UseManualTime()
+            ->Iterations(20)
+            ->Unit(benchmark::kMillisecond);
+    for (const auto& [name, run] : {std::pair{"BM_FirstPeriodExportInAProcess", &BM_FirstPeriodExportInAProcess},
+                                    std::pair{"BM_FirstSearchInAProcess", &BM_FirstSearchInAProcess}})
+        benchmark::RegisterBenchmark(name, run)
+            ->Apply(periodSizes)
+            ->UseManualTime()
+            ->Iterations(10)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 }  // namespace

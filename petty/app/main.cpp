@@ -10,10 +10,12 @@
 #include "petty/app/command_line.h"
 #include "petty/app/create_book_command.h"
 #include "petty/app/default_folder.h"
+#include "petty/app/heap_pages.h"
 #include "petty/app/password_prompt.h"
 #include "petty/app/run_windows.h"
 
 int main(int argc, char** argv) {
+    petty::keepHeapPages();
     // Everything the program writes (the book, scanned bills, exports, reports)
     // is the book owner's alone, whatever umask the program was started with.
     ::umask(077);

@@ -1,9 +1,11 @@
 // The register's search panel: the search and the handlers that keep the
 // panel's controls consistent with each other.
+#include <optional>
 #include <string>
 
 #include "petty/register/frm_pettycash.h"
 #include "petty/register/search_text.h"
+#include "petty/shell/book_data_control.h"
 #include "petty/shell/error_report.h"
 #include "petty/shell/frm_select_session.h"
 #include "petty/shell/skip_on_failure.h"
@@ -61,9 +63,19 @@ void frmpettycash::searchAsPanelSays(bool raiseFailure) {
     // A search the clerk asked for that cannot run says why, and the grid
     // keeps what it showed; the window's load runs its first search with
     // `raiseFailure` and tells a failure as the register not loaded.
-    const auto run = [this, &search] {
-        datPrimaryRS.setRecordSource(search.sql, search.parameters);
-        datPrimaryRS.refresh();
+    // The rows found, and the first and last of them shown, are one moment
+    // of the book (another program may be saving meanwhile); it is let go
+    // before a failure is told.
+    std::optional<OneMomentOfBook> oneMoment;
+    const auto run = [this, &search, &oneMoment] {
+        oneMoment.emplace(datPrimaryRS);
+        try {
+            datPrimaryRS.setRecordSource(search.sql, search.parameters);
+            datPrimaryRS.refresh();
+        } catch (...) {
+            oneMoment.reset();
+            throw;
+        }
     };
     bool searched = true;
     if (raiseFailure) run();

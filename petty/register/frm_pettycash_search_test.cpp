@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "petty/register/entry_box_index.h"
 #include "petty/register/frm_pettycash.h"
+#include "petty/reports/another_program_saving_test_support.h"
 #include "petty/shell/frm_select_session.h"
 #include "petty/register/register_window.h"
 #include "petty/shell/business_database.h"
@@ -276,6 +280,39 @@ TEST_F(RegisterSearchTest, FieldChoiceSetsTheValueBoxState) {
         EXPECT_EQ(w.combo2Text.backColor(), c.locked ? forms::vbButtonFace : forms::rgb(186, 193, 207));
         EXPECT_EQ(w.combo2Text.text(), c.textAfter);
     }
+}
+
+// A search while another program saves vouchers of the period sought (edits,
+// additions, deletions) before every read shows one moment of the book: as
+// many rows as the period held at one instant, the last of them with its
+// running balance of that instant, and no error.
+TEST_F(RegisterSearchTest, ASearchWhileAnotherProgramSavesShowsOneMomentOfTheBook) {
+    constexpr PeriodId kBusyPeriod = 2406011000;
+    testing::AnotherProgramSaving other(bookPath(folder.path()), kBusyPeriod);
+    other.fillPeriod(10000);
+    frmpettycash& w = loaded();
+    setPanel(w, "", "All", "Pettycash period ID", std::to_string(kBusyPeriod));
+    // After each save: the period's vouchers, its last voucher and that one's balance in cents.
+    using Moment = std::tuple<int64_t, int64_t, int64_t>;
+    const auto now = [&other] {
+        const auto [last, balance] = other.lastVoucher();
+        return Moment{other.vouchers(), last, balance};
+    };
+    std::set<Moment> moments{now()};
+    {
+        const jet::testing::BeforeEachStatement saving([&] {
+            other.save();
+            moments.insert(now());
+        });
+        w.Query_Click();
+    }
+    EXPECT_GE(other.saves(), 3) << "another program saved between the search's reads";
+    const vb::Currency balance = *vb::Currency::fromDecimalText(w.Textpcash[kRunningBalanceBox].text());
+    const Moment shown{w.datPrimaryRS.recordset().recordCount(), std::stoll(w.Textpcash[kVoucherIdBox].text()),
+                       balance.units() / (vb::Currency::kScale / 100)};
+    EXPECT_EQ(moments.count(shown), 1u) << std::get<0>(shown) << " rows, the last " << std::get<1>(shown)
+                                        << " with " << std::get<2>(shown);
+    EXPECT_TRUE(ui.messages().empty()) << "no message, no error";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "petty/reports/report_queries.h"
 #include "petty/shell/hourglass.h"
 #include "petty/shell/app_state.h"
+#include "petty/shell/book_data_control.h"
 #include "petty/shell/business_database.h"
 #include "petty/shell/error_report.h"
 #include "petty/shell/frm_select_session.h"
@@ -40,18 +41,23 @@ int64_t pickPeriodForExport() {
     return period;
 }
 
-// The whole file text (header and rows) in the ANSI code page; empty when the
-// period has no row.
-std::string exportText(forms::DataControl& query, int64_t period, bool advancesInUse) {
+// Points the query at the period's rows; whether it has any.
+bool periodHasRows(forms::DataControl& query, int64_t period) {
     query.setRecordSource(kPeriodExportRowsSql, {jet::Value(period)});
     query.refresh();
-    forms::DataRecordset& rows = query.recordset();
-    if (rows.eof()) return {};
-    std::string text = win::Utf8ToAnsi(csvHeaderLine(advancesInUse)) + kLineEnd;
+    return !query.recordset().eof();
+}
+
+// The header and a line per row, in the ANSI code page, each written as its
+// row is read.
+void writeExportLines(forms::DataRecordset& rows, bool advancesInUse, const BytesWriter& write) {
+    write(win::Utf8ToAnsi(csvHeaderLine(advancesInUse)));
+    write(kLineEnd);
     const RowField field = [&rows](std::string_view column) { return rows.field(column); };
-    for (int64_t serial = 1; !rows.eof(); rows.moveNext(), ++serial)
-        text += win::Utf8ToAnsi(csvDataLine(serial, field, advancesInUse)) + kLineEnd;
-    return text;
+    for (int64_t serial = 1; !rows.eof(); rows.moveNext(), ++serial) {
+        write(win::Utf8ToAnsi(csvDataLine(serial, field, advancesInUse)));
+        write(kLineEnd);
+    }
 }
 
 // Read-only media, or a folder the user may not change.
@@ -77,6 +83,21 @@ void offerToOpen(const std::string& file, const std::string& folder) {
     }
 }
 
+// An export that an error ended: what failed, that no file was made, and what to do.
+std::string exportStoppedMessage(int64_t period, const std::exception& error) {
+    const std::string stopped =
+        "The pettycash period " + std::to_string(period) + " was not exported and no file was created: ";
+    const auto* engineError = dynamic_cast<const jet::Error*>(&error);
+    // A disk's error names the file, what failed and what to do.
+    if (engineError && isDiskFault(*engineError)) return stopped + engineError->description();
+    const std::string failed = engineError ? "the book could not be read (Error " +
+                                                 std::to_string(engineError->number()) + " - " +
+                                                 engineError->description() + ")"
+                                           : std::string(error.what());
+    return stopped + failed + ". Export the period again; when the same error comes again, close Ostrelle, open it "
+                              "again and export once more.";
+}
+
 }  // namespace
 
 void exportPeriodToCsv(forms::DataControl& registerRows, forms::DataControl& query) {
@@ -98,17 +119,25 @@ void exportPeriodToCsv(forms::DataControl& registerRows, forms::DataControl& que
                                "then try!");
     const std::string file = folder + exportFileName(vb::now(), period);
 
-    std::string text;
+    bool hasRows = false;
     bool written = false;
     std::error_code why;
     try {
         HourglassWhileBusy hourglass;
-        text = exportText(query, period, !state.noAdvanceMode);
-        if (!text.empty()) written = appendThroughTemporaryFile(resolveProgramPath(file), text, &why);
+        // The rows are written as they are read, all of them from one moment
+        // of the book: the file adds up as the book did when the walk began.
+        const OneMomentOfBook oneMoment(query);
+        hasRows = periodHasRows(query, period);
+        if (hasRows) {
+            const auto lines = [&](const BytesWriter& write) {
+                writeExportLines(query.recordset(), !state.noAdvanceMode, write);
+            };
+            written = appendThroughTemporaryFile(resolveProgramPath(file), lines, &why);
+        }
     } catch (const std::exception& error) {
-        return reportRunError(error);
+        return refuse(exportStoppedMessage(period, error));
     }
-    if (text.empty()) return refuse("No records!", false);
+    if (!hasRows) return refuse("No records!", false);
     // A folder that may not be written stays so: trying again cannot help.
     if (!written && folderRefusesWrites(why))
         return refuse("File " + file + " could not be created: the folder " + folder + " can only be read here (" +

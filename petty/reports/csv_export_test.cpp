@@ -4,12 +4,17 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "petty/reports/another_program_saving_test_support.h"
 #include "petty/reports/book_rows_test_support.h"
+#include "petty/reports/report_queries.h"
 #include "petty/shell/frm_select_session.h"
 #include "platform/files/testing/read_only_view.h"
+#include "platform/jet/error.h"
+#include "platform/jet/testing/another_connection.h"
 #include "platform/vb/clock.h"
 
 namespace petty {
@@ -336,6 +341,91 @@ TEST_F(CsvExportTest, AnExportFolderThatCanOnlyBeReadIsToldWithTheReason) {
     if (result == files::testing::kNoReadOnlyView) GTEST_SKIP() << "no read-only view of a folder can be made here";
     EXPECT_EQ(result, 0);
     EXPECT_EQ(exportFolderFiles(), (std::vector<std::string>{"config.xml"}));
+}
+
+// The file's rows: voucher number, cash in, cash out and running balance.
+std::vector<testing::WalkedRow> fileRows(const std::string& text) {
+    std::vector<testing::WalkedRow> rows;
+    const auto amount = [](const std::string& field) {
+        return field.empty() ? vb::Currency() : *vb::Currency::fromDecimalText(field);
+    };
+    size_t start = text.find("\r\n") + 2;  // after the header
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        std::vector<std::string> fields(1);
+        for (size_t i = start; i < end; ++i) {
+            if (text[i] == ',')
+                fields.emplace_back();
+            else
+                fields.back().push_back(text[i]);
+        }
+        rows.push_back({std::stoll(fields.at(1)), amount(fields.at(7)), amount(fields.at(8)), amount(fields.at(9))});
+    }
+    return rows;
+}
+
+// Another program saves vouchers of the period (edits, additions, deletions)
+// before every read of the export: the file is the period as it stood at one
+// instant, told created, and no deletion ends it.
+TEST_F(CsvExportTest, AnExportWhileAnotherProgramSavesIsOneMomentOfTheBookWhole) {
+    testing::AnotherProgramSaving other(bookPath(folder.path()), kPeriod);
+    other.fillPeriod(10000);
+    showRegister();
+    ui.expectMessage(kAsk, forms::MsgResult::Yes);
+    pickInPicker(kPeriod);
+    ui.expectMessage("File " + programFile() + " created. Do you want to open it?", forms::MsgResult::No);
+    ui.expectMessage("Do you want to open the folder (" + programFolder() + ") where the export file is created?",
+                     forms::MsgResult::No);
+    // The period's vouchers after each save: the file holds as many as at one of them.
+    std::set<size_t> counts{10000};
+    {
+        const jet::testing::BeforeEachStatement saving([&] {
+            other.save();
+            counts.insert(static_cast<size_t>(other.vouchers()));
+        });
+        exportPeriodToCsv(register_.datPrimaryRS, register_.Datacommon);
+    }
+    EXPECT_EQ(ui.beepCount(), 0);
+    const std::vector<testing::WalkedRow> rows = fileRows(exported());
+    testing::expectOneMoment(rows);
+    EXPECT_EQ(counts.count(rows.size()), 1u) << rows.size() << " rows";
+    EXPECT_GE(other.saves(), 6) << "another program saved between the export's reads";
+}
+
+// An error that ends an export says what failed, that no file was made, and
+// what to do; a disk's error names the file.
+TEST_F(CsvExportTest, AnErrorThatEndsAnExportSaysWhatFailedAndWhatToDo) {
+    const std::string stopped =
+        "The pettycash period " + std::to_string(kPeriod) + " was not exported and no file was created: ";
+    const std::string disk = "Reading the file '" + bookPath(folder.path()).string() + "' failed (Input/output error)";
+    const std::pair<jet::Error, std::string> cases[] = {
+        {jet::errors::diskFault(disk, false),
+         stopped + disk + ". Check the disk or the network share that holds it, then try again."},
+        {jet::errors::locked(),
+         stopped + "the book could not be read (Error 3218 - Could not update; currently locked.). Export the period "
+                   "again; when the same error comes again, close Ostrelle, open it again and export once more."},
+    };
+    addThePeriod();
+    showRegister();
+    for (const auto& [errorOf, told] : cases) {
+        SCOPED_TRACE(told);
+        const jet::Error& error = errorOf;
+        ui.expectMessage(kAsk, forms::MsgResult::Yes);
+        pickInPicker(kPeriod);
+        ui.expectMessage(told);
+        {
+            // The export's walk fails at the read of its rows (a period of
+            // a few rows is read in the one pass that finds them).
+            int reads = 0;
+            const jet::testing::BeforeEachStatement failing([&] {
+                if (register_.Datacommon.recordSource() == kPeriodExportRowsSql && ++reads == 1) throw error;
+            });
+            exportPeriodToCsv(register_.datPrimaryRS, register_.Datacommon);
+        }
+        EXPECT_EQ(ui.journalLines().back(), "msgbox: " + told);
+        EXPECT_EQ(ui.mousePointer(), forms::vbCustom);
+        EXPECT_EQ(exportFolderFiles(), (std::vector<std::string>{"config.xml"}));
+        register_.Datacommon.setRecordSource("");
+    }
 }
 
 }  // namespace

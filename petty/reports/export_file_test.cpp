@@ -10,6 +10,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/jet/test_support.h"
 
@@ -96,6 +99,55 @@ TEST(AppendThroughTemporaryFile, AReadOnlyFolderFailsAndKeepsTheOldFile) {
     ::chmod(folder.path().c_str(), 0500);
     EXPECT_FALSE(appendThroughTemporaryFile(file, "new\r\n"));
     ::chmod(folder.path().c_str(), 0700);
+    EXPECT_EQ(contentOf(file), "old\r\n");
+    EXPECT_EQ(filesIn(folder.path()), 1u);
+}
+
+// The bytes of the file being written that have reached the system: the
+// temporary file's size (0 when there is none).
+uintmax_t bytesWrittenSoFar(const std::filesystem::path& folder, const std::filesystem::path& file) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path() != file) return entry.file_size();
+    return 0;
+}
+
+// A large export reaches the disk as it is made, not after it is whole, and
+// ends as one file after the old content.
+TEST(AppendThroughTemporaryFile, PiecesReachTheTemporaryFileAsTheyAreMade) {
+    jet::testing::TestFolder folder;
+    const std::filesystem::path file = folder.path() / "export.csv";
+    ASSERT_TRUE(appendThroughTemporaryFile(file, "old\r\n"));
+    const std::string line(1000, 'x');
+    std::vector<uintmax_t> seen;
+    const bool written = appendThroughTemporaryFile(file, [&](const BytesWriter& write) {
+        for (int i = 0; i < 1000; ++i) {
+            write(line);
+            if (i % 100 == 99) seen.push_back(bytesWrittenSoFar(folder.path(), file));
+        }
+    });
+    ASSERT_TRUE(written);
+    ASSERT_EQ(seen.size(), 10u);
+    EXPECT_GT(seen.front(), 0u) << "nothing reached the disk after 100,000 bytes";
+    EXPECT_LT(seen.front(), 200000u);
+    EXPECT_GT(seen.back(), 800000u);
+    EXPECT_EQ(std::filesystem::file_size(file), 5u + 1000u * line.size());
+    EXPECT_EQ(contentOf(file).substr(0, 6), "old\r\nx");
+    EXPECT_EQ(filesIn(folder.path()), 1u);
+}
+
+// An export whose reading fails part-way (a disk error in the walk) leaves
+// the old file whole, no temporary file, and its error goes to the caller.
+TEST(AppendThroughTemporaryFile, AFailureWhileTheBytesAreMadeKeepsTheOldFile) {
+    jet::testing::TestFolder folder;
+    const std::filesystem::path file = folder.path() / "export.csv";
+    ASSERT_TRUE(appendThroughTemporaryFile(file, "old\r\n"));
+    const std::string line(1000, 'x');
+    EXPECT_THROW(appendThroughTemporaryFile(file,
+                                            [&](const BytesWriter& write) {
+                                                for (int i = 0; i < 500; ++i) write(line);
+                                                throw std::runtime_error("the read failed");
+                                            }),
+                 std::runtime_error);
     EXPECT_EQ(contentOf(file), "old\r\n");
     EXPECT_EQ(filesIn(folder.path()), 1u);
 }

@@ -7,6 +7,7 @@
 #include "petty/reports/report_queries.h"
 #include "petty/reports/whole_number.h"
 #include "petty/shell/app_state.h"
+#include "petty/shell/book_data_control.h"
 #include "petty/shell/error_report.h"
 #include "platform/vb/date_text.h"
 #include "platform/vb/text_functions.h"
@@ -42,6 +43,7 @@ bool nearInTime(const std::optional<vb::DateTime>& time, const vb::DateTime& vou
 // The vouchers of the employee on the voucher's date near its time.
 void searchRange(forms::DataControl& query, const VoucherOnScreen& voucher, const vb::DateTime& voucherTime,
                  VoucherPrintRequest& request) {
+    const OneMomentOfBook oneMoment(query);
     query.setRecordSource(kDaysVouchersOfEmployeeSql, {jet::Value(voucher.employee), jet::Value(voucher.date)});
     query.refresh();
     forms::DataRecordset& rows = query.recordset();

@@ -12,4 +12,7 @@ void pointAtBook(forms::DataControl& data, std::string recordSource) {
     data.setRecordSource(std::move(recordSource));
 }
 
+OneMomentOfBook::OneMomentOfBook(const forms::DataControl& data)
+    : book_(jet::Database::open(data.databaseName(), data.connect())), moment_(book_) {}
+
 }  // namespace petty

@@ -81,6 +81,6 @@ jet::Value DataRecordset::field(std::string_view name) const { return raw().fiel
 jet::Value DataRecordset::field(size_t index) const { return raw().field(index); }
 void DataRecordset::setField(std::string_view name, const jet::Value& value) { raw().setField(name, value); }
 void DataRecordset::setField(size_t index, const jet::Value& value) { raw().setField(index, value); }
-std::vector<jet::Value> DataRecordset::rowAt(int64_t position) const { return raw().rowAt(position); }
+const std::vector<jet::Value>& DataRecordset::rowAt(int64_t position) const { return raw().rowAt(position); }
 
 }  // namespace forms

@@ -67,7 +67,7 @@ public:
     jet::Value field(size_t index) const;
     void setField(std::string_view name, const jet::Value& value);
     void setField(size_t index, const jet::Value& value);
-    std::vector<jet::Value> rowAt(int64_t position) const;
+    const std::vector<jet::Value>& rowAt(int64_t position) const;
 
     // The database layer's recordset itself: changes made through it bypass
     // the Data control's events and bound controls.

@@ -16,6 +16,7 @@
 #include "platform/jet/foreign_log.h"
 #include "platform/jet/jet_sql.h"
 #include "platform/jet/lock_holder.h"
+#include "platform/jet/page_cache.h"
 #include "platform/jet/logs_told.h"
 #include "platform/jet/recordset_state.h"
 #include "platform/jet/sqlite_statement.h"
@@ -100,14 +101,9 @@ std::shared_ptr<Connection> connect(const std::string& path) {
     // FULL: in either journal mode a commit is on disk before COMMIT returns,
     // so a committed save survives a crash or a power cut.
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    // A search whose filter no index covers scans the table once for the ids
-    // of its rows and reads their values after: with the engine's default
-    // cache (2 MB) the second pass read every page from the system again.
     // The pages are kept across read transactions while the book is not
-    // changed; 64 MB holds a book of 100,000 vouchers (32 MB did not). The
-    // cache grows only as far as pages are read, so a small
-    // book costs no more than before.
-    sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+    // changed (page_cache.h).
+    sqlite3_exec(db, ("PRAGMA cache_size=-" + std::to_string(pageCacheKib())).c_str(), nullptr, nullptr, nullptr);
     auto connection = std::make_shared<Connection>(db, path);
     connection->foundLeftOpen = check.foundLeftOpen;
     // Without a trial now, an earlier one of this process may still stand.
@@ -397,7 +393,7 @@ void Database::checkpoint() {
 
 FoldResult Database::foldIntoOneFile(std::chrono::milliseconds wait) {
     Connection& c = *connection_;
-    if (c.transactionDepth > 0) throw errors::invalidOperation();
+    if (c.transactionDepth > 0 || c.inReadMoment()) throw errors::invalidOperation();
     sqlite3* db = c.handle();
     if (sqlite3_db_readonly(db, "main")) return {};  // never switched
     const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -429,6 +425,7 @@ std::string programHolding(const std::filesystem::path& book) {
 
 void Database::beginTrans() {
     Connection& c = *connection_;
+    if (c.inReadMoment()) throw errors::invalidOperation();
     c.exec(c.transactionDepth == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT jet_" + std::to_string(c.transactionDepth));
     if (c.transactionDepth == 0) c.changesAtBegin = sqlite3_total_changes64(c.handle());
     ++c.transactionDepth;
@@ -484,6 +481,28 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     db_.commitTrans();
     done_ = true;
+}
+
+ReadMoment::ReadMoment(Database& db) : connection_(db.connection_) {
+    Connection& c = *connection_;
+    const bool outermost = c.readMoments == 0 && c.transactionDepth == 0 && sqlite3_get_autocommit(c.handle());
+    ++c.readMoments;
+    if (!outermost) return;
+    try {
+        c.exec("BEGIN");
+        // The engine takes its snapshot at the first read, not at BEGIN.
+        c.exec("SELECT count(*) FROM sqlite_master");
+        c.beginReadMoment();
+    } catch (...) {
+        --c.readMoments;
+        c.endReadMoment();
+        throw;
+    }
+}
+
+ReadMoment::~ReadMoment() {
+    Connection& c = *connection_;
+    if (--c.readMoments == 0 && c.inReadMoment()) c.endReadMoment();
 }
 
 testing::OwnConnection::OwnConnection() {

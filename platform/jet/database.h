@@ -146,6 +146,7 @@ public:
     static bool readOnlyHere(const std::filesystem::path& file);
 
 private:
+    friend class ReadMoment;
     Database(std::shared_ptr<detail::Connection> connection, std::filesystem::path path);
     std::shared_ptr<detail::Connection> connection_;
     std::filesystem::path path_;
@@ -163,6 +164,27 @@ public:
 private:
     Database& db_;
     bool done_ = false;
+};
+
+// One moment of the book, for a walk over its rows (a report, an export, a
+// search): while it is held, every read through this program's connection
+// to the book sees the book as it stood when the moment began, whatever other
+// programs commit meanwhile, so what the walk shows adds up as the book did
+// at one instant; a row another program deletes meanwhile is still read.
+// Moments nest; inside a transaction that transaction is the moment already.
+// A write while it is held (an action query, beginTrans) is refused (3219)
+// and changes nothing: a save ends the walk's moment first. Its end never
+// fails and leaves no transaction open, also after an error. Raises what
+// the first read of the book raises (a disk error naming the file).
+class ReadMoment {
+public:
+    explicit ReadMoment(Database& db);
+    ~ReadMoment();
+    ReadMoment(const ReadMoment&) = delete;
+    ReadMoment& operator=(const ReadMoment&) = delete;
+
+private:
+    std::shared_ptr<detail::Connection> connection_;
 };
 
 }  // namespace jet

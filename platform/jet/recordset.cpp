@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <deque>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -32,19 +34,12 @@ bool isCounter(sqlite3* db, const std::string& table, const std::string& column)
     return rc == SQLITE_OK && autoIncrement != 0;
 }
 
-// The query of a set's row ids alone, in the set's order; none for a set that
-// is not of plain table columns (an expression that fails must fail the
-// opening, not a later read), or whose select list holds parameters of its
-// own (the ids' query would bind them to the wrong places), or whose order
-// cannot be read without the select list (an alias): those read their values
-// at once.
-std::optional<Statement> keysetQuery(Connection& connection, const Translation& translation, bool tableColumns) {
-    if (!tableColumns || translation.selectList.find('?') != std::string::npos) return std::nullopt;
-    try {
-        return std::optional<Statement>(std::in_place, connection, "SELECT rowid " + translation.fromClause);
-    } catch (const Error&) {
-        return std::nullopt;
-    }
+// Whether a set of table rows can hold only its rows' ids and read a row's
+// values when it is visited: not when its select list holds an expression
+// (one that fails must fail the opening, not a later read) or parameters of
+// its own (the reads by id would bind them to the wrong places).
+bool readsValuesWhenVisited(const Translation& translation, bool tableColumns) {
+    return tableColumns && translation.selectList.find('?') == std::string::npos;
 }
 
 }  // namespace
@@ -55,6 +50,7 @@ RecordsetState::RecordsetState(std::shared_ptr<Connection> c, Translation t, std
         const std::string values = "SELECT rowid, " + translation.selectList + " FROM " +
                                    quoteIdentifier(*translation.baseTable) + " WHERE rowid ";
         oneRowSql_ = values + "= ?";
+        rangeOfRowsSql_ = values + "BETWEEN ? AND ?";
         if (!sqlite3_compileoption_used("OMIT_JSON")) manyRowsSql_ = values + "IN (SELECT value FROM json_each(?))";
     }
     load();
@@ -100,24 +96,35 @@ void RecordsetState::load() {
     std::vector<bool> newSoleName = described->soleName;
 
     std::vector<Row> newRows;
+    std::deque<uint64_t> newKept;
     uint64_t serial = 0;
     const bool plainColumns = std::none_of(newBaseColumns.begin(), newBaseColumns.end(),
                                            [](const std::string& base) { return base.empty(); });
-    if (std::optional<Statement> keys = keysetQuery(*connection, translation, readsTableRows && plainColumns)) {
-        // A set of table rows holds only their ids; a row's values are read
-        // when it is first visited, as a keyset does, so opening a large set
-        // costs what its ids cost.
-        keys->bindParameters(translation.params, params);
-        while (keys->step()) newRows.push_back({serial++, keys->columnInt64(0), {}, kNeverRead});
-    } else {
-        const uint64_t version = connection->version();
-        while (query.step()) {
-            Row row{serial++, readsTableRows ? query.columnInt64(0) : 0, {}, version};
-            row.values.reserve(static_cast<size_t>(count));
+    // A set of table rows keeps the values of its first rows, as many as it
+    // keeps copies of, and holds only the ids of the rows after them, whose
+    // values are read when they are visited: a set of a few thousand rows is
+    // read whole in this one pass (not its ids first, then its rows again by
+    // id), and a large one holds no more copies than a walk over it does.
+    const size_t rowsWithValues =
+        readsValuesWhenVisited(translation, readsTableRows && plainColumns) ? kRowsKept : SIZE_MAX;
+    // The version the rows are read at: taken once the query reads, as its
+    // read finds what other programs committed before it (version()).
+    std::optional<uint64_t> version;
+    while (query.step()) {
+        if (!version) version = connection->version();
+        Row row{serial++, readsTableRows ? query.columnInt64(0) : 0, {}, kNeverRead};
+        if (newRows.size() < rowsWithValues) {
+            if (!spare_.empty()) {
+                row.values.swap(spare_.back());
+                spare_.pop_back();
+            }
+            row.values.resize(static_cast<size_t>(count));
             for (int i = 0; i < count; ++i)
-                row.values.push_back(query.column(first + i, newFields[static_cast<size_t>(i)].type));
-            newRows.push_back(std::move(row));
+                row.values[static_cast<size_t>(i)] = query.column(first + i, newFields[static_cast<size_t>(i)].type);
+            row.readAt = *version;
+            if (rowsWithValues == kRowsKept) newKept.push_back(row.serial);
         }
+        newRows.push_back(std::move(row));
     }
 
     updatable = readsTableRows;
@@ -127,6 +134,10 @@ void RecordsetState::load() {
     nextField = 0;
     forgetReadRows();
     rows = std::move(newRows);
+    kept_ = std::move(newKept);
+    // The old set's copies serve the rows read next, as many as the new set
+    // may still keep.
+    spare_.resize(std::min(spare_.size(), kRowsKept - kept_.size()));
     setId = newSetId();
     nextSerial = serial;
     loadedAt = connection->version();
@@ -148,6 +159,12 @@ const std::vector<Value>& RecordsetState::valuesOf(size_t rowIndex) const {
     // Nothing was written since the copy was read: it is the row as it stands.
     const uint64_t version = connection->version();
     if (!updatable || row.readAt == version) return row.values;
+    // The current row keeps the copy an Update is held against while only
+    // other programs wrote: their change is found then (3197), not read over;
+    // a walk holding a read moment reads it as the moment has it.
+    if (pos == Pos::At && rowIndex == index && !connection->inReadMoment() &&
+        !Connection::ownWritesBetween(row.readAt, version))
+        return row.values;
     readRows(rowIndex, readAhead_.rowsFrom(rowIndex, version), version);
     if (row.readAt != version) throw errors::recordDeleted();  // deleted since the set was built
     return row.values;
@@ -169,11 +186,23 @@ void RecordsetState::readRows(size_t first, size_t count, uint64_t version) cons
     // The rows come in the order of their ids, each found by its id as the
     // table holds it now; a row deleted meanwhile does not come.
     std::sort(batch_.begin(), batch_.end());
-    std::string ids = "[";
-    for (const auto& [id, index] : batch_) ids += std::to_string(id) + ',';
-    ids.back() = ']';
-    Statement& fetch = prepared(manyRowsSql_);
-    fetch.bind(1, Value(std::move(ids)));
+    const int64_t lowest = batch_.front().first, highest = batch_.back().first;
+    // Rows whose ids lie close together (a set in the table's order, as an
+    // export's) are read in one pass over the stretch of the table that
+    // holds them, the few rows between them passed over, rather than each
+    // sought from the table's root.
+    const bool closeTogether =
+        static_cast<uint64_t>(highest) - static_cast<uint64_t>(lowest) < 2 * static_cast<uint64_t>(batch_.size());
+    Statement& fetch = prepared(closeTogether ? rangeOfRowsSql_ : manyRowsSql_);
+    if (closeTogether) {
+        fetch.bind(1, Value(lowest));
+        fetch.bind(2, Value(highest));
+    } else {
+        std::string ids = "[";
+        for (const auto& [id, index] : batch_) ids += std::to_string(id) + ',';
+        ids.back() = ']';
+        fetch.bind(1, Value(std::move(ids)));
+    }
     while (fetch.step()) {
         const auto [from, to] = std::equal_range(batch_.begin(), batch_.end(), std::pair{fetch.columnInt64(0), size_t{0}},
                                                  [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -225,11 +254,20 @@ void RecordsetState::forgetReadRows() {
     readAhead_ = ReadAhead();
 }
 
+size_t RecordsetState::rowCopiesHeld() const {
+    const auto held = [](const std::vector<Value>& values) { return !values.empty(); };
+    return static_cast<size_t>(
+        std::count_if(rows.begin(), rows.end(), [&](const Row& row) { return held(row.values); }) +
+        std::count_if(spare_.begin(), spare_.end(), held));
+}
+
+const RecordsetState& stateOf(const Recordset& recordset) { return *recordset.s_; }
+
 bool RecordsetState::changedElsewhere(size_t rowIndex) const {
     const Row& row = rows[rowIndex];
     // A copy this connection's own writes have overtaken (or never read) has
     // nothing to hold the table against.
-    if (row.readAt != connection->version()) return false;
+    if (Connection::ownWritesBetween(row.readAt, connection->version())) return false;
     Statement& fetch = prepared(oneRowSql_);
     fetch.bind(1, Value(row.rowid));
     if (!fetch.step()) throw errors::recordDeleted();
@@ -515,7 +553,7 @@ void Recordset::setField(size_t index, const Value& value) {
     s.pending[index] = info.type ? convertForField(value, *info.type) : value;
 }
 
-std::vector<Value> Recordset::rowAt(int64_t position) const {
+const std::vector<Value>& Recordset::rowAt(int64_t position) const {
     if (position < 0 || position >= recordCount()) throw errors::noCurrentRecord();
     return s_->valuesOf(static_cast<size_t>(position));
 }

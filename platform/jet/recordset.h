@@ -8,6 +8,8 @@
 //   another recordset or an UPDATE of this program show up; a recordset that
 //   only reads keeps the rows it read (the last few thousand of a large set,
 //   and always the current one: others are read again when visited again);
+// - the opening reads the set's first rows with their values, as many as it
+//   keeps (all of a set of a few thousand rows), and the ids of the others;
 // - a walk through the set reads the rows ahead of it in a few statements,
 //   each in one read transaction, rather than one per row: a row another
 //   program changes after it was read ahead reads as it was, as a row
@@ -51,9 +53,13 @@ struct FieldInfo {
     bool counter = false;            // the base table's counter: the number of the table row itself
 };
 
+class Recordset;
+
 namespace detail {
 struct RecordsetState;
 class Connection;
+// The inside of a recordset, for this layer's tests.
+const RecordsetState& stateOf(const Recordset& recordset);
 }
 
 class Recordset {
@@ -113,11 +119,16 @@ public:
     void setField(std::string_view name, const Value& value);
     void setField(size_t index, const Value& value);
 
-    // The values of the row at a position, read without moving (for grids).
-    std::vector<Value> rowAt(int64_t position) const;
+    // The values of the row at a position, read without moving (for grids
+    // and reports): the set's own copy, not one made for the caller. It
+    // stays as it is until this recordset next reads a row (a move, field,
+    // rowAt, findFirst), writes or is re-queried: a read may give up the
+    // copies of other rows.
+    const std::vector<Value>& rowAt(int64_t position) const;
 
 private:
     friend class Database;
+    friend const detail::RecordsetState& detail::stateOf(const Recordset&);
     explicit Recordset(std::unique_ptr<detail::RecordsetState> state);
     std::unique_ptr<detail::RecordsetState> s_;
 };

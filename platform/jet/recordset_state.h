@@ -90,6 +90,9 @@ struct RecordsetState {
     // again, and their buffers serve the next rows read: a walk over a
     // large set holds a few thousand rows, not all of them.
     static constexpr size_t kRowsKept = 4 * ReadAhead::kMostRows;
+    // The copies of rows this set holds: those it keeps and those given up
+    // whose buffers wait for the next rows read.
+    size_t rowCopiesHeld() const;
 
 private:
     // Reads the rows from `first` on that are not current at `version`, up
@@ -100,11 +103,12 @@ private:
     void keepRoomFor(size_t count) const;
 
     mutable std::map<std::string, std::unique_ptr<Statement>> statements_;
-    // The texts that read the set's values of one table row, and of the
-    // rows whose ids a JSON array lists (empty when the engine has no JSON
-    // functions: every row is read alone then).
+    // The texts that read the set's values of one table row, of the rows
+    // whose ids a JSON array lists (empty when the engine has no JSON
+    // functions: every row is read alone then), and of a stretch of ids.
     std::string oneRowSql_;
     std::string manyRowsSql_;
+    std::string rangeOfRowsSql_;  // the rows whose ids lie between two ids
     mutable ReadAhead readAhead_;
     mutable std::deque<uint64_t> kept_;                  // serials of the rows read when visited, oldest first
     mutable std::vector<std::vector<Value>> spare_;      // the buffers of copies given up

@@ -76,6 +76,64 @@ TEST_F(RecordsetWalkTest, AWalkReadsEveryRowAsTheTableHoldsItForwardBackwardAndB
         ASSERT_EQ(rs.rowAt(static_cast<int64_t>(place))[3].asText(), labelOf(expected[place])) << place;
 }
 
+// However a set over more rows than it keeps is walked (forward, backward,
+// by place, again after a requery), it holds at most the copies of rows it
+// keeps at any time: a large set costs its ids and a few thousand rows, not
+// a copy of every row it passed.
+TEST_F(RecordsetWalkTest, AWalkHoldsNoMoreRowCopiesThanTheSetKeeps) {
+    constexpr size_t kKept = detail::RecordsetState::kRowsKept;
+    Database db = open();
+    Recordset rs = db.openRecordset(kSet);
+    ASSERT_GT(static_cast<size_t>(rs.recordCount()), kKept + kKept / 8);
+    const auto held = [&] { return detail::stateOf(rs).rowCopiesHeld(); };
+    EXPECT_EQ(held(), kKept) << "the opening reads the rows the set keeps";
+    size_t most = 0, visits = 0;
+    const auto visit = [&](const Value& label) {
+        ASSERT_FALSE(label.isNull());
+        if (++visits % 16 == 0) most = std::max(most, held());
+    };
+    const auto walk = [&](const char* how, auto&& steps) {
+        most = 0;
+        steps();
+        most = std::max(most, held());
+        EXPECT_LE(most, kKept) << how;
+        EXPECT_GT(most, kKept / 2) << how << ": the walk kept the copies it may";
+    };
+    walk("forward", [&] {
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) visit(rs.field("label"));
+    });
+    walk("backward", [&] {
+        for (rs.moveLast(); !rs.bof(); rs.movePrevious()) visit(rs.field("label"));
+    });
+    walk("by place from the end", [&] {
+        for (int64_t place = rs.recordCount() - 1; place >= 0; --place) visit(rs.rowAt(place)[3]);
+    });
+    rs.requery();
+    EXPECT_LE(held(), kKept) << "after a requery";
+    walk("by place after a requery", [&] {
+        for (int64_t place = 0; place < rs.recordCount(); ++place) visit(rs.rowAt(place)[3]);
+    });
+}
+
+// A row is handed as the set holds it, not copied for the caller, and stays
+// so while the set reads nothing: a grid asks for the field's place, the
+// count of rows and the row, cell after cell.
+TEST_F(RecordsetWalkTest, ARowIsHandedAsTheSetHoldsItUntilTheSetReadsAgain) {
+    Database db = open();
+    Recordset rs = db.openRecordset(kSet);
+    for (const int64_t place : {int64_t{0}, int64_t{5}, rs.recordCount() - 1}) {
+        const std::vector<Value>& row = rs.rowAt(place);
+        const std::string label = labelOf(expected[static_cast<size_t>(place)]);
+        ASSERT_EQ(row.at(3).asText(), label);
+        EXPECT_EQ(&rs.rowAt(place), &row) << "a second look hands the same row";
+        EXPECT_EQ(rs.fieldIndex("label"), 3u);
+        EXPECT_EQ(rs.fieldCount(), 5u);
+        EXPECT_EQ(rs.recordCount(), static_cast<int64_t>(expected.size()));
+        EXPECT_FALSE(rs.eof());
+        EXPECT_EQ(row.at(3).asText(), label) << place;
+    }
+}
+
 // Rows read ahead of the walk that this program then changes, deletes or
 // adds come as they stand when the walk reaches them.
 TEST_F(RecordsetWalkTest, AWalkSeesWhatThisProgramWritesAheadOfIt) {
@@ -114,6 +172,32 @@ TEST_F(RecordsetWalkTest, AWalkSeesWhatThisProgramWritesAheadOfIt) {
     EXPECT_EQ(seen[deleted], labelOf(expected[deleted + 1]));
     EXPECT_EQ(seen[last - 1], labelOf(expected[last]));
     EXPECT_EQ(seen.back(), "added by this set");
+}
+
+// A set in the table's order reads the rows it does not keep in stretches
+// of the table: the rows between them that are not in the set stay out, a
+// row changed meanwhile comes as it stands (also when it no longer matches
+// the set's filter), a row deleted meanwhile is told deleted.
+TEST_F(RecordsetWalkTest, ASetInTheTablesOrderReadsEachOfItsRowsAndNoOther) {
+    Database db = open();
+    Recordset rs = db.openRecordset("select * from items where kind > 0 order by id");
+    std::vector<int> inOrder;  // the set's rows (their i); a row's id is i + 1
+    for (int i = 0; i < kRows; ++i)
+        if (i % 3 != 0) inOrder.push_back(i);
+    ASSERT_EQ(rs.recordCount(), static_cast<int64_t>(inOrder.size()));
+    const size_t deleted = detail::RecordsetState::kRowsKept + 500, changed = deleted + 1;
+    ASSERT_LT(changed, inOrder.size());
+    db.execute("DELETE FROM items WHERE id = ?", {inOrder[deleted] + 1});
+    db.execute("UPDATE items SET label = 'changed', kind = 0 WHERE id = ?", {inOrder[changed] + 1});
+    size_t at = 0;
+    for (; !rs.eof(); rs.moveNext(), ++at) {
+        if (at == deleted) {
+            EXPECT_EQ(errorNumber([&] { rs.field("label"); }), 3167);
+            continue;
+        }
+        ASSERT_EQ(rs.field("label").asText(), at == changed ? "changed" : labelOf(inOrder[at])) << at;
+    }
+    EXPECT_EQ(at, inOrder.size());
 }
 
 // The running-balance pass: a walk that changes every row as it goes reads
@@ -158,10 +242,10 @@ TEST_F(RecordsetWalkTest, TheCurrentRowKeepsItsCopyWhileTheWholeSetIsRead) {
     EXPECT_EQ(errorNumber([&] { rs.update(); }), 3197);
 }
 
-// One failed read at any point of a walk (every read of the table's pages
-// is the walk's own: the set's ids come off an index): the walk either reads
-// every row or stops at a disk error (3043), and reads on from there once
-// the disk answers again; never a row told deleted or missing, never a
+// One failed read at any point of a walk, from its opening on (the set is
+// read when it opens): the walk either reads every row or stops at a disk
+// error (3043), and reads on from there once the disk answers again (its
+// opening, opened again); never a row told deleted or missing, never a
 // damaged book.
 TEST_F(RecordsetWalkTest, AFailedReadInAWalkIsADiskErrorNeverAShortWalk) {
     // Rows spread over the whole table.
@@ -174,12 +258,13 @@ TEST_F(RecordsetWalkTest, AFailedReadInAWalkIsADiskErrorNeverAShortWalk) {
     for (int n = 1;; ++n) {
         ASSERT_LT(n, 2000) << "the walk never ran through";
         Database db = open();
-        Recordset rs = db.openRecordset(set);
         calls.failNth(testing::FailingSystemCalls::Call::Read, n, EIO);
+        std::optional<Recordset> rs;
         size_t at = 0;
         std::optional<Error> error;
         try {
-            for (; !rs.eof(); rs.moveNext(), ++at) ASSERT_EQ(rs.field("label").asText(), labelOf(rows[at])) << n;
+            rs.emplace(db.openRecordset(set));
+            for (; !rs->eof(); rs->moveNext(), ++at) ASSERT_EQ(rs->field("label").asText(), labelOf(rows[at])) << n;
         } catch (const Error& e) {
             error = e;
         }
@@ -188,7 +273,8 @@ TEST_F(RecordsetWalkTest, AFailedReadInAWalkIsADiskErrorNeverAShortWalk) {
         if (error) {
             EXPECT_TRUE(failed) << error->what();
             EXPECT_EQ(error->number(), 3043) << "read " << n << ": " << error->what();
-            for (; !rs.eof(); rs.moveNext(), ++at) ASSERT_EQ(rs.field("label").asText(), labelOf(rows[at])) << n;
+            if (!rs) rs.emplace(db.openRecordset(set));
+            for (; !rs->eof(); rs->moveNext(), ++at) ASSERT_EQ(rs->field("label").asText(), labelOf(rows[at])) << n;
         }
         ASSERT_EQ(at, rows.size()) << "read " << n;
         if (!failed) break;

@@ -134,7 +134,33 @@ bool Connection::schemaHolds(const std::string& fact, const std::function<bool()
 }
 
 uint64_t Connection::version() const {
-    return static_cast<uint64_t>(sqlite3_total_changes64(db_)) + rollbacks;
+    return (fileChanges() << kFileChangesShift) + static_cast<uint64_t>(sqlite3_total_changes64(db_)) + rollbacks;
+}
+
+uint64_t Connection::fileChanges() const {
+    if (momentBegan_) return fileChanges_;
+    // The engine's own count: it moves with this connection's commits and as
+    // a read transaction finds another connection's commits; by itself it is
+    // only 32 bits wide, so its moves are counted.
+    unsigned int seen = dataVersion_;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &seen) == SQLITE_OK && seen != dataVersion_) {
+        dataVersion_ = seen;
+        ++fileChanges_;
+    }
+    return fileChanges_;
+}
+
+void Connection::beginReadMoment() {
+    fileChanges();
+    momentBegan_ = true;
+}
+
+void Connection::endReadMoment() {
+    momentBegan_ = false;
+    if (sqlite3_get_autocommit(db_)) return;  // the engine ended it already, at an error
+    // Nothing was written in it: its end only lets go of the snapshot.
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Connection::markCommitsWith(int32_t userVersion) {
@@ -214,6 +240,12 @@ Statement::Statement(Connection& connection, const std::string& sql)
 Statement::~Statement() { connection_.keepIdle(sql_, stmt_, schema_); }
 
 bool Statement::step() {
+    if ((testing::beforeEachStatement || connection_.inReadMoment()) && !sqlite3_stmt_busy(stmt_)) {
+        if (testing::beforeEachStatement) (*testing::beforeEachStatement)();
+        // A write inside a read moment would be committed, or lost, with it:
+        // the writer ends its moment first.
+        if (connection_.inReadMoment() && !sqlite3_stmt_readonly(stmt_)) throw errors::invalidOperation();
+    }
     if (commitsOnItsOwn()) return stepInItsOwnTransaction();
     const FileFaultWatch watch;
     const int rc = sqlite3_step(stmt_);
@@ -365,3 +397,7 @@ Value Statement::column(int column, std::optional<FieldType> type) const {
 }
 
 }  // namespace jet::detail
+
+namespace jet::testing {
+const std::function<void()>* beforeEachStatement = nullptr;
+}  // namespace jet::testing

@@ -37,12 +37,29 @@ public:
     // Runs a statement that takes no parameters and returns no rows.
     void exec(const std::string& sql);
 
-    // Changes whenever a write or a rollback may have changed any row, so a
-    // copy of a row read at one version is known to be current at the same one.
+    // Changes whenever a write or a rollback may have changed any row, or the
+    // connection found the book changed by another (it finds that as a read
+    // transaction begins), so a copy of a row read at one version is known to
+    // be current at the same one.
     uint64_t version() const;
+    // Whether this connection wrote (or rolled back) between two versions:
+    // another connection's commits alone leave a copy read at the first one
+    // to be held against the table.
+    static bool ownWritesBetween(uint64_t earlier, uint64_t later) {
+        return (earlier & kOwnWrites) != (later & kOwnWrites);
+    }
 
     int transactionDepth = 0;
     uint64_t rollbacks = 0;
+
+    // Database's ReadMoment: how many are held, and whether the outermost one
+    // began the engine's read transaction (inside a write transaction, that
+    // transaction is the moment already). While it holds one, the connection
+    // writes nothing: a write would be mixed into a moment that is not its own.
+    int readMoments = 0;
+    bool inReadMoment() const { return momentBegan_; }
+    void beginReadMoment();  // after the read transaction began: nothing another connection commits is seen
+    void endReadMoment();    // never fails; leaves no transaction open
 
     // What a record set's query gives (its fields and their base columns),
     // kept under a key naming the query with the schema version it was
@@ -109,6 +126,17 @@ private:
     sqlite3_stmt* schemaQuery_ = nullptr;
     sqlite3_stmt* commitMark_ = nullptr;
     int64_t checkedSchema_ = -1;  // the schema version the engine's copy of the schema was last checked at
+    // The times the book's data version (the engine's count of changes to
+    // the file, by any connection) was seen to change, and the one seen last;
+    // fixed while a read moment is held, as the book is for it.
+    uint64_t fileChanges() const;
+    // The version's low bits count this connection's writes and rollbacks,
+    // the high bits the changes of the file it has seen.
+    static constexpr int kFileChangesShift = 40;
+    static constexpr uint64_t kOwnWrites = (uint64_t{1} << kFileChangesShift) - 1;
+    mutable uint64_t fileChanges_ = 0;
+    mutable uint32_t dataVersion_ = 0;
+    bool momentBegan_ = false;
 };
 
 Error errorFromSqlite(sqlite3* db, int rc, std::string_view path);
@@ -153,3 +181,8 @@ private:
 };
 
 }  // namespace jet::detail
+
+namespace jet::testing {
+// testing/before_each_statement.h: run before each statement starts; none outside tests.
+extern const std::function<void()>* beforeEachStatement;
+}  // namespace jet::testing

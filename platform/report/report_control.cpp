@@ -194,12 +194,18 @@ void ReportControl::run() {
             }
         };
         jet::Database db = open(s.connect);
-        const ReportRows main = readSection(db, definition, definition.main, condition);
+        ReportRows main;
         std::vector<ReportRows> subreports;
-        for (const Section& sub : definition.subreports) {
-            const auto own = s.subConnects.find(sub.name);
-            jet::Database subDb = own == s.subConnects.end() ? db : open(own->second);
-            subreports.push_back(readSection(subDb, definition, sub, condition));
+        {
+            // Every section reads one moment of the book: the pages add up as
+            // the book did at one instant, whatever another program saves meanwhile.
+            const std::unique_ptr<jet::ReadMoment> oneMoment = readMomentOf(db);
+            main = readSection(db, definition, definition.main, condition);
+            for (const Section& sub : definition.subreports) {
+                const auto own = s.subConnects.find(sub.name);
+                jet::Database subDb = own == s.subConnects.end() ? db : open(own->second);
+                subreports.push_back(readSection(subDb, definition, sub, condition));
+            }
         }
         lastDocument_ = layoutReport(definition, main, subreports, heading);
 

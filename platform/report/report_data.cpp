@@ -12,6 +12,14 @@ size_t ReportRows::indexOf(std::string_view name) const {
     throw ReportError(ReportErrorCode::ReportFile, "The report names an unknown field \"" + std::string(name) + "\"");
 }
 
+std::unique_ptr<jet::ReadMoment> readMomentOf(jet::Database& db) {
+    try {
+        return std::make_unique<jet::ReadMoment>(db);
+    } catch (const jet::Error& e) {
+        throw ReportError(ReportErrorCode::Data, "The report's data cannot be read: " + e.description());
+    }
+}
+
 ReportRows readSection(jet::Database& db, const ReportDefinition& definition, const Section& section,
                        const SqlCondition& condition) {
     std::string sql = "SELECT *";
