@@ -6,10 +6,11 @@
 // process started as the program starts (bench/support/whole_process.h,
 // petty/app/heap_pages.h), from the same files on a settled disk. Each
 // iteration logs in twice: with the page cache the program's connections
-// keep (jet::pageCacheKib), and with the one it is compared with (the
+// keep (jet::pageCacheKib for its walks, the log-in's own while it logs in:
+// page_cache.h), and with the one it is compared with throughout (the
 // argument, in KiB: 2000 is the engine's default, which the program kept
-// before its larger cache, 65536 the 64 MB one), in turn, so that a load on
-// the shared machine falls on both alike. The counters: each side's median
+// before its larger cache), in turn, so that a load on the shared machine
+// falls on both alike. The counters: each side's median
 // log-in time, the ratio ours / compared with its spread, and each side's
 // resident memory just after the log-in and the page faults of the process
 // up to then (medians). Run pinned, e.g. `taskset -c 6`.
@@ -185,7 +186,7 @@ void logInToTheRegister(benchmark::State& state, bool leftByACrash) {
     state.counters["compared_faults"] = median(comparedRuns, &LogIn::faults);
 }
 
-void comparedCaches(benchmark::internal::Benchmark* b) { b->Arg(2000)->Arg(65536)->ArgName("compared_cache_kib"); }
+void comparedCaches(benchmark::internal::Benchmark* b) { b->Arg(2000)->ArgName("compared_cache_kib"); }
 
 void BM_LogInToTheRegisterOfAClosedBook(benchmark::State& state) { logInToTheRegister(state, false); }
 BENCHMARK(BM_LogInToTheRegisterOfAClosedBook)

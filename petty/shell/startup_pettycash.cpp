@@ -17,6 +17,7 @@
 #include "petty/shell/remind_days.h"
 #include "petty/shell/skip_on_failure.h"
 #include "platform/jet/error.h"
+#include "platform/jet/page_cache.h"
 #include "platform/vb/text_functions.h"
 
 namespace petty {
@@ -120,6 +121,10 @@ void STARTUPpettycash::Form_Activate() {
 }
 
 void STARTUPpettycash::Command1_Click() {
+    // The log-in's full check and the register's rows read the whole book:
+    // they run on the small page cache, and the walks after get the larger
+    // one, which fills only as they read.
+    const jet::LogInPageCache logInCache;
     AppState& state = appState();
     skipOnFailure([this] { Text1.setFocus(); });
     state.enteredPassword = vb::ucase(vb::trim(Text1.text()));

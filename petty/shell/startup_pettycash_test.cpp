@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,8 @@
 #include "petty/shell/stored_options_mark.h"
 #include "platform/forms/agreeing_ui.h"
 #include "platform/forms/test_support.h"
+#include "platform/jet/page_cache.h"
+#include "platform/jet/testing/another_connection.h"
 #include "platform/jet/testing/crashed_book.h"
 #include "platform/jet/testing/failing_system_calls.h"
 #include "platform/jet/testing/other_program.h"
@@ -76,6 +79,26 @@ protected:
 
     static constexpr const char* kDenied = "Access denied!!. Please check username and password!!";
 };
+
+// The log-in's full reads of the book (its check, the settings, the
+// register's rows) run on the small page cache; the walks after it get the
+// larger one, so the memory the log-in leaves is the small cache's.
+TEST_F(LogInTest, TheLogInReadsOnTheSmallPageCacheAndTheWalksAfterItOnTheLarger) {
+    int statements = 0;
+    int64_t largest = 0;
+    {
+        const jet::testing::BeforeEachStatement watch([&] {
+            ++statements;
+            largest = std::max(largest, jet::pageCacheKib());
+        });
+        ASSERT_TRUE(logIn(kNormalPassword));
+    }
+    ASSERT_TRUE(mainWindowShown());
+    EXPECT_GT(statements, 0);
+    EXPECT_EQ(largest, jet::kLogInPageCacheKib);
+    EXPECT_EQ(jet::pageCacheKib(), jet::kPageCacheKib);
+    EXPECT_EQ(openBook(bookPath(folder.path())).pageCacheKib(), jet::kPageCacheKib) << "the register's connection";
+}
 
 TEST_F(LogInTest, WarnsOfASmallScreenWithItsSize) {
     struct Case {

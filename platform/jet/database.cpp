@@ -81,6 +81,12 @@ sqlite3* openConnection(const std::string& path, int flags) {
 }
 
 // A log the opening sets aside is told to the user by tellLogsSetAside().
+// The page cache in force now (page_cache.h); a smaller one gives back at
+// once the pages it held beyond.
+void keepPageCache(sqlite3* db) {
+    sqlite3_exec(db, ("PRAGMA cache_size=-" + std::to_string(pageCacheKib())).c_str(), nullptr, nullptr, nullptr);
+}
+
 std::shared_ptr<Connection> connect(const std::string& path) {
     // Nothing is read or written while another program holds the book: its
     // log is its own, live, and must not be tried or moved.
@@ -103,7 +109,7 @@ std::shared_ptr<Connection> connect(const std::string& path) {
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     // The pages are kept across read transactions while the book is not
     // changed (page_cache.h).
-    sqlite3_exec(db, ("PRAGMA cache_size=-" + std::to_string(pageCacheKib())).c_str(), nullptr, nullptr, nullptr);
+    keepPageCache(db);
     auto connection = std::make_shared<Connection>(db, path);
     connection->foundLeftOpen = check.foundLeftOpen;
     // Without a trial now, an earlier one of this process may still stand.
@@ -221,7 +227,41 @@ std::shared_ptr<Connection> sharedConnection(const std::filesystem::path& file) 
     return opened;
 }
 
+// Every open connection to a book keeps the page cache in force now.
+void keepPageCacheInOpenBooks() {
+    std::vector<std::shared_ptr<Connection>> open;
+    {
+        std::lock_guard lock(workspace().mutex);
+        for (const auto& [file, connection] : workspace().open)
+            if (auto held = connection.lock()) open.push_back(std::move(held));
+    }
+    for (const auto& connection : open) keepPageCache(connection->handle());
+}
+
 }  // namespace
+
+LogInPageCache::LogInPageCache() {
+    if (detail::logInPageCaches()++ == 0) keepPageCacheInOpenBooks();
+}
+
+LogInPageCache::~LogInPageCache() {
+    if (--detail::logInPageCaches() == 0) keepPageCacheInOpenBooks();
+}
+
+int64_t Database::pageCacheKib() const {
+    sqlite3* db = connection_->handle();
+    const auto pragma = [db](const char* sql) {
+        sqlite3_stmt* stmt = nullptr;
+        int64_t value = 0;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            value = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        return value;
+    };
+    const int64_t size = pragma("PRAGMA cache_size");
+    // Negative: in KiB; otherwise in pages.
+    return size < 0 ? -size : size * pragma("PRAGMA page_size") / 1024;
+}
 
 bool Database::readOnlyHere(const std::filesystem::path& file) {
     const std::string folder = file.parent_path().string();

@@ -71,6 +71,8 @@ public:
     static Database create(const std::filesystem::path& path, std::string_view password);
 
     const std::filesystem::path& path() const { return path_; }
+    // The page cache the book's connection keeps now, in KiB (page_cache.h).
+    int64_t pageCacheKib() const;
 
     // Runs an UPDATE, INSERT, DELETE or CREATE text; returns the rows affected.
     int64_t execute(std::string_view sql, const std::vector<Value>& params = {});
