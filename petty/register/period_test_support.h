@@ -28,7 +28,7 @@ struct Voucher {
 inline std::string registerNotLoadedFromMissingBook(const std::string& book) {
     std::string file = book;
     std::replace(file.begin(), file.end(), '\\', '/');
-    return "The register could not be loaded from the book " + book + ": Could not find file '" + file +
+    return "The register could not be loaded from the book " + file + ": Could not find file '" + file +
            "'. Until the register is loaded it shows no vouchers and its buttons stay off: close Ostrelle and start "
            "it again.";
 }

@@ -103,11 +103,18 @@ TEST(AppendThroughTemporaryFile, AReadOnlyFolderFailsAndKeepsTheOldFile) {
     EXPECT_EQ(filesIn(folder.path()), 1u);
 }
 
-// The bytes of the file being written that have reached the system: the
-// temporary file's size (0 when there is none).
+// The bytes of the file being written that have reached the system: the size
+// of the file this process holds open in `folder` other than `file` (0 when
+// there is none). It is found by its descriptor, as it may have no name yet.
 uintmax_t bytesWrittenSoFar(const std::filesystem::path& folder, const std::filesystem::path& file) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path() != file) return entry.file_size();
+    const std::string inFolder = folder.string() + "/";
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        if (error || target == file || target.string().rfind(inFolder, 0) != 0) continue;
+        struct stat status {};
+        if (::stat(entry.path().c_str(), &status) == 0) return static_cast<uintmax_t>(status.st_size);
+    }
     return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "platform/files/atomic_file_writer.h"
 #include "platform/gdiplus/test_support.h"
 
 namespace gdiplus {
@@ -34,7 +35,9 @@ TEST(FileIo, CommitReplacesTheFileInOneStep) {
     AtomicFileWriter writer;
     ASSERT_EQ(writer.Open(folder / "out", files::kCallersFile), Ok);
     ASSERT_EQ(writer.Write(Bytes("new contents")), Ok);
-    EXPECT_EQ(folder.names().size(), 2u);  // the old file and the temporary one
+    // The old file, and the temporary one only where the file system names it.
+    for (const std::filesystem::path& name : folder.names())
+        if (name != "out") EXPECT_TRUE(files::isTemporaryName(name.string())) << name;
     std::vector<std::uint8_t> bytes;
     ASSERT_EQ(ReadWholeFile(folder / "out", bytes), Ok);
     EXPECT_EQ(bytes, Bytes("old"));

@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
         const int32_t id = acquireImage();
         CHECK(id != 0 && lastStatus() == 0);
         checkWrongState();
-        CHECK(entriesIn(pathIn("tmp")) == 0); /* every transfer file is gone */
+        CHECK(entriesBesidePageFolder(pathIn("tmp")) == 0); /* every transfer file is gone */
         CHECK(callLong(kTwainGetLastConditionCode, NULL, 0) >= 0);
         calledControl->vtbl->Release(calledControl);
     }

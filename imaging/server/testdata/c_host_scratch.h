@@ -41,6 +41,27 @@ static inline int entriesIn(const char* folder) {
     return count;
 }
 
+/* Entries of a folder, and of the page folder the library holds in it (the
+   folder itself stays while the process lives). */
+static inline int entriesBesidePageFolder(const char* folder) {
+    DIR* dir = opendir(folder);
+    if (!dir) return -1;
+    int count = 0;
+    for (struct dirent* entry; (entry = readdir(dir)) != NULL;) {
+        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
+        if (strncmp(entry->d_name, "scanvelt-pages-", 15) == 0) {
+            char inner[1024];
+            snprintf(inner, sizeof inner, "%s/%s", folder, entry->d_name);
+            count += entriesIn(inner);
+        } else {
+            fprintf(stderr, "left in %s: %s\n", folder, entry->d_name);
+            ++count;
+        }
+    }
+    closedir(dir);
+    return count;
+}
+
 /* The file's bytes (at most size - 1, then a NUL); -1 when it cannot be read. */
 static inline long readWhole(const char* path, char* buffer, long size) {
     FILE* f = fopen(path, "rb");
