@@ -35,11 +35,7 @@ protected:
         if (*cashIn) v.debit = money(cashIn);
         if (*cashOut) v.credit = money(cashOut);
         const int64_t id = insert(v);
-        for (const auto& [column, value] : {std::pair<const char*, jet::Value>{"Employee", "Asha"},
-                                            {"Head", "Travel"},
-                                            {"Narration", "taxi"},
-                                            {"Enteredby", testing::kUser}})
-            setColumn(id, column, value);
+        enteredAsTheClerkSaves(id);
         return id;
     }
     int64_t fundAt(const char* date, const char* time, const char* amount) {

@@ -40,11 +40,7 @@ protected:
             v.time = i == 4 ? "08:01:15" : "08:00:0" + std::to_string(i + 1);
             v.credit = money(i == 4 ? "6.25" : "10");
             edited = insert(v);
-            for (const auto& [column, value] : {std::pair<const char*, jet::Value>{"Employee", "Asha"},
-                                                {"Head", "Travel"},
-                                                {"Narration", "taxi"},
-                                                {"Enteredby", testing::kUser}})
-                setColumn(edited, column, value);
+            enteredAsTheClerkSaves(edited);
         }
         updateRunningBalances(db);
         return edited;

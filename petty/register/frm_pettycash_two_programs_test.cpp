@@ -31,11 +31,7 @@ TEST_F(TwoProgramsTest, AnEditOfARowAnotherProgramChangedMeanwhileIsRefusedAndTh
     testing::Voucher v;
     v.credit = money("100");
     const int64_t id = insert(v);
-    for (const auto& [column, value] : {std::pair<const char*, jet::Value>{"Employee", "Asha"},
-                                        {"Head", "Travel"},
-                                        {"Narration", "taxi"},
-                                        {"Enteredby", testing::kUser}})
-        setColumn(id, column, value);
+    enteredAsTheClerkSaves(id);
     appState().superUserLogin = true;
     appState().currentUserName = testing::kApprovalUser;
     frmpettycash& w = shownRegister();

@@ -218,11 +218,7 @@ protected:
                 v.time = "09:30:00";  // paid from the fund, before the rows after it
                 v.credit = money("100");
                 edited_ = insert(v);
-                for (const auto& [column, value] : {std::pair<const char*, jet::Value>{"Employee", "Asha"},
-                                                    {"Head", "Travel"},
-                                                    {"Narration", "taxi"},
-                                                    {"Enteredby", testing::kUser}})
-                    setColumn(edited_, column, value);
+                enteredAsTheClerkSaves(edited_);
                 someRows(5);
             },
             [&](frmpettycash& w) {

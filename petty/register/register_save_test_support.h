@@ -85,6 +85,16 @@ protected:
         return insert(v);
     }
 
+    // The columns of a voucher of Asha's taxi that the register's own save
+    // fills, as the clerk entered it.
+    void enteredAsTheClerkSaves(int64_t voucherId) {
+        for (const auto& [column, value] : {std::pair<const char*, jet::Value>{"Employee", "Asha"},
+                                            {"Head", "Travel"},
+                                            {"Narration", "taxi"},
+                                            {"Enteredby", kUser}})
+            setColumn(voucherId, column, value);
+    }
+
     // One column of one voucher, as the book holds it.
     jet::Value stored(int64_t voucherId, const std::string& column) {
         jet::Recordset row =
