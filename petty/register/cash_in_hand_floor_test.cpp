@@ -56,11 +56,7 @@ protected:
     }
 
     void startAfresh() {
-        formInstances().releaseAll();
-        db.execute("DELETE FROM pettycash");
-        db.execute("DELETE FROM changelog");
-        appState().superUserLogin = false;
-        appState().currentUserName = testing::kUser;
+        RegisterSaveTest::startAfresh();
         fund_ = early_ = second_ = 0;
     }
 

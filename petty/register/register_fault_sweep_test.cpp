@@ -50,14 +50,6 @@ protected:
         RegisterSaveTest::TearDown();
     }
 
-    void startAfresh() {
-        formInstances().releaseAll();
-        db.execute("DELETE FROM pettycash");
-        db.execute("DELETE FROM changelog");
-        appState().superUserLogin = false;
-        appState().currentUserName = testing::kUser;
-    }
-
     // The fault a sweep puts at the nth call, and what became of it.
     struct Fault {
         std::function<void(int)> arm;

@@ -95,6 +95,15 @@ protected:
             setColumn(voucherId, column, value);
     }
 
+    // A book with no vouchers and the clerk at work, for the next case of a table.
+    void startAfresh() {
+        formInstances().releaseAll();
+        db.execute("DELETE FROM pettycash");
+        db.execute("DELETE FROM changelog");
+        appState().superUserLogin = false;
+        appState().currentUserName = kUser;
+    }
+
     // One column of one voucher, as the book holds it.
     jet::Value stored(int64_t voucherId, const std::string& column) {
         jet::Recordset row =
