@@ -71,16 +71,32 @@ TEST(RegisterLoadFailureTest, TheDiskErrorIsToldRatherThanWhatFollowedFromIt) {
     EXPECT_TRUE(contains(laterDisk.message("b.mdb", false), "because of a disk error"));
 }
 
-class RegisterLoadUnderReadFaultsTest : public testing::RegisterSaveTest {};
+class RegisterLoadUnderReadFaultsTest : public testing::RegisterSaveTest {
+protected:
+    // A fund and three payments, the book's pages read one by one as the register needs them.
+    void threeVouchersReadPageByPage() {
+        fund("5000");
+        for (int i = 0; i < 3; ++i) insert({.time = "1" + std::to_string(i) + ":00:00", .credit = money("10")});
+        updateRunningBalances(db);
+        db.execute("PRAGMA cache_size = 1");
+    }
+
+    // The register shown afresh with the nth read of the book failing (and
+    // every read after it too, when `persistent`).
+    frmpettycash& shownWithReadFailing(FailingSystemCalls& calls, int n, bool persistent) {
+        testing::bookReadAfresh(folder.path());
+        calls.failNth(FailingSystemCalls::Call::Read, n, EIO, persistent);
+        frmpettycash& w = formInstances().get<frmpettycash>();
+        w.show();
+        return w;
+    }
+};
 
 // The disk fails from a point of the register's opening on, for every point:
 // the clerk sees the register with its vouchers, or is told that it could not
 // be loaded, and then no action of it can be started.
 TEST_F(RegisterLoadUnderReadFaultsTest, ReadsFailingFromAnyPointOfTheOpeningAreToldAndLeaveTheActionsOff) {
-    fund("5000");
-    for (int i = 0; i < 3; ++i) insert({.time = "1" + std::to_string(i) + ":00:00", .credit = money("10")});
-    updateRunningBalances(db);
-    db.execute("PRAGMA cache_size = 1");
+    threeVouchersReadPageByPage();
     const std::string book = bookPath(folder.path()).string();
     int toldNotLoaded = 0;
     int n = 1;
@@ -88,11 +104,8 @@ TEST_F(RegisterLoadUnderReadFaultsTest, ReadsFailingFromAnyPointOfTheOpeningAreT
         formInstances().releaseAll();
         forms::AgreeingUi agreeing;
         forms::ScopedUi use(agreeing);
-        testing::bookReadAfresh(folder.path());
         FailingSystemCalls calls;
-        calls.failNth(FailingSystemCalls::Call::Read, n, EIO, true);
-        frmpettycash& w = formInstances().get<frmpettycash>();
-        w.show();
+        frmpettycash& w = shownWithReadFailing(calls, n, true);
         // The clerk goes on as the register lets him: to the voucher tab, and a new voucher.
         const bool voucherTab = user::selectTab(w.SSTab2, 1);
         const bool added = user::click(w.cmdadd);
@@ -128,10 +141,7 @@ TEST_F(RegisterLoadUnderReadFaultsTest, ReadsFailingFromAnyPointOfTheOpeningAreT
 // not be loaded, with the book's path as every message spells it, saying it
 // shows no vouchers only when it shows none.
 TEST_F(RegisterLoadUnderReadFaultsTest, ASingleReadFailingAtAnyPointOfTheOpeningIsToldUnlessNothingWasLost) {
-    fund("5000");
-    for (int i = 0; i < 3; ++i) insert({.time = "1" + std::to_string(i) + ":00:00", .credit = money("10")});
-    updateRunningBalances(db);
-    db.execute("PRAGMA cache_size = 1");
+    threeVouchersReadPageByPage();
     const PeriodId period = currentPeriodId(db);
     ASSERT_NE(period, 0);
     // The book's path as the main window spells it: the folder, a backslash, the file.
@@ -144,11 +154,8 @@ TEST_F(RegisterLoadUnderReadFaultsTest, ASingleReadFailingAtAnyPointOfTheOpening
         formInstances().releaseAll();
         forms::AgreeingUi agreeing;
         forms::ScopedUi use(agreeing);
-        testing::bookReadAfresh(folder.path());
         FailingSystemCalls calls;
-        calls.failNth(FailingSystemCalls::Call::Read, n, EIO, false);
-        frmpettycash& w = formInstances().get<frmpettycash>();
-        w.show();
+        frmpettycash& w = shownWithReadFailing(calls, n, false);
         hit = calls.failed();
         calls.disarm();
         int64_t rows = 0;
