@@ -48,12 +48,14 @@
 #include "imaging/engine/imaging_session.h"
 #include "imaging/viewer/testing/costly_files.h"
 #include "imaging/viewer/viewer_control.h"
+#include "platform/gdiplus/codecs/testing/picture_shapes.h"
 #include "platform/win/stream.h"
 
 namespace {
 
 using namespace scanvelt;
 namespace fs = std::filesystem;
+namespace shapes = gdiplus::codecs::testing_support;
 
 constexpr const char* kCellVariable = "SCANVELT_COSTLY_CELL";
 constexpr rlim_t kCpuLimitSeconds = 15;
@@ -81,7 +83,7 @@ const std::vector<CostlyFile>& Files() {
         {"gif-full2", [] { return testing::OneColourGif(23000, 23000, {{0, 0, 23000, 23000}, {0, 0, 23000, 23000}}); },
          false},
         {"gif-one23170", [] { return testing::OneColourGif(23170, 23170, {{0, 0, 23170, 23170}}); }, false},
-        {"ico-png28000", [] { return testing::LargePngIcon(28000); }, false},
+        {"ico-png28000", [] { return shapes::IconOfPng(shapes::BlackPng(28000, 28000)); }, false},
         {"tif-g4x1000", [] { return testing::BlankG4Tiff(1000, 4000, 4000); }, false},
         {"gif-120", [] { return testing::OneColourGif(2048, 2048, std::vector<GifFrame>(120, {0, 0, 2048, 2048})); },
          false},

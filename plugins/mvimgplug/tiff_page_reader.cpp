@@ -23,11 +23,6 @@ namespace {
 
 int Silently(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-struct TiffCloser {
-    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
-};
-using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
-
 struct BitmapUnloader {
     void operator()(FIBITMAP* dib) const { FreeImage_Unload(dib); }
 };
@@ -491,14 +486,10 @@ int32_t TiffPageCount(InputFile& file) {
     return count > INT32_MAX ? INT32_MAX : static_cast<int32_t>(count);
 }
 
-TiffPages::~TiffPages() {
-    if (tiff_ != nullptr) TIFFClose(tiff_);
-}
-
 FIBITMAP* ReadTiffPage(InputFile& file, int32_t index, TiffPages& pages) {
     if (index < 0) return nullptr;
-    if (pages.tiff_ == nullptr) pages.tiff_ = OpenTiff(file).release();
-    TIFF* tiff = pages.tiff_;
+    if (!pages.tiff_) pages.tiff_ = OpenTiff(file);
+    TIFF* tiff = pages.tiff_.get();
     if (tiff == nullptr || !pages.chain_.Select(tiff, static_cast<uint32_t>(index))) return nullptr;
     const Layout layout = ReadLayout(tiff);
     if (layout.width == 0 || layout.height == 0 || layout.samples == 0 ||

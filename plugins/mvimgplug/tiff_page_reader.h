@@ -19,6 +19,7 @@
 #include <tiffio.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/gdiplus/codecs/tiff_page_chain.h"
 #include "plugins/mvimgplug/input_file.h"
@@ -28,20 +29,19 @@ namespace mvimgplug {
 // Number of pages of a TIFF file; 0 when libtiff cannot read it.
 int32_t TiffPageCount(InputFile& file);
 
+struct TiffCloser {
+    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
+
 // The pages of one TIFF file read one after another: libtiff's handle of
 // the file, kept open, and where the pages found so far begin, so that a
 // page costs the same to find whether it is the second or the nine
 // thousandth (tiff_page_chain.h).
 class TiffPages {
-public:
-    TiffPages() = default;
-    ~TiffPages();
-    TiffPages(const TiffPages&) = delete;
-    TiffPages& operator=(const TiffPages&) = delete;
-
 private:
     friend FIBITMAP* ReadTiffPage(InputFile& file, int32_t index, TiffPages& pages);
-    TIFF* tiff_ = nullptr;
+    TiffHandle tiff_;
     gdiplus::codecs::TiffPageChain chain_;
 };
 

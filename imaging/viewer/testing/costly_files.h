@@ -3,10 +3,7 @@
 // loader that decodes more than it shows. Multi-page TIFFs whose pages all
 // share one strip (a few dozen bytes a page, however many pixels it claims),
 // GIFs of frames of one colour anywhere on a screen of any size (LZW of a
-// run of one index costs about a byte per thousand pixels) and an icon whose
-// one image is a large 1-bit PNG of zeros.
-#include <zlib.h>
-
+// run of one index costs about a byte per thousand pixels).
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -23,9 +20,6 @@ inline void Put16(std::string& out, uint32_t v) {
 inline void Put32(std::string& out, uint32_t v) {
     Put16(out, v & 0xFFFF);
     Put16(out, v >> 16);
-}
-inline void Put32Big(std::string& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
 }
 
 // GIF's variable-length codes, least significant bit first, in sub-blocks.
@@ -151,50 +145,6 @@ inline std::string OneColourGif(uint16_t width, uint16_t height, const std::vect
         gif += ConstantLzw(uint64_t{f.width} * f.height);
     }
     return gif + '\x3B';
-}
-
-// An icon file of one image: a side x side 1-bit grey PNG of zeros (its
-// directory entry says 256 x 256, as for any image of 256 or more).
-inline std::string LargePngIcon(uint32_t side) {
-    using namespace costly_detail;
-    auto chunk = [](const std::string& type, const std::string& data) {
-        std::string out;
-        Put32Big(out, static_cast<uint32_t>(data.size()));
-        const std::string body = type + data;
-        out += body;
-        Put32Big(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
-                                                   static_cast<uInt>(body.size()))));
-        return out;
-    };
-    std::string header;
-    Put32Big(header, side);
-    Put32Big(header, side);
-    header += std::string("\x01\0\0\0\0", 5);  // 1 bit, grey, deflate, no filter, no interlace
-    // Each row its filter byte and (side + 7) / 8 zero bytes, deflated row by row.
-    const std::vector<uint8_t> row(1 + (side + 7) / 8, 0);
-    std::string compressed;
-    z_stream z{};
-    deflateInit(&z, 9);
-    std::vector<uint8_t> out(1 << 16);
-    for (uint32_t y = 0; y <= side; ++y) {
-        const bool last = y == side;
-        z.next_in = const_cast<Bytef*>(row.data());
-        z.avail_in = last ? 0 : static_cast<uInt>(row.size());
-        do {
-            z.next_out = out.data();
-            z.avail_out = static_cast<uInt>(out.size());
-            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-            compressed.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
-        } while (z.avail_out == 0 || (last && z.avail_in > 0));
-    }
-    deflateEnd(&z);
-    const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) + chunk("IDAT", compressed) +
-                            chunk("IEND", "");
-    std::string ico("\0\0\x01\0\x01\0", 6);
-    ico += std::string("\0\0\0\0\x01\0\x20\0", 8);  // 256 x 256, no palette, 1 plane, 32 bits
-    Put32(ico, static_cast<uint32_t>(png.size()));
-    Put32(ico, 22);
-    return ico + png;
 }
 
 }  // namespace scanvelt::testing

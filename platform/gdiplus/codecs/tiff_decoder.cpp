@@ -573,8 +573,6 @@ Status DecodePage(TIFF* tif, const EncodedBytes& bytes, std::unique_ptr<Bitmap>&
     return Ok;
 }
 
-// The pages after the first, each decoded when it is selected, from its own
-// directory once the chain has been walked to it (tiff_page_chain.h).
 // The pages after the first, each decoded when it is selected through the
 // handle that read the first, kept open with the offsets of the pages found
 // so far (tiff_page_chain.h).

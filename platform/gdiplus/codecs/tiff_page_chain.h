@@ -21,8 +21,6 @@ public:
     // of the file the chain belongs to (the same one at every call). False
     // when the file has no such page or its directory cannot be read.
     bool Select(TIFF* tif, std::uint32_t index);
-    // How many pages' directories are known.
-    std::size_t Known() const { return offsets_.size(); }
 
 private:
     std::vector<std::uint64_t> offsets_;  // offsets_[i]: where page i's directory starts
