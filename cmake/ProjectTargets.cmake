@@ -10,17 +10,24 @@ function(project_add_subdirectories)
   endforeach()
 endfunction()
 
-# project_add_test(NAME <target> SOURCES <files...> LIBS <libs...> [SANITIZE] [TIMEOUT <s>])
+# project_add_test(NAME <target> SOURCES <files...> LIBS <libs...> [SANITIZE | PLAIN] [TIMEOUT <s>])
 # One GoogleTest binary registered with ctest. SANITIZE marks tests that parse
-# files or buffers (label "sanitize"): the sanitizer build (scripts/test) builds
-# and runs those. A test takes one label at most: the discovered tests' property
-# list cannot carry a list value. TIMEOUT (seconds) bounds each test of the
-# binary; scripts/test runs a test that timed out again, up to three times.
-# The test files are compiled over a precompiled header of GoogleTest,
-# GoogleMock and the standard library, which every test file would otherwise
-# parse again.
+# files or buffers (label "sanitize"). PLAIN marks a binary whose tests can
+# fail only in a build without the sanitizers (label "plain"): an address-space
+# ceiling, which AddressSanitizer's reserved heap never meets, the C library's
+# own heaps and blocks, or a program run under valgrind. A sanitizer tree does
+# not build or run it; scripts/test builds the target plain-tests in a tree
+# without sanitizers and runs the tests labelled plain there. A test takes one
+# label at most: the discovered tests' property list cannot carry a list
+# value. TIMEOUT (seconds) bounds each test of the binary; a test that runs
+# past it fails. The test files are compiled over a precompiled header of
+# GoogleTest, GoogleMock and the standard library, which every test file would
+# otherwise parse again.
 function(project_add_test)
-  cmake_parse_arguments(T "SANITIZE" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SANITIZE;PLAIN" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(T_PLAIN AND SANITIZE)
+    return()
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   project_test_precompiled_headers(${T_NAME})
@@ -31,6 +38,9 @@ function(project_add_test)
   if(T_SANITIZE)
     list(APPEND properties LABELS sanitize)
     set_property(GLOBAL APPEND PROPERTY PROJECT_SANITIZE_TESTS ${T_NAME})
+  elseif(T_PLAIN)
+    list(APPEND properties LABELS plain)
+    set_property(GLOBAL APPEND PROPERTY PROJECT_PLAIN_TESTS ${T_NAME})
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
@@ -51,11 +61,22 @@ function(project_defer_sane_cancellation target)
   target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=pthread_setcanceltype)
 endfunction()
 
-# The precompiled header of a test binary.
+# The precompiled header of the test binaries: one for all of them, made by a
+# program of its own (it returns 0), so that it is compiled once per tree.
+# clang takes a header only where the position-independence of the code is
+# the same, and the binaries that link Qt are compiled as -fPIC: every test
+# binary is.
 function(project_test_precompiled_headers target)
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
-    <algorithm> <array> <cstdint> <cstring> <filesystem> <fstream> <functional>
-    <map> <memory> <optional> <sstream> <string> <string_view> <vector>)
+  if(NOT TARGET project_test_headers)
+    add_executable(project_test_headers ${PROJECT_SOURCE_DIR}/cmake/project_test_headers.cpp)
+    target_link_libraries(project_test_headers PRIVATE GTest::gtest GTest::gmock)
+    target_compile_options(project_test_headers PRIVATE -fPIC)
+    target_precompile_headers(project_test_headers PRIVATE <gtest/gtest.h> <gmock/gmock.h>
+      <algorithm> <array> <cstdint> <cstring> <filesystem> <fstream> <functional>
+      <map> <memory> <optional> <sstream> <string> <string_view> <vector>)
+  endif()
+  target_compile_options(${target} PRIVATE -fPIC)
+  target_precompile_headers(${target} REUSE_FROM project_test_headers)
 endfunction()
 
 # project_add_benchmark(NAME <target> SOURCES <files...> LIBS <libs...>)
@@ -120,10 +141,15 @@ function(project_finish_fuzzers)
   endif()
 endfunction()
 
-function(project_finish_sanitize_target)
-  get_property(tests GLOBAL PROPERTY PROJECT_SANITIZE_TESTS)
-  add_custom_target(sanitize-tests)
-  if(tests)
-    add_dependencies(sanitize-tests ${tests})
-  endif()
+# The targets sanitize-tests and plain-tests, which build the binaries of
+# those labels.
+function(project_finish_test_targets)
+  foreach(label sanitize plain)
+    string(TOUPPER ${label} property)
+    get_property(tests GLOBAL PROPERTY PROJECT_${property}_TESTS)
+    add_custom_target(${label}-tests)
+    if(tests)
+      add_dependencies(${label}-tests ${tests})
+    endif()
+  endforeach()
 endfunction()

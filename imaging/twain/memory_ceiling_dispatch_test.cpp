@@ -210,13 +210,6 @@ class MemoryCeilingDispatchTest : public testing_support::WithBuildTreePlugin,
 
 TEST_P(MemoryCeilingDispatchTest, AnswersTheTruthUnderEveryCeiling) {
     const DispatchRow& row = GetParam();
-#if defined(__SANITIZE_ADDRESS__)
-    // Where the sanitizer's allocator gives nullptr, libdmtx drops a region it
-    // had no memory for without saying so, and the scan answers Ok with fewer
-    // codes: not yet told apart. The tree without sanitizers holds the row.
-    if (std::string_view(row.member) == "BarcodeDataMatrixReaderDoScan")
-        GTEST_SKIP() << "libdmtx's silent allocation failures under the sanitizer's allocator";
-#endif
     Host host;
     if (row.codes) ASSERT_NO_FATAL_FAILURE(host.makeBill());
     const auto run = [&](std::optional<std::size_t> headroom) {

@@ -136,12 +136,6 @@ const CeilingCase kCases[] = {
 
 TEST_F(ViewerMemoryCeiling, EveryMemberAnswersOkHavingDoneItsWorkOrOutOfMemory) {
     for (const CeilingCase& c : kCases) {
-#if defined(__SANITIZE_ADDRESS__)
-        // The sanitizer build's metafile renderer cannot start under an
-        // address-space ceiling at all (its shadow memory is reserved at
-        // start): the tree without sanitizers holds these rows.
-        if (std::string_view(c.member).find("EMF") != std::string_view::npos) continue;
-#endif
         const auto run = [&](std::optional<std::size_t> headroom) {
             return RunUnderAddressSpaceCeiling(
                 headroom, [&] { c.prepare(*this); }, [&] { return c.act(*this); },

@@ -104,26 +104,6 @@ TEST(MemoryTest, ThePoolKeepsOnlyTheLastFewBlocks) {
     ReleasePooledBlocks();
 }
 
-// A block from the pool is zeroed again for Alloc, and left as it was for
-// AllocUninitialized, whose callers write every byte.
-TEST(MemoryTest, AllocZeroesAReusedBlock) {
-    if (!IsLargeBlock(std::size_t{26} << 20)) GTEST_SKIP() << "large blocks come from the sanitizer's heap";
-    ReleasePooledBlocks();
-    const std::size_t size = std::size_t{26} << 20;
-    for (int round = 0; round < 2; ++round) {
-        OwnedBuffer dirty = AllocUninitializedBuffer(size);
-        ASSERT_TRUE(dirty);
-        std::memset(dirty.get(), 0xC3, size);
-    }
-    EXPECT_EQ(PooledBlockCount(), 1u);
-    OwnedBuffer clean = AllocBuffer(size);
-    ASSERT_TRUE(clean);
-    EXPECT_EQ(PooledBlockCount(), 0u);
-    EXPECT_TRUE(std::all_of(clean.get(), clean.get() + size, [](std::uint8_t b) { return b == 0; }));
-    clean.reset();
-    ReleasePooledBlocks();
-}
-
 TEST(MemoryTest, RowPaddingIsClearedAndPixelsKept) {
     std::vector<std::uint8_t> rows(3 * 8, 0xEE);
     ClearRowPadding(rows.data(), 8, 5, 3);

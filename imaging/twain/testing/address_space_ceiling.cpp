@@ -1,6 +1,5 @@
 #include "imaging/twain/testing/address_space_ceiling.h"
 
-#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -8,7 +7,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <new>
 
 namespace scanvelt::testing_support {
 namespace {
@@ -95,72 +93,3 @@ ChildEnd RunUnderAddressSpaceCeiling(std::optional<std::size_t> headroom, const 
 }
 
 }  // namespace scanvelt::testing_support
-
-#if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer ends the process where memory runs out unless told to
-// answer as the C library does; its own signal stack for every new thread
-// would also end it where the thread stack was still to be had.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:use_sigaltstack=0"; }
-
-// The sanitizer's record of a new thread is mapped where it dies when that
-// fails, where a plain build's thread creation fails and the work runs on the
-// caller's thread: the process runs on one CPU, so that the engine splits no
-// work among threads (it counts the CPUs it may use at its first job, later).
-namespace {
-const bool kOneCpu = [] {
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(static_cast<int>(::sched_getcpu()), &one);
-    return ::sched_setaffinity(0, sizeof one, &one) == 0;
-}();
-}  // namespace
-
-// AddressSanitizer's operator new ends the process when memory runs out, even
-// where malloc may give nullptr; the standard's throws std::bad_alloc, which
-// the code under test must answer. Every form goes through malloc and free,
-// which the sanitizer still checks.
-namespace {
-
-void* Allocate(std::size_t size, std::size_t alignment = alignof(std::max_align_t)) {
-    void* block = nullptr;
-    if (alignment <= alignof(std::max_align_t)) {
-        block = std::malloc(size == 0 ? 1 : size);
-    } else if (::posix_memalign(&block, alignment, size == 0 ? 1 : size) != 0) {
-        block = nullptr;
-    }
-    return block;
-}
-
-void* AllocateOrThrow(std::size_t size, std::size_t alignment = alignof(std::max_align_t)) {
-    void* block = Allocate(size, alignment);
-    if (block == nullptr) throw std::bad_alloc();
-    return block;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return AllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
-void* operator new(std::size_t size, std::align_val_t a) { return AllocateOrThrow(size, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t size, std::align_val_t a) { return AllocateOrThrow(size, static_cast<std::size_t>(a)); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return Allocate(size, static_cast<std::size_t>(a));
-}
-void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return Allocate(size, static_cast<std::size_t>(a));
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
-#endif

@@ -4,12 +4,9 @@
 // started again: it inherits the parent's engine and fixtures, prepares what
 // the work needs, and only then is capped, at what it has mapped by then plus
 // the headroom, so that the same headroom means the same to the work whatever
-// the process held before (the sanitizer build reserves terabytes up front).
-//
-// A binary that uses this links address_space_ceiling.cpp, which makes memory
-// that runs out an answer in the sanitizer build as in a plain one: malloc
-// then gives nullptr and operator new throws std::bad_alloc, where
-// AddressSanitizer would end the process.
+// the process held before. Only a build without the sanitizers can run such
+// work: AddressSanitizer takes its heap from address space it reserved at its
+// start, which no ceiling set later reaches.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

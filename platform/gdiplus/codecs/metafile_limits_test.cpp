@@ -151,29 +151,6 @@ TEST_F(MetafileRendererLimits, AHostThatIsNotRootWithLowerHardLimitsIsServed) {
         << "10-12: the child's limits or user could not be set; 20 + status: the EMF's; 40 + status: the WMF's";
 }
 
-// Under an address-space limit glibc's reservation of a heap for each new
-// thread fails, and is tried again at every allocation of that thread: a
-// renderer short of memory spent the host's wall time failing system calls
-// instead of answering.
-TEST_F(MetafileRendererLimits, EveryThreadOfTheRendererAllocatesFromOneHeap) {
-#ifdef LIMITS_TEST_UNDER_ASAN
-    // The sanitizer's allocator serves every thread; the C library's heaps
-    // that malloc_info tells of are then never made, whatever the setting.
-    GTEST_SKIP() << "the C library's heaps are counted only in a build without AddressSanitizer";
-#endif
-    SetMetafileRendererProgram(METAFILE_STAND_IN_THREAD_HEAPS);
-    const std::string wmf = wmf_testing::placeableWmf(200, 100, 100, {0, 0, 100, 100, 0x000000FF});
-    metafile_render::RenderRequest request;
-    request.operation = metafile_render::Operation::Measure;
-    request.kind = metafile_render::Kind::Wmf;
-    request.byteCount = wmf.size();
-    metafile_render::RenderReply reply;
-    std::unique_ptr<Bitmap> none;
-    ASSERT_EQ(RunMetafileRenderer(request, {reinterpret_cast<const std::uint8_t*>(wmf.data()), wmf.size()}, reply, none),
-              Ok);
-    EXPECT_EQ(reply.width, 1) << "heaps of the stand-in's four threads and its own";
-}
-
 // The children of a process, from /proc.
 std::vector<pid_t> childrenOf(pid_t process) {
     std::ifstream listed("/proc/" + std::to_string(process) + "/task/" + std::to_string(process) + "/children");
