@@ -207,11 +207,11 @@ TEST(PdfPlugin, AFileClaimingFarMoreObjectsThanItHoldsIsRefused) {
     EXPECT_EQ(load(folder.write("huge.pdf", "%PDF-1.4\n999999999 0 obj\n<< >>\nendobj\n")), 0);
 }
 
-// The fuzz target's committed input, 38 bytes naming object 999,999,999:
-// poppler sized its cross-reference table by it (1.3 GB). Judged from its
-// numbers, it is refused before poppler reads it, and nothing of that size is
-// allocated (a damaged file poppler opens nothing from is refused by poppler
-// too, but only after the table is made).
+// The fuzz target's committed input, 38 bytes naming object 999,999,999,
+// by which a poppler that sizes its cross-reference table allocated 1.3 GB:
+// judged from its numbers, it is refused before poppler reads it, and nothing
+// of that size is allocated (poppler refuses the damaged file too, but only
+// once it has read it).
 TEST(PdfPlugin, TheFuzzTargetsFileOfABillionObjectsIsRefusedBeforePopplerReadsIt) {
     constexpr const char* kTarget = "plugins_mvpdfplug_fuzz";
     const std::string path = files::testing::FaultInputPath(kTarget, "object-number-of-a-billion.pdf");
