@@ -2,19 +2,22 @@
 // without a crash (this binary also runs under ASan and UBSan).
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
 #include <vector>
 
+#include "platform/files/testing/allocation_watch.h"
+#include "platform/files/testing/fault_inputs.h"
 #include "plugins/mvimgplug/mvimgplug.h"
 #include "plugins/mvimgplug/testing/plugin_test_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#endif
 
 namespace mvimgplug::testing {
 namespace {
+
+using files::testing::AllocationWatch;
+using files::testing::FaultInputPath;
+
+constexpr const char* kFuzzTarget = "plugins_mvimgplug_fuzz";
 
 std::string Le16(uint16_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
 std::string Le32(uint32_t v) { return Le16(static_cast<uint16_t>(v)) + Le16(static_cast<uint16_t>(v >> 16)); }
@@ -141,90 +144,50 @@ TEST(MalformedFiles, APicturePastThePixelCeilingIsRefusedFromItsHeader) {
     EXPECT_EQ(MVIMGPLUG_GetWidth(loaded.get()), 4u);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// The largest block allocated while `gCounting` is on, seen through the
-// sanitizer's allocator, which serves every library in the process.
-std::atomic<bool> gCounting{false};
-std::atomic<size_t> gLargest{0};
-void NoteAllocation(const volatile void*, size_t size) {
-    if (!gCounting) return;
-    size_t seen = gLargest.load();
-    while (size > seen && !gLargest.compare_exchange_weak(seen, size)) {
-    }
-}
-void NoteRelease(const volatile void*) {}
-#endif
-
 // A Targa header cut off before its depth, whose size fields claim 6168 x
-// 15640 pixels: the library read the missing fields from whatever lay in its
-// memory and could allocate hundreds of megabytes for the bitmap claimed
-// before failing.
+// 15640 pixels (the fuzz target's committed input): the library read the
+// missing fields from whatever lay in its memory and could allocate hundreds
+// of megabytes for the bitmap claimed before failing.
 TEST(MalformedFiles, AHeaderCutShortIsRefusedBeforeTheLibraryAllocatesWhatItClaims) {
-#if !defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "allocations are counted through the address sanitizer's allocator";
-#else
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteRelease) != 0;
-    ASSERT_TRUE(installed);
-    ScratchFolder scratch;
-    const std::string path = scratch.write(
-        "cut-header.tga", std::string("\x08\x00\x18\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x1D\x18\x18\x18\x18\x3D", 16));
-    gLargest = 0;
-    gCounting = true;
+    if (!AllocationWatch::Watched()) GTEST_SKIP() << "allocations are seen through the address sanitizer's allocator";
+    const std::string path = FaultInputPath(kFuzzTarget, "targa-header-cut-before-its-depth.tga");
+    ASSERT_EQ(FileBytes(path).size(), 16u);
+    AllocationWatch watch;
     const MvimgplugHandle loaded = MVIMGPLUG_LoadU(kTarga, U16(path).c_str(), 0);
-    gCounting = false;
+    EXPECT_LT(watch.Stop(), size_t{1} << 20) << "largest block allocated for a 16-byte file";
     EXPECT_EQ(loaded, 0);
-    EXPECT_LT(gLargest.load(), size_t{1} << 20) << "largest block allocated for a 16-byte file";
-#endif
 }
 
 // Icons whose image header is cut off by the end of the file (the library
-// would read the missing fields from whatever lay in its memory: a fuzzed
+// would read the missing fields from whatever lay in its memory: this fuzzed
 // file of 48 bytes once had it allocate 634 MB), whose header claims a
 // bilevel picture small enough until the icon is made 32 bits as it loads,
 // or a negative width (the library wrote the file's bytes past the end of the
-// bitmap it made): refused, loaded whole or page by page, before anything of
-// the size claimed is allocated.
+// bitmap it made: it would read the rest of the file into a bitmap of one
+// row), each as the fuzz target's committed input: refused, loaded whole or
+// page by page, before anything of the size claimed is allocated.
 TEST(MalformedFiles, AnIconIsRefusedBeforeTheLibraryAllocatesWhatItsHeaderClaims) {
-#if !defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "allocations are counted through the address sanitizer's allocator";
-#else
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteRelease) != 0;
-    ASSERT_TRUE(installed);
-    const std::string oneImage = std::string("\0\0\x01\0\x01\0", 6) + std::string("\x10\x10\0\0\x01\0\x01\0", 8) +
-                                 Le32(0x100) + Le32(22);
-    const std::string bilevelHeader = Le32(40) + Le32(11000) + Le32(22000) + Le16(1) + Le16(1) + std::string(24, '\0');
-    const std::pair<const char*, std::string> icons[] = {
-        {"cut-header.ico",
-         std::string("\0\0\x01\0\x02\0\x10\x10\0\0\x01\0\x20\0\xF0\0\0\0\x26\0\0\0\x08\0\0\x02"
-                     "\xBE\xC2\xC0\xFF\x7E\xA3\xC8\xED\x3B\x60\x85\xAA\xCF\xF4\x19\0\x0B\x01\0\0\x03\0",
-                     48)},
-        {"bilevel-claim.ico", oneImage + bilevelHeader + std::string(8 + 64, '\xAA')},
-        // The library would read the rest of the file into a bitmap of one row.
-        {"negative-width.ico",
-         oneImage + Le32(40) + Le32(0xFFFFFFF0) + Le32(4) + Le16(1) + Le16(1) + std::string(24, '\0') +
-             std::string(8 + 4096, '\xC4')},
-    };
-    ScratchFolder scratch;
-    for (const auto& [name, bytes] : icons) {
+    if (!AllocationWatch::Watched()) GTEST_SKIP() << "allocations are seen through the address sanitizer's allocator";
+    for (const char* name : {"icon-header-cut-by-the-end.ico", "icon-claiming-a-large-bilevel-picture.ico",
+                             "icon-of-negative-width.ico"}) {
         SCOPED_TRACE(name);
-        const std::string path = scratch.write(name, bytes);
-        gLargest = 0;
-        gCounting = true;
+        const std::string path = FaultInputPath(kFuzzTarget, name);
+        const std::string bytes = FileBytes(path);
+        ASSERT_FALSE(bytes.empty());
+        AllocationWatch watch;
         const MvimgplugHandle loaded = MVIMGPLUG_LoadU(kIco, U16(path).c_str(), 0);
         const MvimgplugHandle opened = MVIMGPLUG_OpenFileU(U16(path).c_str());
         const MvimgplugHandle pages = MVIMGPLUG_OpenMultiBitmapU(kIco, 0, opened);
         const MvimgplugHandle page = MVIMGPLUG_LockPage(pages, 0);
-        gCounting = false;
+        EXPECT_LT(watch.Stop(), size_t{1} << 20) << "largest block allocated for an icon of " << bytes.size()
+                                                 << " bytes";
         EXPECT_EQ(loaded, 0);
         EXPECT_EQ(page, 0);
-        EXPECT_LT(gLargest.load(), size_t{1} << 20) << "largest block allocated for an icon of " << bytes.size()
-                                                     << " bytes";
         MVIMGPLUG_Unload(loaded);
         MVIMGPLUG_UnlockPage(pages, page, 0);
         MVIMGPLUG_CloseMultiBitmap(pages, 0);
         MVIMGPLUG_CloseFileHandle(opened);
     }
-#endif
 }
 
 // A field whose value lies outside the EXIF block is left out; the pixels and

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/files/testing/fault_inputs.h"
 #include "plugins/mvimgplug/mvimgplug.h"
 #include "plugins/mvimgplug/testing/plugin_test_support.h"
 
@@ -61,9 +62,11 @@ TEST(WbmpHeader, IsReadAsTheLibraryReadsIt) {
         const char* loaded;
     } cases[] = {
         // Type 0 in four bytes, a fixed byte saying extensions follow, one
-        // whose 22 parameter bytes the file does not hold.
+        // whose 22 parameter bytes the file does not hold: the fuzz target's
+        // committed input.
         {"an extension header cut off by the end of the file",
-         std::string("\xA0\xA0\x80\x00\xFF\xFF\x38\x1D\x00", 9), "0x0"},
+         FileBytes(files::testing::FaultInputPath("plugins_mvimgplug_fuzz", "wbmp-extension-header-cut-by-the-end.wbmp")),
+         "0x0"},
         {"a file that ends where an extension header is announced", std::string("\0\x80", 2), "0x0"},
         {"extension bytes that each announce another, to the end", std::string("\0\x80\x80\xA0", 4), "0x0"},
         {"a file that ends before its fixed header byte", std::string("\0", 1), "0x0"},
@@ -78,6 +81,7 @@ TEST(WbmpHeader, IsReadAsTheLibraryReadsIt) {
         {"a type and a width in more bytes than 16 bits hold",
          std::string("\x84\x80\0\0\x84\x80\x03\x02\xFF\xFF", 10), "3x2"},
     };
+    ASSERT_EQ(cases[0].bytes.size(), 9u) << "the committed input";
     ScratchFolder scratch;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

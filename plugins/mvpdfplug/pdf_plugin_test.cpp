@@ -8,7 +8,10 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/files/testing/allocation_watch.h"
+#include "platform/files/testing/fault_inputs.h"
 #include "platform/files/testing/scratch_folder.h"
 #include "platform/files/testing/working_folder.h"
 #include "platform/win/text_encoding.h"
@@ -202,6 +205,24 @@ TEST(PdfPlugin, AFileClaimingFarMoreObjectsThanItHoldsIsRefused) {
     EXPECT_NE(sound, 0);
     MVPDFPLUG_Close(sound);
     EXPECT_EQ(load(folder.write("huge.pdf", "%PDF-1.4\n999999999 0 obj\n<< >>\nendobj\n")), 0);
+}
+
+// The fuzz target's committed input, 38 bytes naming object 999,999,999,
+// by which a poppler that sizes its cross-reference table allocated 1.3 GB:
+// judged from its numbers, it is refused before poppler reads it, and nothing
+// of that size is allocated (poppler refuses the damaged file too, but only
+// once it has read it).
+TEST(PdfPlugin, TheFuzzTargetsFileOfABillionObjectsIsRefusedBeforePopplerReadsIt) {
+    constexpr const char* kTarget = "plugins_mvpdfplug_fuzz";
+    const std::string path = files::testing::FaultInputPath(kTarget, "object-number-of-a-billion.pdf");
+    const std::vector<uint8_t> bytes = files::testing::FaultInputBytes(kTarget, "object-number-of-a-billion.pdf");
+    ASSERT_EQ(bytes.size(), 38u);
+    EXPECT_EQ(LargestObjectNumber(std::string(bytes.begin(), bytes.end())), 999999999u);
+    EXPECT_FALSE(ObjectNumbersWithinReason(path));
+    files::testing::AllocationWatch watch;
+    EXPECT_EQ(load(path), 0);
+    if (files::testing::AllocationWatch::Watched())
+        EXPECT_LT(watch.Stop(), size_t{1} << 20) << "largest block allocated for a file of 38 bytes";
 }
 
 // The numbers are found alike however the file is cut into the pieces it is

@@ -7,13 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/files/testing/fault_inputs.h"
 #include "platform/gdiplus/codecs/testing/emf_fixtures.h"
 
 namespace gdiplus::codecs {
@@ -74,6 +72,8 @@ struct SafeRow {
 };
 
 const Bytes kText = EmfWithText(20);
+
+constexpr const char* kEmfTarget = "platform_gdiplus_emf_fuzz";
 
 
 const SafeRow kRows[] = {
@@ -247,15 +247,45 @@ TEST(EmfRecords, ARecordShorterThanTheFixedFieldsOfItsKindIsRefusedOrDrawsNothin
 // sees them. Here is where such a read shows every time; the library is not
 // built with the sanitizer, which sees its reads only when they fault.
 TEST(EmfRecords, TheFuzzTargetsReproducersAreRefused) {
-    const std::filesystem::path faults = std::filesystem::path(FUZZ_CORPUS_DIR) / "platform_gdiplus_emf_fuzz" / "faults";
     for (const char* name : {"font-record-of-16-bytes.emf", "brush-record-of-12-bytes.emf"}) {
         SCOPED_TRACE(name);
-        std::ifstream file(faults / name, std::ios::binary);
-        ASSERT_TRUE(file.is_open());
-        const Bytes emf{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        const Bytes emf = files::testing::FaultInputBytes(kEmfTarget, name);
         ASSERT_TRUE(LooksLikeEmf(emf));
         EmfHeader header;
         EXPECT_FALSE(ReadEmf(emf, header));
+    }
+}
+
+// The committed inputs whose text or face name wrote markup into the SVG
+// librsvg draws (styles of a giant font, a line dashed across a billion
+// pixels, an image read from a file): read, and in the copy handed to
+// libemf2svg each markup character is a space. The renderer's later checks
+// refuse such a document too, so the fuzz gate alone passes these files with
+// the blanking taken out; this is where its loss shows.
+TEST(EmfRecords, TheFuzzTargetsMarkupInTextAndFaceNamesIsBlanked) {
+    const struct {
+        const char* name;
+        std::uint32_t textRecord;  // 0: the face name is read
+        const char* safe;
+    } rows[] = {
+        {"text-that-closes-its-cdata-and-opens-a-style-element.emf", kExtTextOutA,
+         "    /text  style text{font-size:99999999px} /style  text  ![CDATA[Bill"},
+        {"utf16-text-with-a-style-attribute-of-a-giant-font.emf", kExtTextOutW,
+         "    /text  text style= font-size:99999999px   ![CDATA[Bill"},
+        {"text-that-draws-a-dashed-line-across-a-billion-pixels.emf", kExtTextOutA,
+         "    /text  path d= M0 9H1e9  stroke= red  stroke-dasharray= 1 /  text  ![CDATA["},
+        {"text-with-an-image-from-a-file.emf", kExtTextOutA,
+         "    /text  image href= file:///etc/hostname  width= 9  height= 9 /  text  ![CDATA["},
+        {"face-name-with-a-style-attribute.emf", 0, "x  style= font-size:99999999px"},
+        {"face-name-with-a-style-attribute.emf", kExtTextOutA, "Bill"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Bytes emf = files::testing::FaultInputBytes(kEmfTarget, row.name);
+        EmfHeader header;
+        ASSERT_TRUE(ReadEmf(emf, header));
+        MakeEmfSafeForLibemf2svg(emf);
+        EXPECT_EQ(row.textRecord ? RunOf(emf, row.textRecord) : FaceOf(emf), row.safe);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include "platform/files/testing/fault_inputs.h"
 #include "platform/gdiplus/codecs/codec_test_support.h"
 #include "platform/gdiplus/codecs/testing/picture_shapes.h"
 #include "platform/gdiplus/pixel_ceiling.h"
@@ -210,6 +211,43 @@ TEST_F(GifLayoutTest, AGifCutWithinItsScreenDescriptorIsRefused) {
         EXPECT_EQ(ReadGifLayout(cut, layout), InvalidParameter);
         std::unique_ptr<Image> image;
         EXPECT_NE(Decode(cut, image), Ok);
+    }
+}
+
+// The committed inputs of the decoders' fuzz target: a file cut within its
+// screen descriptor (read past its end), pixels in the far corners of a
+// screen past the pixel ceiling beside a frame off it (a canvas of the whole
+// screen), and one frame that stops above the screen's bottom (rows beyond it
+// taken from past the frame's indices). Each is read and decoded as its
+// layout says: refused, refused as out of memory before anything is made, or
+// the frame's pixel over the background on the whole screen.
+TEST_F(GifLayoutTest, TheFuzzTargetsInputsAreReadAsTheirLayoutSays) {
+    const struct {
+        const char* name;
+        Status status;
+        std::uint32_t width, height;  // the canvas
+        std::vector<ARGB> pixels;
+    } rows[] = {
+        {"gif-cut-within-its-screen-descriptor.gif", InvalidParameter, 0, 0, {}},
+        {"gif-pixels-in-far-corners-of-a-vast-screen-and-a-frame-off-it.gif", OutOfMemory, 0, 0, {}},
+        // Red in the frame and as the background.
+        {"gif-whose-only-frame-stops-above-the-screen-bottom.gif", Ok, 1, 3, {0xFFFF0000, 0xFFFF0000, 0xFFFF0000}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<std::uint8_t> gif = files::testing::FaultInputBytes("platform_gdiplus_codecs_fuzz", row.name);
+        ASSERT_FALSE(gif.empty());
+        GifLayout layout;
+        ASSERT_EQ(ReadGifLayout(gif, layout), row.status);
+        std::unique_ptr<Image> image;
+        if (row.status != Ok) {
+            EXPECT_NE(Decode(gif, image), Ok);
+            continue;
+        }
+        EXPECT_EQ(layout.canvasWidth, row.width);
+        EXPECT_EQ(layout.canvasHeight, row.height);
+        ASSERT_EQ(Decode(gif, image), Ok);
+        EXPECT_EQ(PixelsOf(AsBitmap(*image)), row.pixels);
     }
 }
 

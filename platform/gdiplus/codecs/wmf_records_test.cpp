@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/files/testing/fault_inputs.h"
 #include "platform/gdiplus/codecs/codec_support.h"
 #include "platform/gdiplus/codecs/codec_test_support.h"
 #include "platform/gdiplus/codecs/emf_renderer.h"
@@ -173,6 +175,62 @@ TEST(WmfRecords, AMirroredBitmapCoversTheSamePlaceTheRightWayRound) {
     EXPECT_EQ(at(1), 21) << "width";
     EXPECT_EQ(at(2), 20) << "y";
     EXPECT_EQ(at(3), 19) << "x";
+}
+
+constexpr const char* kWmfTarget = "platform_gdiplus_wmf_fuzz";
+
+// The committed inputs that held libwmf for minutes (a bitmap header of a
+// size no writer uses) or had it divide by 0 (a frame of no width): refused
+// before libwmf sees them.
+TEST(WmfRecords, TheFuzzTargetsRefusedInputsAreRefused) {
+    for (const char* name : {"bitmap-whose-header-is-27-bytes.wmf", "placeable-frame-whose-right-edge-is-0.wmf"}) {
+        SCOPED_TRACE(name);
+        const Bytes wmf = files::testing::FaultInputBytes(kWmfTarget, name);
+        ASSERT_FALSE(wmf.empty());
+        EXPECT_FALSE(ReadWmf(wmf));
+    }
+}
+
+// The committed inputs that libwmf drew for minutes, or crashed in, until the
+// copy it reads was changed: the words of that copy at a place of the file
+// (a font's height and width, a blit's destination height, width, y and x).
+// The fuzz gate replays them through the renderer, where a later check or a
+// limit may answer for a change taken out; this is where its loss shows.
+TEST(WmfRecords, TheCopyOfTheFuzzTargetsInputsHandedToLibwmfHoldsTheirHarm) {
+    const struct {
+        const char* name;
+        bool headerRewritten;  // read as the target reads it the second time: a sound header written over
+        std::size_t at;
+        std::vector<std::int16_t> words;
+    } rows[] = {
+        // Fonts in a window of 1000 x 600.
+        {"font-of-minus-30000.wmf", false, 128 + 6, {-600, 0}},
+        {"font-of-minus-32767.wmf", false, 128 + 6, {-600, 0}},
+        {"font-of-minus-32768.wmf", false, 128 + 6, {-600, 0}},
+        {"font-of-the-default-height-0.wmf", false, 128 + 6, {-12, 0}},
+        // Fonts in a window of 32767 x 1.
+        {"window-of-32767-by-1-under-text.wmf", false, 58 + 6, {1, 0}},
+        {"font-28257-units-wide-in-a-window-1-unit-tall.wmf", false, 58 + 6, {1, 8}},
+        {"font-21268-tall-in-a-window-1-unit-tall-in-the-default-mode.wmf", true, 58 + 6, {1, 8}},
+        // A STRETCHDIB to 21 x 10 drawn from its destination's far corner.
+        {"bitmap-mirrored-both-ways.wmf", false, 50 + 6 + 7 * 2, {10, 21, -10, -21}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Bytes wmf = files::testing::FaultInputBytes(kWmfTarget, row.name);
+        ASSERT_GE(wmf.size(), 22u + 18u);
+        if (row.headerRewritten) {
+            const std::uint8_t sound[] = {1, 0, 9, 0, 0x00, 0x03};  // in memory, 9 words, version 3
+            std::memcpy(wmf.data() + 22, sound, sizeof sound);
+        }
+        ASSERT_TRUE(ReadWmf(wmf));
+        MakeWmfSafeForLibwmf(wmf);
+        ASSERT_LE(row.at + row.words.size() * 2, wmf.size());
+        std::vector<std::int16_t> words;
+        for (std::size_t i = 0; i < row.words.size(); ++i)
+            words.push_back(static_cast<std::int16_t>(wmf[row.at + i * 2] | wmf[row.at + i * 2 + 1] << 8));
+        EXPECT_EQ(words, row.words);
+    }
 }
 
 class HostileMetafiles : public testing_support::CodecTest {};
