@@ -1,13 +1,18 @@
 #include "platform/print/print_system.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include "platform/files/testing/scratch_folder.h"
 #include "platform/print/qt_print_system.h"
 #include "platform/print/testing/pdf_pages.h"
+#include "platform/print/testing/private_cups.h"
 #include "platform/win/gdi_bitmap.h"
 
 namespace print {
@@ -110,22 +115,161 @@ TEST(PrintSystemTest, WithoutAPrintSystemThereIsNoPrinter) {
 namespace print {
 namespace {
 
-// A queue of CUPS's PDF printer (cups-pdf), when the machine has one.
-TEST(CupsPrinterTest, AJobToTheCupsPdfQueueIsTaken) {
-    QtPrintSystemOptions options;
-    options.filePrinterFolder = std::filesystem::temp_directory_path().string();
-    auto system = MakeQtPrintSystem(options);
-    std::string queue;
-    for (const auto& p : system->Printers()) {
-        if (p.deviceName != kFilePrinterName && p.deviceName.find("PDF") != std::string::npos) queue = p.deviceName;
+constexpr char kQueue[] = "Scanvelt_Test_PDF";
+constexpr char kStoppedQueue[] = "Scanvelt_Test_Stopped";
+constexpr char kRefusingQueue[] = "Scanvelt_Test_Refusing";
+constexpr int kJobCompleted = 9;  // IPP job-state completed
+
+// Qt prints to the system's printers only inside an application: one for
+// the test binary, made on first use.
+void MakeApplication() {
+    static int argc = 1;
+    static char name[] = "platform_print_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* application =
+        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);  // lives as long as the binary
+    (void)application;
+}
+
+// The printers of the system as Qt sees them through CUPS: queues of a cupsd
+// of the test's own, which write what they are sent as PDF files.
+class CupsPrinterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MakeApplication();
+        if (!cups_.failure().empty()) {
+            // Root (as in CI) can always run the daemon scripts/setup installs.
+            if (::geteuid() == 0) FAIL() << cups_.failure();
+            GTEST_SKIP() << "cannot start a CUPS daemon of the test's own: " << cups_.failure();
+        }
+        QtPrintSystemOptions options;
+        options.filePrinterFolder = folder_.path().string();
+        InstallPrintSystem(MakeQtPrintSystem(options));
     }
-    if (queue.empty()) GTEST_SKIP() << "no CUPS queue of cups-pdf on this machine (printer-driver-cups-pdf and cupsd)";
-    InstallPrintSystem(system);
-    ASSERT_TRUE(MakeCurrent(queue));
-    auto job = StartCurrentDoc("scanvelt cups test");
+    void TearDown() override { InstallPrintSystem(nullptr); }
+
+    files::testing::ScratchFolder folder_{"print-cups-test"};
+    testing::PrivateCups cups_{{{kQueue, true, false, true},
+                                {kStoppedQueue, false, true, true},
+                                {kRefusingQueue, false, false, false}}};
+};
+
+TEST_F(CupsPrinterTest, TheQueuesAreListedWithTheirStateBesideTheFilePrinter) {
+    struct Expected {
+        const char* name;
+        PrinterState state;
+        bool isDefault;
+    };
+    const Expected expected[] = {
+        {kQueue, PrinterState::Idle, true},
+        {kStoppedQueue, PrinterState::Stopped, false},
+        {kRefusingQueue, PrinterState::Idle, false},
+        {kFilePrinterName, PrinterState::Idle, false},
+    };
+    const auto printers = InstalledPrinters();
+    ASSERT_EQ(printers.size(), std::size(expected));
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.name);
+        const auto found = std::find_if(printers.begin(), printers.end(),
+                                         [&](const PrinterInfo& p) { return p.deviceName == e.name; });
+        ASSERT_NE(found, printers.end());
+        EXPECT_EQ(found->state, e.state);
+        EXPECT_EQ(found->isDefault, e.isDefault);
+    }
+    // The system's default printer is the one current after installing.
+    EXPECT_EQ(CurrentSettings().deviceName, kQueue);
+}
+
+TEST_F(CupsPrinterTest, APrintedDocumentReachesTheQueueAsThePagesThatWereDrawn) {
+    ASSERT_TRUE(MakeCurrent(kQueue));
+    // The queue's own paper (US Letter) and unprintable margins (1/4 inch at
+    // the sides, 1/2 inch at the top), at the 300 dpi pages are drawn at.
+    EXPECT_EQ(CurrentSettings().paperSize, DMPAPER_LETTER);
+    EXPECT_EQ(CurrentSettings().paperWidthTwips, 12240);
+    EXPECT_EQ(CurrentSettings().paperHeightTwips, 15840);
+    auto job = StartCurrentDoc("Bill 7/2");
     ASSERT_TRUE(job);
-    EXPECT_TRUE(job->EndDoc());
-    InstallPrintSystem(nullptr);
+    const win::HDC dc = job->PageDC();
+    EXPECT_EQ(win::GetDeviceCaps(dc, win::LOGPIXELSX), 300);
+    EXPECT_EQ(win::GetDeviceCaps(dc, win::PHYSICALWIDTH), 2550);
+    EXPECT_EQ(win::GetDeviceCaps(dc, win::PHYSICALOFFSETX), 75);
+    EXPECT_EQ(win::GetDeviceCaps(dc, win::PHYSICALOFFSETY), 150);
+    // A square of one inch at the corner of the printable area, then one an
+    // inch and a half further on the second page.
+    Blacken(dc, 0, 0, 300, 300);
+    ASSERT_TRUE(job->NewPage());
+    Blacken(job->PageDC(), 450, 450, 750, 750);
+    ASSERT_TRUE(job->EndDoc());
+    job.reset();
+
+    const auto jobs = cups_.EndedJobs(kQueue);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].title, "Bill 7/2");
+    EXPECT_EQ(jobs[0].state, kJobCompleted);
+    const std::string pdf = cups_.Output(kQueue);
+    EXPECT_EQ(testing::PageSizes(pdf), (std::vector<std::string>{"612 x 792", "612 x 792"}));
+    // At 30 dpi the printable area starts 7.5 pixels in and 15 down.
+    const auto first = testing::RenderPage(pdf, 1, 30, folder_.path().string());
+    ASSERT_EQ(first.width, 255);
+    EXPECT_LT(first.grey(22, 30), 60);   // inside the square
+    EXPECT_GT(first.grey(4, 30), 200);   // in the margin left of it
+    EXPECT_GT(first.grey(22, 8), 200);   // in the margin above it
+    EXPECT_GT(first.grey(42, 30), 200);  // right of it
+    const auto second = testing::RenderPage(pdf, 2, 30, folder_.path().string());
+    ASSERT_EQ(second.width, 255);
+    EXPECT_LT(second.grey(67, 75), 60);
+    EXPECT_GT(second.grey(22, 30), 200);
+}
+
+TEST_F(CupsPrinterTest, PaperAndOrientationReachTheQueue) {
+    struct Case {
+        const char* name;
+        int16_t paper;
+        int16_t orientation;
+        const char* pageSize;  // as pdfinfo prints it for the queue's document
+    };
+    const Case cases[] = {
+        {"a4", DMPAPER_A4, DMORIENT_PORTRAIT, "595 x 842"},
+        {"letter-landscape", DMPAPER_LETTER, DMORIENT_LANDSCAPE, "792 x 612"},
+    };
+    ASSERT_TRUE(MakeCurrent(kQueue));
+    size_t printed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrinterSettings settings = CurrentSettings();
+        settings.paperSize = c.paper;
+        ASSERT_TRUE(PaperSizeTwips(c.paper, settings.paperWidthTwips, settings.paperHeightTwips));
+        settings.orientation = c.orientation;
+        SetCurrentSettings(settings);
+        auto job = StartCurrentDoc(c.name);
+        ASSERT_TRUE(job);
+        ASSERT_TRUE(job->EndDoc());
+        const auto jobs = cups_.EndedJobs(kQueue);
+        ASSERT_EQ(jobs.size(), ++printed);
+        EXPECT_EQ(jobs.back().title, c.name);
+        EXPECT_EQ(jobs.back().state, kJobCompleted);
+        EXPECT_EQ(testing::PageSizes(cups_.Output(kQueue)), (std::vector<std::string>{c.pageSize}));
+    }
+}
+
+TEST_F(CupsPrinterTest, AStoppedQueueKeepsTheJobAndARefusingOneFailsIt) {
+    // A stopped queue takes the document and holds it unprinted; one that
+    // refuses jobs never has it, and the end of the document says so.
+    ASSERT_TRUE(MakeCurrent(kStoppedQueue));
+    auto kept = StartCurrentDoc("kept");
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->EndDoc());
+    const auto held = cups_.Jobs(kStoppedQueue);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].title, "kept");
+    EXPECT_LT(held[0].state, kJobCompleted);
+    EXPECT_FALSE(std::filesystem::exists(cups_.Output(kStoppedQueue)));
+
+    ASSERT_TRUE(MakeCurrent(kRefusingQueue));
+    auto refused = StartCurrentDoc("refused");
+    if (refused) EXPECT_FALSE(refused->EndDoc());
+    EXPECT_TRUE(cups_.Jobs(kRefusingQueue).empty());
+    EXPECT_FALSE(std::filesystem::exists(cups_.Output(kRefusingQueue)));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <cups/cups.h>
 
 #include <cmath>
 #include <filesystem>
@@ -128,7 +129,14 @@ protected:
     bool Finish() override {
         if (!open_) return false;
         const bool ended = painter_.end();
-        return ended && printer_.printerState() != QPrinter::Error && printer_.printerState() != QPrinter::Aborted;
+        // Ending the painter is where Qt hands the document to CUPS, and it
+        // drops CUPS's answer: a queue that refuses jobs, or a server that is
+        // gone, leaves its error as this thread's last one. When Qt sent
+        // nothing, the error is an earlier call's and the job failed all the
+        // same, since nothing reached the printer.
+        const bool taken = cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+        return ended && taken && printer_.printerState() != QPrinter::Error &&
+               printer_.printerState() != QPrinter::Aborted;
     }
 
 private:
