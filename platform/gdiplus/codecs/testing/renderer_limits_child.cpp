@@ -39,9 +39,9 @@ struct Job {
 
 // What the server answers: how the drawing's process ended.
 struct Outcome {
-    std::int32_t status = 0;         // as waitpid gives it
-    std::uint8_t started = 0;        // it got as far as its drawing
-    std::uint8_t pastWallTime = 0;   // stopped at its wall time
+    std::int32_t status = 0;        // as waitpid gives it
+    std::uint8_t started = 0;       // it got as far as its drawing
+    std::uint8_t pastWallTime = 0;  // stopped at its wall time
     std::int64_t cpuMilliseconds = 0;
 };
 
