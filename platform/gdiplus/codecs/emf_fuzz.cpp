@@ -53,6 +53,9 @@ void ConvertWithNothingReadableBeyond(std::span<const std::uint8_t> emf) {
     ::munmap(mapped, readable + page);
 }
 
+// A drawing's detail: libemf2svg converts the bytes first, once an input.
+constexpr std::uint32_t kConvertFirst = 1;
+
 void DrawEverything(const std::vector<std::uint8_t>& bytes) {
     std::int32_t width = 0, height = 0;
     double dpiX = 0, dpiY = 0;
@@ -63,11 +66,7 @@ void DrawEverything(const std::vector<std::uint8_t>& bytes) {
         std::vector<std::uint8_t> trimmed;
         if (!PrepareEmfRequest(bytes, 48, 32, background, request, trimmed)) continue;
         const bool convert = !std::exchange(converted, true);
-        metafile_fuzzing::DrawUnderRendererLimits(request, [&] {
-            if (convert) ConvertWithNothingReadableBeyond(trimmed);
-            std::vector<std::uint32_t> pixels(48 * 32);
-            metafile_render::DrawEmf(request, trimmed, pixels.data());
-        });
+        metafile_fuzzing::DrawUnderRendererLimits(request, trimmed, convert ? kConvertFirst : 0);
     }
 }
 
@@ -76,6 +75,17 @@ void SetU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t valu
 }
 
 }  // namespace
+
+namespace gdiplus::codecs::metafile_fuzzing {
+
+void DrawInput(const metafile_render::RenderRequest& request, std::span<const std::uint8_t> bytes,
+               std::uint32_t detail) {
+    if (detail & kConvertFirst) ConvertWithNothingReadableBeyond(bytes);
+    std::vector<std::uint32_t> pixels(48 * 32);
+    metafile_render::DrawEmf(request, bytes, pixels.data());
+}
+
+}  // namespace gdiplus::codecs::metafile_fuzzing
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> bytes(data, data + size);

@@ -10,6 +10,7 @@
 // found.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/gdiplus/codecs/codec_support.h"
@@ -31,19 +32,13 @@ void DrawEverything(const std::vector<std::uint8_t>& bytes) {
     request.kind = metafile_render::Kind::Wmf;
     request.operation = metafile_render::Operation::Measure;
     request.dpi = 96;
-    metafile_fuzzing::DrawUnderRendererLimits(request, [&] {
-        std::int32_t width = 0, height = 0;
-        metafile_render::MeasureWmf(request, safe, width, height);
-    });
+    metafile_fuzzing::DrawUnderRendererLimits(request, safe);
     request.operation = metafile_render::Operation::Draw;
     request.width = 48;
     request.height = 32;
     for (std::uint32_t transparent : {1u, 0u}) {
         request.transparent = transparent;
-        metafile_fuzzing::DrawUnderRendererLimits(request, [&] {
-            std::vector<std::uint32_t> pixels(48 * 32);
-            metafile_render::DrawWmf(request, safe, pixels.data());
-        });
+        metafile_fuzzing::DrawUnderRendererLimits(request, safe);
     }
 }
 
@@ -53,6 +48,20 @@ void SetU16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t valu
 }
 
 }  // namespace
+
+namespace gdiplus::codecs::metafile_fuzzing {
+
+void DrawInput(const metafile_render::RenderRequest& request, std::span<const std::uint8_t> bytes, std::uint32_t) {
+    if (request.operation == metafile_render::Operation::Measure) {
+        std::int32_t width = 0, height = 0;
+        metafile_render::MeasureWmf(request, bytes, width, height);
+        return;
+    }
+    std::vector<std::uint32_t> pixels(48 * 32);
+    metafile_render::DrawWmf(request, bytes, pixels.data());
+}
+
+}  // namespace gdiplus::codecs::metafile_fuzzing
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> bytes(data, data + size);

@@ -72,6 +72,7 @@ void ChildCoverage::AddToParent() {
     for (std::size_t i = 0; i < size_; ++i) {
         const unsigned sum = unsigned{__start___sancov_cntrs[i]} + shared_[i];
         __start___sancov_cntrs[i] = static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
+        shared_[i] = 0;
     }
 }
 

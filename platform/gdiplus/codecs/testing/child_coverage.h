@@ -12,8 +12,9 @@ namespace gdiplus::codecs::metafile_fuzzing {
 
 class ChildCoverage {
 public:
-    // In the parent, before the fork: the shared memory the child writes its
-    // counts to. Without counters (a build without coverage) it does nothing.
+    // In the process whose counters count, before it forks: the shared memory
+    // its children (or their children) write their counts to, one child at a
+    // time. Without counters (a build without coverage) it does nothing.
     ChildCoverage();
     ~ChildCoverage();
     ChildCoverage(const ChildCoverage&) = delete;
@@ -25,8 +26,9 @@ public:
     void StartInChild();
     // In the child, at its end.
     void SaveInChild();
-    // In the parent, once the child has ended: its counts added to the
-    // parent's.
+    // In the process that made this, once the child has ended: its counts
+    // added to this process's, and the shared memory cleared for the next
+    // child (one stopped before it saved leaves nothing behind).
     void AddToParent();
 
 private:
