@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gdiplus/codecs/descriptor_io.h"
 #include "platform/gdiplus/codecs/metafile_process.h"
 #include "platform/gdiplus/codecs/renderer/process_limits.h"
 #include "platform/gdiplus/codecs/testing/child_coverage.h"
@@ -56,8 +57,9 @@ Server& TheServer() {
 }
 
 // Whole messages over the socket, across interruptions (libFuzzer's timer
-// signal among them). No SIGPIPE: a server gone is told, not a silent end.
-bool WriteAll(int fd, const void* data, std::size_t size) {
+// signal among them), read with the renderer protocol's ReadAll. Written with
+// send, not write: no SIGPIPE, so a server gone is told, not a silent end.
+bool SendAll(int fd, const void* data, std::size_t size) {
     const char* at = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t written = ::send(fd, at, size, MSG_NOSIGNAL);
@@ -65,18 +67,6 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
         if (written <= 0) return false;
         at += written;
         size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-bool ReadAll(int fd, void* data, std::size_t size) {
-    char* at = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t got = ::read(fd, at, size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        at += got;
-        size -= static_cast<std::size_t>(got);
     }
     return true;
 }
@@ -173,7 +163,7 @@ Outcome DrawInChild(const Job& job, std::span<const std::uint8_t> bytes, Drawing
         bytes.resize(job.byteCount);
         if (!ReadAll(socket, bytes.data(), bytes.size())) break;
         const Outcome outcome = DrawInChild(job, bytes, drawing, coverage);
-        if (!WriteAll(socket, &outcome, sizeof outcome)) break;
+        if (!SendAll(socket, &outcome, sizeof outcome)) break;
     }
     ::_exit(0);
 }
@@ -197,7 +187,7 @@ Outcome DrawInServer(const Job& job, std::span<const std::uint8_t> bytes) {
         std::abort();
     }
     Outcome outcome;
-    if (!WriteAll(server.socket, &job, sizeof job) || !WriteAll(server.socket, bytes.data(), bytes.size()) ||
+    if (!SendAll(server.socket, &job, sizeof job) || !SendAll(server.socket, bytes.data(), bytes.size()) ||
         !ReadAll(server.socket, &outcome, sizeof outcome)) {
         std::fprintf(stderr, "the drawing server ended\n");
         std::abort();
