@@ -2,7 +2,14 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstddef>
+#include <fstream>
+#include <ostream>
+#include <string>
 #include <thread>
 
 namespace win {
@@ -16,15 +23,71 @@ TEST(ThreadLocalDataTest, ALibraryLoadedAtRunTimeHasItsBlockOnceReserved) {
     void* probe = dlopen(THREAD_LOCAL_PROBE_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(probe, nullptr) << dlerror();
     int before = -1, after = -1;
+    bool reserved = false;
     std::thread([&] {
         before = LibrariesWithoutThreadLocalData();
-        ReserveThreadLocalData();
+        reserved = ReserveThreadLocalData();
         after = LibrariesWithoutThreadLocalData();
     }).join();
     EXPECT_GE(before, 1) << "the probe's block is taken only on first use";
+    EXPECT_TRUE(reserved);
     EXPECT_EQ(after, 0);
     dlclose(probe);
 }
+
+std::size_t MappedBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string key; status >> key;) {
+        if (key == "VmSize:") {
+            std::size_t kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes * 1024;
+        }
+    }
+    return 0;
+}
+
+struct CeilingCase {
+    const char* name;
+    std::size_t headroomBytes;
+    bool reserved;
+};
+
+void PrintTo(const CeilingCase& c, std::ostream* out) { *out << c.name; }
+
+class ThreadLocalDataUnderCeilingTest : public ::testing::TestWithParam<CeilingCase> {};
+
+// In a child whose address space is capped at what it has mapped plus the
+// headroom, the reservation of a library loaded before the cap answers
+// instead of ending the process: false with no room, true with enough, and
+// then the block is there.
+TEST_P(ThreadLocalDataUnderCeilingTest, AnswersInsteadOfEndingTheProcess) {
+    void* probe = dlopen(THREAD_LOCAL_PROBE_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(probe, nullptr) << dlerror();
+    // This thread never used the probe, nor does the child before the cap.
+    ASSERT_GE(LibrariesWithoutThreadLocalData(), 1);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        rlimit ceiling{};
+        ::getrlimit(RLIMIT_AS, &ceiling);
+        ceiling.rlim_cur = MappedBytes() + GetParam().headroomBytes;
+        if (::setrlimit(RLIMIT_AS, &ceiling) != 0) ::_exit(3);
+        const bool reserved = ReserveThreadLocalData();
+        const bool taken = LibrariesWithoutThreadLocalData() == 0;
+        ::_exit(reserved == GetParam().reserved && taken == reserved ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    dlclose(probe);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headroom, ThreadLocalDataUnderCeilingTest,
+                         ::testing::Values(CeilingCase{"None", 0, false},
+                                           CeilingCase{"Enough", std::size_t{32} << 20, true}),
+                         [](const ::testing::TestParamInfo<CeilingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace win
