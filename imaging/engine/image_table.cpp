@@ -20,7 +20,7 @@ namespace {
 // Gives back what an entry holds in the codec plug-in. The plug-in image that
 // borrows those pixels is gone by now.
 void ReleasePluginHandles(const ImageEntry& entry) {
-    CodecPlugin* plugin = ActiveCodecPlugin();
+    CodecPlugin* plugin = BoundCodecPlugin();
     if (plugin == nullptr) return;
     if (entry.PluginFile != 0) plugin->CloseFileHandle(entry.PluginFile);
     if (entry.Kind == ImageKindPluginBitmap && entry.PluginBitmap != 0) {

@@ -82,12 +82,22 @@ std::string FailureText(std::exception_ptr failure) {
 // Registering is idempotent, so every thread's first start may do it.
 void RegisterCodecs() { gdiplus::RegisterBuiltinCodecs(); }
 
+// Its version only: the shared object is loaded when it is first asked for.
 void LookForPlugin() {
     ImagingSession& session = Session();
     session.PluginVersion = ModuleVersion(kCodecPluginDll);
-    if (LeadingNumberOf(session.PluginVersion) == 0) return;
+    session.PluginUnbound = LeadingNumberOf(session.PluginVersion) != 0;
+}
+
+void BindPlugin() {
+    ImagingSession& session = Session();
     const auto& loader = Hooks().pluginLoader;
-    session.Plugin = loader ? loader() : LoadCodecPlugin(kCodecPluginDll);
+    // A load cut short for want of memory throws, and leaves the binding for the next call.
+    std::shared_ptr<CodecPlugin> plugin = loader ? loader() : LoadCodecPlugin(kCodecPluginDll);
+    // What the load brought in has its blocks in this thread before any call of it.
+    if (plugin != nullptr && !win::ReserveThreadLocalData()) throw std::bad_alloc();
+    session.Plugin = std::move(plugin);
+    session.PluginUnbound = false;
 }
 
 }  // namespace
@@ -111,13 +121,13 @@ bool StartImaging() {
                 // The libraries' thread-local data likewise: pixman's, libjpeg's
                 // and the C++ runtime's would otherwise be taken at their first
                 // use in the middle of a member, and not having it ends the host.
-                win::ReserveThreadLocalData();
+                if (!win::ReserveThreadLocalData()) throw std::bad_alloc();
                 session.GdiplusVersion = ModuleVersion("gdiplus.dll");
             } else {
                 session.GdiplusReady = false;
             }
         }
-        if (!PluginAvailable()) LookForPlugin();
+        if (session.Plugin == nullptr) LookForPlugin();
     } catch (...) {
         session.GdiplusReady = false;
         ShowMessage("Error starting GDI+. Err no: " + FailureText(std::current_exception()));
@@ -135,6 +145,7 @@ void StopImaging() {
         // The next first start looks for the plug-in afresh (the shared object
         // itself stays loaded; only this session's binding ends).
         session.Plugin.reset();
+        session.PluginUnbound = false;
         session.PluginVersion.clear();
         if (session.GdiplusToken != 0) gdiplus::Shutdown(session.GdiplusToken);
         session.GdiplusToken = 0;
@@ -149,9 +160,17 @@ bool GdiplusNotRunning() {
     return gdiplus::Bitmap::Create(1, 1, gdiplus::PixelFormat24bppRGB, probe) != gdiplus::Ok;
 }
 
-bool PluginAvailable() { return LeadingNumberOf(Session().PluginVersion) != 0 && Session().Plugin != nullptr; }
+bool PluginAvailable() {
+    if (Session().PluginUnbound) BindPlugin();
+    return BoundCodecPlugin() != nullptr;
+}
 
 CodecPlugin* ActiveCodecPlugin() { return PluginAvailable() ? Session().Plugin.get() : nullptr; }
+
+CodecPlugin* BoundCodecPlugin() {
+    const ImagingSession& session = Session();
+    return LeadingNumberOf(session.PluginVersion) != 0 ? session.Plugin.get() : nullptr;
+}
 
 const ImagingSession& CurrentImagingSession() { return Session(); }
 

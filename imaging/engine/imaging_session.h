@@ -5,7 +5,9 @@
 // builds the encoder table, removes the page folders a killed host left
 // (page_folder.h) and records the versions of GDI+ and of the codec
 // plug-in; the last stop releases every image still held and shuts GDI+ down
-// when this engine started it.
+// when this engine started it. The plug-in's shared object, with the
+// libraries it needs, is loaded and bound only when the engine first asks for
+// it, so that a host that never uses it never pays for loading it.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +30,9 @@ struct ImagingSession {
     std::string PluginVersion;
     // The bound codec plug-in while it is available.
     std::shared_ptr<CodecPlugin> Plugin;
+    // The version says the plug-in is there and it is not bound yet: the
+    // first PluginAvailable or ActiveCodecPlugin binds it.
+    bool PluginUnbound = false;
 };
 
 // Counts one more user of the engine on this thread; the first call starts
@@ -40,10 +45,18 @@ void StopImaging();
 // True when GDI+ cannot make a 1 x 1 24bppRGB bitmap: it is not running.
 bool GdiplusNotRunning();
 // True when the codec plug-in is there: the leading number of its version is
-// not 0 and it is bound. Every start looks for it again while it is not.
+// not 0 and it is bound. Every start looks for it again while it is not. The
+// first call after a start that found its version binds it: loads its shared
+// object and takes this thread's thread-local data of what was loaded; a
+// load or a reservation that failed for want of memory throws std::bad_alloc
+// (the caller's OutOfMemory) and is tried again at the next call.
 bool PluginAvailable();
-// The bound plug-in, null while PluginAvailable is false.
+// The bound plug-in, null while PluginAvailable is false (binding it as
+// PluginAvailable does).
 CodecPlugin* ActiveCodecPlugin();
+// The plug-in if it is bound already, never binding it: for what gives back
+// plug-in handles, which only a bound plug-in made, and must not throw.
+CodecPlugin* BoundCodecPlugin();
 
 const ImagingSession& CurrentImagingSession();
 // The file version of GDI+ kept since the first successful start.

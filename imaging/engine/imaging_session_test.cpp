@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -129,6 +131,56 @@ TEST(ImagingSession, TheLastStopEndsThePluginBindingSoTheNextSessionLooksAgain) 
         testing_support::InstallPlugin(second);
         ASSERT_TRUE(StartImaging());
         EXPECT_EQ(ActiveCodecPlugin(), second.get());
+        StopImaging();
+    });
+}
+
+// The plug-in's shared object is loaded when the engine first asks for it,
+// never by a start, nor by what gives back an image that holds nothing of it.
+TEST(ImagingSession, ThePluginIsBoundWhenFirstAskedForAndOnlyOnce) {
+    OnFreshThread([] {
+        int loads = 0;
+        auto plugin = std::make_shared<testing_support::RecordingCodecPlugin>();
+        testing_support::InstallPlugin(plugin);
+        SetCodecPluginLoader([&loads, plugin] {
+            ++loads;
+            return plugin;
+        });
+        ASSERT_TRUE(StartImaging());
+        ASSERT_TRUE(StartImaging());
+        EXPECT_EQ(CurrentImagingSession().PluginVersion, "3.18.0.0");
+        EXPECT_EQ(BoundCodecPlugin(), nullptr);
+        ReleaseImage(RegisterEmpty());
+        EXPECT_EQ(loads, 0);
+
+        EXPECT_TRUE(PluginAvailable());
+        EXPECT_EQ(ActiveCodecPlugin(), plugin.get());
+        EXPECT_EQ(BoundCodecPlugin(), plugin.get());
+        ASSERT_TRUE(StartImaging());
+        EXPECT_EQ(ActiveCodecPlugin(), plugin.get());
+        EXPECT_EQ(loads, 1);
+        StopImaging();
+        StopImaging();
+        StopImaging();
+    });
+}
+
+// A load cut short for want of memory is the caller's OutOfMemory, not a
+// missing plug-in: the next call binds it.
+TEST(ImagingSession, APluginLoadShortOfMemoryThrowsAndIsTriedAgain) {
+    OnFreshThread([] {
+        int loads = 0;
+        auto plugin = std::make_shared<testing_support::RecordingCodecPlugin>();
+        testing_support::InstallPlugin(plugin);
+        SetCodecPluginLoader([&loads, plugin]() -> std::shared_ptr<CodecPlugin> {
+            if (++loads == 1) throw std::bad_alloc();
+            return plugin;
+        });
+        ASSERT_TRUE(StartImaging());
+        EXPECT_THROW(PluginAvailable(), std::bad_alloc);
+        EXPECT_EQ(BoundCodecPlugin(), nullptr);
+        EXPECT_EQ(ActiveCodecPlugin(), plugin.get());
+        EXPECT_EQ(loads, 2);
         StopImaging();
     });
 }

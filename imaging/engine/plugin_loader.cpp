@@ -4,9 +4,11 @@
 
 #include <map>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "imaging/engine/plugin_loader_binding.h"
+#include "platform/win/address_space.h"
 #include "platform/win/file_version.h"
 
 namespace scanvelt {
@@ -32,6 +34,9 @@ std::shared_ptr<CodecPlugin> LoadCodecPlugin(std::string_view dllName) {
     const std::string path = win::FindLibraryFile(dllName);
     if (path.empty()) return nullptr;
     void* library = OpenOnce(path);
+    // A plug-in that did not load for want of memory is no missing plug-in:
+    // the member that asked for it answers OutOfMemory and the next asks again.
+    if (library == nullptr && win::LoadFailedForWantOfMemory(::dlerror())) throw std::bad_alloc();
     if (library == nullptr) return nullptr;
     return std::make_shared<BoundCodecPlugin>(library, std::string(dllName));
 }

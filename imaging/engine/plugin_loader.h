@@ -24,7 +24,8 @@ public:
 };
 
 // The plug-in bound to the shared object that `dllName` names; null when no
-// such file is found or it cannot be loaded.
+// such file is found or it cannot be loaded; std::bad_alloc when it could not
+// be loaded for want of memory.
 std::shared_ptr<CodecPlugin> LoadCodecPlugin(std::string_view dllName = kCodecPluginDll);
 
 }  // namespace scanvelt

@@ -23,6 +23,7 @@
 #include "imaging/engine/testing/plugin_test_support.h"
 #include "imaging/engine/testing/test_files.h"
 #include "platform/gdiplus/codecs/icon_test_files.h"
+#include "platform/win/thread_local_data.h"
 
 namespace scanvelt {
 namespace {
@@ -193,6 +194,13 @@ TEST_F(ScriptedPluginRoutes, TheGreyJpegBytesLeaveNoTemporaryFile) {
 // --- the build tree's plug-in ---
 
 using BuildTreePluginRoutes = WithBuildTreePlugin;
+
+// The plug-in and the libraries it needs, loaded after the engine started,
+// have their thread-local data in this thread once it is bound: none is
+// taken first in the middle of a member, where it could not be had.
+TEST_F(BuildTreePluginRoutes, WhatThePluginLoadedHasItsThreadLocalDataOnceBound) {
+    EXPECT_EQ(win::LibrariesWithoutThreadLocalData(), 0);
+}
 
 TEST_F(BuildTreePluginRoutes, FilesOnlyThePluginWritesLoadThroughIt) {
     struct Case {
