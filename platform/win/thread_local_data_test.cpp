@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +73,10 @@ TEST_P(ThreadLocalDataUnderCeilingTest, AnswersInsteadOfEndingTheProcess) {
         ::getrlimit(RLIMIT_AS, &ceiling);
         ceiling.rlim_cur = MappedBytes() + GetParam().headroomBytes;
         if (::setrlimit(RLIMIT_AS, &ceiling) != 0) ::_exit(3);
+        // No headroom: what is left under the cap is taken, a page at a time at the end.
+        for (std::size_t block = std::size_t{1} << 20; GetParam().headroomBytes == 0 && block >= 4096; block /= 2)
+            while (::mmap(nullptr, block, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0) != MAP_FAILED) {
+            }
         const bool reserved = ReserveThreadLocalData();
         const bool taken = LibrariesWithoutThreadLocalData() == 0;
         ::_exit(reserved == GetParam().reserved && taken == reserved ? 0 : 1);
