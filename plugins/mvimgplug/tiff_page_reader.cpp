@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdiplus/codecs/codec_support.h"
 #include "platform/gdiplus/codecs/tiff_colour_spaces.h"
 #include "plugins/mvimgplug/metadata_import.h"
 #include "plugins/mvimgplug/pixel_budget.h"
@@ -287,7 +288,17 @@ FIBITMAP* ReadColour(const Layout& l, const RawSamples& raw) {
     }
     if (!dib) return nullptr;
     const unsigned step = FreeImage_GetBPP(dib.get()) / 8;
-    for (uint32_t y = 0; y < l.height; ++y) {
+    static_assert(FI_RGBA_RED == 2 && FI_RGBA_GREEN == 1 && FI_RGBA_BLUE == 0 && FI_RGBA_ALPHA == 3);
+    // 8-bit RGB, or RGB with unassociated alpha, interleaved: the samples
+    // are the bitmap's bytes with red and blue swapped, a row at a time (a
+    // scanned page is millions of pixels).
+    const bool asStored = l.bits == 8 && l.photometric == PHOTOMETRIC_RGB && raw.Planes() == 1 &&
+                          l.samples == step && (!l.alpha || !l.associated);
+    for (uint32_t y = 0; asStored && y < l.height; ++y) {
+        gdiplus::codecs::CopySwappingRedBlue(raw.Row(0, y, l.height), FreeImage_GetScanLine(dib.get(), static_cast<int>(y)),
+                                             l.width, step);
+    }
+    for (uint32_t y = 0; !asStored && y < l.height; ++y) {
         const SampleRow row(raw, l, y);
         BYTE* line = FreeImage_GetScanLine(dib.get(), static_cast<int>(y));
         for (uint32_t x = 0; x < l.width; ++x) {

@@ -201,6 +201,24 @@ std::vector<Case> Cases() {
                          }, 1}});
     }
     {
+        // Alpha not premultiplied, kept as stored; a fourth sample that is no
+        // alpha is left out of the picture.
+        Page p;
+        p.samples = 4;
+        p.extra = EXTRASAMPLE_UNASSALPHA;
+        auto alpha = [](uint32_t x, uint32_t y) { return static_cast<uint8_t>(x * 11 + y * 5); };
+        p.sample = [rgb8, alpha](uint32_t x, uint32_t y, uint32_t s) {
+            return s == 3 ? Byte(alpha(x, y)) : rgb8(x, y, s);
+        };
+        cases.push_back({"rgba8-unassociated", p, {kStandard, 32, [alpha](uint32_t x, uint32_t y) {
+                             std::vector<uint8_t> out = Bgr(x, y);
+                             out.push_back(alpha(x, y));
+                             return out;
+                         }}});
+        p.extra = EXTRASAMPLE_UNSPECIFIED;
+        cases.push_back({"rgb8-unspecified-extra", p, {kStandard, 24, Bgr}});
+    }
+    {
         // CMYK: only K set, so every channel comes out as 255 - K; no alpha.
         Page p;
         p.photometric = PHOTOMETRIC_SEPARATED;
