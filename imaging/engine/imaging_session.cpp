@@ -15,7 +15,6 @@
 #include "imaging/engine/thread_state.h"
 #include "platform/gdiplus/bitmap.h"
 #include "platform/gdiplus/codecs/builtin_codecs.h"
-#include "platform/gdiplus/graphics/installed_fonts.h"
 #include "platform/gdiplus/startup.h"
 #include "platform/win/file_version.h"
 #include "platform/win/thread_local_data.h"
@@ -115,9 +114,6 @@ bool StartImaging() {
                 RemoveAbandonedPageFolders();
                 RegisterCodecs();
                 BuildEncoderTable();
-                // Before any work of the host, which may meet a memory ceiling:
-                // where they could not be had now, the first text tries again.
-                gdiplus::LoadInstalledFonts();
                 // The libraries' thread-local data likewise: pixman's, libjpeg's
                 // and the C++ runtime's would otherwise be taken at their first
                 // use in the middle of a member, and not having it ends the host.

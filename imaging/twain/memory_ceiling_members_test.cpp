@@ -26,6 +26,7 @@
 #include "imaging/twain/text_members.h"
 #include "imaging/twain/twain_control.h"
 #include "platform/files/testing/scratch_folder.h"
+#include "platform/gdiplus/graphics/installed_fonts.h"
 
 namespace scanvelt {
 namespace {
@@ -205,9 +206,11 @@ INSTANTIATE_TEST_SUITE_P(PageSizedMembers, MemoryCeilingTest, ::testing::ValuesI
 
 // The allocations cairo makes itself while it draws a text (its glyph masks)
 // are far smaller than a page: ceilings a few kilobytes apart find each of
-// them failing in turn on a small label.
+// them failing in turn on a small label. The fonts are loaded before, as by
+// the host's first text (their own load under a ceiling: first_text_ceiling_test.cpp).
 TEST(MemoryCeilingLabelTest, TextDrawnUnderTightCeilingsIsWholeOrAnswersOutOfMemory) {
     TwainControl control;
+    ASSERT_EQ(gdiplus::LoadInstalledFonts(), gdiplus::Ok);
     const int32_t label = testing_support::RegisterBitmap(900, 240, gdiplus::PixelFormat32bppARGB);
     ASSERT_EQ(SetImageResolution(label, 96.0f, 96.0f, true), OK);
     control.setCurrentImage(label);

@@ -1,8 +1,14 @@
 #include "platform/gdiplus/graphics/installed_fonts.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <mutex>
+#include <new>
+#include <system_error>
 
 #include "platform/gdiplus/address_space_limit.h"
+#include "platform/win/address_space.h"
 
 namespace gdiplus {
 namespace {
@@ -37,12 +43,49 @@ bool ParseSystemConfiguration(FcConfig* config) {
     return FcConfigParseAndLoadFromMemory(config, Xml(kWithoutConfigurationFile), FcTrue);
 }
 
+// fontconfig's parser and its font list do not all survive an allocation
+// refused on the way (some crash). Where the kernel may refuse address space,
+// each step runs only with room for it: a margin over what the step takes on
+// any machine, and the font caches it maps.
+constexpr std::size_t kStepMarginBytes = std::size_t{8} << 20;
+
+bool RoomFor(std::size_t bytes) { return !AddressSpaceMayBeRefused() || !win::AddressSpaceShort(bytes); }
+
+// The bytes of the cache files in the configuration's cache folders.
+std::size_t CacheBytes(FcConfig* config) {
+    std::size_t bytes = 0;
+    FcStrList* folders = FcConfigGetCacheDirs(config);
+    if (folders == nullptr) return bytes;
+    for (const FcChar8* folder; (folder = FcStrListNext(folders)) != nullptr;) {
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(reinterpret_cast<const char*>(folder), error), end;
+             !error && it != end; it.increment(error)) {
+            const std::uintmax_t size = it->is_regular_file(error) ? it->file_size(error) : 0;
+            if (!error) bytes += static_cast<std::size_t>(size);
+        }
+    }
+    FcStrListDone(folders);
+    return bytes;
+}
+
+// Room to build the font list of a parsed configuration (no room where even
+// the count of its caches could not be made).
+bool RoomToBuild(FcConfig* config) {
+    try {
+        return RoomFor(kStepMarginBytes + CacheBytes(config));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 // A configuration with its fonts, or null.
 FcConfig* Load() {
+    if (!RoomFor(kStepMarginBytes)) return nullptr;
     FcConfig* config = FcConfigCreate();
     if (config == nullptr) return nullptr;
     bool loaded = FcConfigParseAndLoadFromMemory(config, Xml(kCachesOnlyRead), FcTrue) &&
-                  ParseSystemConfiguration(config) && FcConfigBuildFonts(config);
+                  ParseSystemConfiguration(config) && RoomToBuild(config) &&
+                  FcConfigBuildFonts(config);
     if (loaded && AddressSpaceMayBeRefused()) {
         const FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
         loaded = fonts != nullptr && fonts->nfont > 0;
