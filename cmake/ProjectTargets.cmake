@@ -85,8 +85,10 @@ function(project_add_benchmark)
   if(NOT benchmark_FOUND)
     return()
   endif()
-  add_executable(${B_NAME} ${B_SOURCES})
-  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  # bench/support/benchmark_main.cpp: Google Benchmark's main, except that a
+  # program started again as a driver runs its pass first.
+  add_executable(${B_NAME} ${B_SOURCES} ${PROJECT_SOURCE_DIR}/bench/support/benchmark_main.cpp)
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
 endfunction()
 
 # project_add_fuzzer(NAME <target> SOURCES <files...> SEEDS <files...> LIBS <libs...> [SECONDS <n>] [RSS_MB <n>]

@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,25 +83,36 @@ inline ProcessRun RunProcess(const std::vector<std::string>& arguments, const st
 }
 
 // The driver of a benchmark program: when `variable` is set in its
-// environment, the program is a driver for one pass, its only benchmark
-// "Driver" runs `pass` (given the variable's value) and the process ends
-// with its outcome (0: done). Returns whether this process is a driver; call
-// it from a namespace-scope initialiser, and register the side-by-side
-// benchmarks only when it returns false.
+// environment, the program is a driver for one pass: its main
+// (benchmark_main.cpp) runs `pass` (given the variable's value) before the
+// benchmark library starts, and the process ends with its outcome (0: done).
+// Returns whether this process is a driver; call it from a namespace-scope
+// initialiser, and register the side-by-side benchmarks only when it returns
+// false.
+inline std::function<int()>& DriverPass() {
+    static std::function<int()> pass;
+    return pass;
+}
+
 inline bool RegisterDriver(const char* variable, std::function<int(const std::string& value)> pass) {
     const char* value = std::getenv(variable);
     if (value == nullptr) return false;
-    benchmark::RegisterBenchmark("Driver", [pass = std::move(pass), v = std::string(value)](benchmark::State&) {
-        const int outcome = pass(v);
-        std::fflush(nullptr);  // what the pass wrote to standard output, before _exit drops it
-        _exit(outcome);
-    });
+    DriverPass() = [pass = std::move(pass), v = std::string(value)] { return pass(v); };
     return true;
+}
+
+// The outcome of this program's driver pass, run now; none when the program
+// is no driver.
+inline std::optional<int> RunDriverPass() {
+    if (!DriverPass()) return std::nullopt;
+    const int outcome = DriverPass()();
+    std::fflush(nullptr);  // what the pass wrote to standard output, before _exit drops it
+    _exit(outcome);
 }
 
 // The command line that starts this program again as a driver (with the
 // driver's variable set through RunProcess's environment).
-inline std::vector<std::string> DriverCommand() { return {"/proc/self/exe", "--benchmark_filter=^Driver$"}; }
+inline std::vector<std::string> DriverCommand() { return {"/proc/self/exe"}; }
 
 // The ratios ours / theirs of paired figures (pairs with theirs 0 left out).
 inline std::vector<double> Ratios(const std::vector<double>& ours, const std::vector<double>& theirs) {
