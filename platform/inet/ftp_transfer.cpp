@@ -21,19 +21,19 @@ std::string BaseUrl(const Connection& c) {
 // transfer are reset so that nothing carries over.
 void Prepare(Connection& c, const std::string& url) {
     CURL* easy = c.ftp.get();
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
-    curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, nullptr);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, nullptr);
-    curl_easy_setopt(easy, CURLOPT_READFUNCTION, nullptr);
-    curl_easy_setopt(easy, CURLOPT_READDATA, nullptr);
-    curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(-1));
+    Curl().easy_setopt(easy, CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(easy, CURLOPT_NOBODY, 0L);
+    Curl().easy_setopt(easy, CURLOPT_UPLOAD, 0L);
+    Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, nullptr);
+    Curl().easy_setopt(easy, CURLOPT_WRITEDATA, nullptr);
+    Curl().easy_setopt(easy, CURLOPT_READFUNCTION, nullptr);
+    Curl().easy_setopt(easy, CURLOPT_READDATA, nullptr);
+    Curl().easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(-1));
     c.ftpErrorText[0] = '\0';
 }
 
 uint32_t Perform(Connection& c) {
-    const CURLcode result = curl_easy_perform(c.ftp.get());
+    const CURLcode result = Curl().easy_perform(c.ftp.get());
     return ErrorCodeOf(result, c.ftpErrorText);
 }
 
@@ -67,21 +67,21 @@ std::shared_ptr<Connection> FtpConnection(HINTERNET handle) {
 }  // namespace
 
 uint32_t FtpLogOn(Connection& c) {
-    c.ftp.reset(curl_easy_init());
+    c.ftp.reset(Curl().easy_init());
     if (!c.ftp) return ERROR_INTERNET_INTERNAL_ERROR;
     CURL* easy = c.ftp.get();
     ApplySessionOptions(easy, *c.session);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, c.ftpErrorText);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
+    Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, c.ftpErrorText);
+    Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
     if (!c.user.empty()) {
-        curl_easy_setopt(easy, CURLOPT_USERNAME, c.user.c_str());
-        curl_easy_setopt(easy, CURLOPT_PASSWORD, c.password.c_str());
+        Curl().easy_setopt(easy, CURLOPT_USERNAME, c.user.c_str());
+        Curl().easy_setopt(easy, CURLOPT_PASSWORD, c.password.c_str());
     }
     // Active mode: the server connects back to the address the control
     // connection came from.
-    if (!c.passive) curl_easy_setopt(easy, CURLOPT_FTPPORT, "-");
+    if (!c.passive) Curl().easy_setopt(easy, CURLOPT_FTPPORT, "-");
     Prepare(c, BaseUrl(c));
-    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);  // log on and stop: no listing
+    Curl().easy_setopt(easy, CURLOPT_NOBODY, 1L);  // log on and stop: no listing
     const uint32_t error = Perform(c);
     if (error != 0) c.ftp.reset();
     return error;
@@ -102,8 +102,8 @@ bool FtpGetFileA(HINTERNET handle, std::string_view remoteFile, std::string_view
     files::AtomicFileWriter writer;
     if (writer.open(target, files::kCallersFile)) return Fail(ERROR_FILE_NOT_FOUND);
     Prepare(*connection, BaseUrl(*connection) + EscapePath(remoteFile, true));
-    curl_easy_setopt(connection->ftp.get(), CURLOPT_WRITEFUNCTION, &WriteToFile);
-    curl_easy_setopt(connection->ftp.get(), CURLOPT_WRITEDATA, &writer);
+    Curl().easy_setopt(connection->ftp.get(), CURLOPT_WRITEFUNCTION, &WriteToFile);
+    Curl().easy_setopt(connection->ftp.get(), CURLOPT_WRITEDATA, &writer);
     if (uint32_t error = Perform(*connection); error != 0) return Fail(error);  // the writer drops its file
     if (writer.commit()) return Fail(ERROR_INTERNET_INTERNAL_ERROR);
     return true;
@@ -119,12 +119,12 @@ bool FtpPutFileA(HINTERNET handle, std::string_view localFile, std::string_view 
     const auto size = std::filesystem::file_size(std::string(localFile), sizeError);
     Prepare(*connection, BaseUrl(*connection) + EscapePath(remoteFile, true));
     CURL* easy = connection->ftp.get();
-    curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(easy, CURLOPT_READFUNCTION, &ReadFromFile);
-    curl_easy_setopt(easy, CURLOPT_READDATA, file.get());
-    if (!sizeError) curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+    Curl().easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+    Curl().easy_setopt(easy, CURLOPT_READFUNCTION, &ReadFromFile);
+    Curl().easy_setopt(easy, CURLOPT_READDATA, file.get());
+    if (!sizeError) Curl().easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
     const uint32_t error = Perform(*connection);
-    curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
+    Curl().easy_setopt(easy, CURLOPT_UPLOAD, 0L);
     if (error != 0) return Fail(error);
     return true;
 }

@@ -60,48 +60,48 @@ HttpTransfer::HttpTransfer(const Session& session, const std::string& url, const
                            const std::string& version, const std::string& referrer,
                            const std::vector<std::string>& headers, std::string body)
     : url_(url), body_(std::move(body)) {
-    multi_ = curl_multi_init();
-    easy_ = curl_easy_init();
+    multi_ = Curl().multi_init();
+    easy_ = Curl().easy_init();
     if (multi_ == nullptr || easy_ == nullptr) {
         finished_ = true;
         error_ = ERROR_INTERNET_INTERNAL_ERROR;
         return;
     }
     ApplySessionOptions(easy_, session);
-    curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
-    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(easy_, CURLOPT_URL, url_.c_str());
+    Curl().easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
+    Curl().easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     const bool fetch = verb == "GET" || verb == "HEAD";
     if (verb == "HEAD") {
-        curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
+        Curl().easy_setopt(easy_, CURLOPT_NOBODY, 1L);
     } else if (verb != "GET") {
-        curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, verb.c_str());
+        Curl().easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, verb.c_str());
     }
     if (!body_.empty() || verb == "POST" || verb == "PUT") {
-        curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, body_.data());
-        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size()));
+        Curl().easy_setopt(easy_, CURLOPT_POSTFIELDS, body_.data());
+        Curl().easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size()));
     }
     // Fetches follow redirects (a loop ends after ten); other verbs stop at the answer.
     if (fetch) {
         follows_ = true;
-        curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects);
+        Curl().easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
+        Curl().easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects);
     }
-    if (version == "HTTP/1.0") curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
-    if (version == "HTTP/1.1") curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-    if (!referrer.empty()) curl_easy_setopt(easy_, CURLOPT_REFERER, referrer.c_str());
-    for (const std::string& line : headers) headerList_ = curl_slist_append(headerList_, line.c_str());
-    if (headerList_ != nullptr) curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
-    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader);
-    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnBody);
-    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    if (version == "HTTP/1.0") Curl().easy_setopt(easy_, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+    if (version == "HTTP/1.1") Curl().easy_setopt(easy_, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    if (!referrer.empty()) Curl().easy_setopt(easy_, CURLOPT_REFERER, referrer.c_str());
+    for (const std::string& line : headers) headerList_ = Curl().slist_append(headerList_, line.c_str());
+    if (headerList_ != nullptr) Curl().easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
+    Curl().easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader);
+    Curl().easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+    Curl().easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnBody);
+    Curl().easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     // The request's own header lines, for queries of what was sent.
-    curl_easy_setopt(easy_, CURLOPT_DEBUGFUNCTION, &OnDebug);
-    curl_easy_setopt(easy_, CURLOPT_DEBUGDATA, &sentHeaders_);
-    curl_easy_setopt(easy_, CURLOPT_VERBOSE, 1L);
-    if (curl_multi_add_handle(multi_, easy_) != CURLM_OK) {
+    Curl().easy_setopt(easy_, CURLOPT_DEBUGFUNCTION, &OnDebug);
+    Curl().easy_setopt(easy_, CURLOPT_DEBUGDATA, &sentHeaders_);
+    Curl().easy_setopt(easy_, CURLOPT_VERBOSE, 1L);
+    if (Curl().multi_add_handle(multi_, easy_) != CURLM_OK) {
         finished_ = true;
         error_ = ERROR_INTERNET_INTERNAL_ERROR;
         return;
@@ -110,10 +110,10 @@ HttpTransfer::HttpTransfer(const Session& session, const std::string& url, const
 }
 
 HttpTransfer::~HttpTransfer() {
-    if (started_) curl_multi_remove_handle(multi_, easy_);
-    if (easy_ != nullptr) curl_easy_cleanup(easy_);
-    if (multi_ != nullptr) curl_multi_cleanup(multi_);
-    curl_slist_free_all(headerList_);
+    if (started_) Curl().multi_remove_handle(multi_, easy_);
+    if (easy_ != nullptr) Curl().easy_cleanup(easy_);
+    if (multi_ != nullptr) Curl().multi_cleanup(multi_);
+    Curl().slist_free_all(headerList_);
 }
 
 size_t HttpTransfer::OnHeader(char* data, size_t size, size_t count, void* self) {
@@ -155,22 +155,22 @@ bool HttpTransfer::Step() {
     if (finished_) return false;
     if (paused_ && buffer_.size() - bufferStart_ < kReadWindow) {
         paused_ = false;
-        curl_easy_pause(easy_, CURLPAUSE_CONT);
+        Curl().easy_pause(easy_, CURLPAUSE_CONT);
     }
     int running = 0;
-    if (curl_multi_perform(multi_, &running) != CURLM_OK) {
+    if (Curl().multi_perform(multi_, &running) != CURLM_OK) {
         finished_ = true;
         error_ = ERROR_INTERNET_INTERNAL_ERROR;
         return false;
     }
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+    while (CURLMsg* message = Curl().multi_info_read(multi_, &queued)) {
         if (message->msg == CURLMSG_DONE && message->easy_handle == easy_) {
             finished_ = true;
             error_ = ErrorCodeOf(message->data.result, errorText_);
         }
     }
-    if (!finished_ && running > 0 && !paused_) curl_multi_poll(multi_, nullptr, 0, 100, nullptr);
+    if (!finished_ && running > 0 && !paused_) Curl().multi_poll(multi_, nullptr, 0, 100, nullptr);
     return !finished_;
 }
 

@@ -4,7 +4,7 @@
 // asks for body bytes, so a chunked read sees the bytes as they come, and a
 // body never sits in memory beyond a small window (the transfer pauses when
 // the reader falls behind).
-#include <curl/curl.h>
+#include "platform/inet/curl_library.h"
 
 #include <cstdint>
 #include <string>

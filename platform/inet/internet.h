@@ -53,6 +53,7 @@ constexpr uint32_t HTTP_QUERY_FLAG_NUMBER64 = 0x08000000u;
 
 // Error codes the calls leave.
 constexpr uint32_t ERROR_FILE_NOT_FOUND = 2;
+constexpr uint32_t ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr uint32_t ERROR_INVALID_PARAMETER = 87;
 constexpr uint32_t ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr uint32_t ERROR_INTERNET_TIMEOUT = 12002;

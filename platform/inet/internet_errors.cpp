@@ -63,27 +63,27 @@ uint32_t ErrorCodeOf(CURLcode code, const char* message) {
 }
 
 void ApplySessionOptions(CURL* easy, const Session& session) {
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    if (!session.agent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, session.agent.c_str());
+    Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    if (!session.agent.empty()) Curl().easy_setopt(easy, CURLOPT_USERAGENT, session.agent.c_str());
     switch (session.accessType) {
-    case INTERNET_OPEN_TYPE_DIRECT: curl_easy_setopt(easy, CURLOPT_NOPROXY, "*"); break;
+    case INTERNET_OPEN_TYPE_DIRECT: Curl().easy_setopt(easy, CURLOPT_NOPROXY, "*"); break;
     case INTERNET_OPEN_TYPE_PROXY:
-        curl_easy_setopt(easy, CURLOPT_PROXY, session.proxy.c_str());
-        if (!session.bypass.empty()) curl_easy_setopt(easy, CURLOPT_NOPROXY, session.bypass.c_str());
+        Curl().easy_setopt(easy, CURLOPT_PROXY, session.proxy.c_str());
+        if (!session.bypass.empty()) Curl().easy_setopt(easy, CURLOPT_NOPROXY, session.bypass.c_str());
         break;
     default: break;  // curl reads http_proxy, https_proxy, ftp_proxy and no_proxy itself
     }
     // The trust store a user or test names in the environment, as the curl
     // tool honours it; otherwise the system's. Peer and host checks stay on.
     if (const char* bundle = EnvironmentValue("CURL_CA_BUNDLE")) {
-        curl_easy_setopt(easy, CURLOPT_CAINFO, bundle);
+        Curl().easy_setopt(easy, CURLOPT_CAINFO, bundle);
     } else if (const char* file = EnvironmentValue("SSL_CERT_FILE")) {
-        curl_easy_setopt(easy, CURLOPT_CAINFO, file);
+        Curl().easy_setopt(easy, CURLOPT_CAINFO, file);
     }
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 60L);
+    Curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 60L);
     // A server that stops sending for a minute has gone away.
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 60L);
+    Curl().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 60L);
 }
 
 }  // namespace detail

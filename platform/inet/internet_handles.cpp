@@ -74,11 +74,6 @@ bool IsOpen(HINTERNET handle) {
 
 void SetLastError(uint32_t code) { lastError = code; }
 
-bool CurlReady() {
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return ready;
-}
-
 std::string UrlHost(const std::string& host) {
     if (host.find(':') != std::string::npos && host.front() != '[') return "[" + host + "]";
     return host;
@@ -108,8 +103,8 @@ using namespace detail;
 
 HINTERNET InternetOpenA(std::string_view agent, uint32_t accessType, std::string_view proxy, std::string_view bypass,
                         uint32_t) {
-    if (!CurlReady()) {
-        SetLastError(ERROR_INTERNET_INTERNAL_ERROR);
+    if (const CurlLoad curl = LoadCurl(); curl != CurlLoad::Ready) {
+        SetLastError(curl == CurlLoad::MemoryShort ? ERROR_NOT_ENOUGH_MEMORY : ERROR_INTERNET_INTERNAL_ERROR);
         return 0;
     }
     auto session = std::make_shared<Session>();

@@ -1,19 +1,18 @@
 #pragma once
 // What stands behind the internet handles, shared by the files of this layer.
-#include <curl/curl.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/inet/curl_library.h"
 #include "platform/inet/internet.h"
 
 namespace inet::detail {
 
 struct CurlEasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { Curl().easy_cleanup(easy); }
 };
 using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
 
@@ -70,9 +69,6 @@ uint32_t ErrorCodeOf(CURLcode code, const char* message);
 // bundle from the environment (CURL_CA_BUNDLE, SSL_CERT_FILE) as the curl
 // tool takes it, time limits, no signals. Certificate checks stay on.
 void ApplySessionOptions(CURL* easy, const Session& session);
-
-// The curl library started once per process; false when it cannot start.
-bool CurlReady();
 
 // "host" as an URL authority (IPv6 addresses in brackets).
 std::string UrlHost(const std::string& host);

@@ -14,7 +14,6 @@ constexpr uint32_t kOpenFlagsSecureGet = 0x801000;   // secure (the name flag is
 constexpr uint32_t kOpenFlagsReload = 0x80000000u;
 constexpr uint32_t kOpenFlagsSecurePut = 0x4801000;
 constexpr uint32_t kOpenFlagsNoCacheWrite = 0x4000000;
-constexpr uint32_t ERROR_NOT_ENOUGH_MEMORY = 8;
 
 std::string Ansi(const std::string& text) { return win::Utf8ToAnsi(text); }
 
@@ -121,13 +120,13 @@ bool cInet::ReadArray(std::vector<uint8_t>& bData, int64_t lLength) {
     bStopReadArray = false;
     if (lLength <= 0) return true;
     if (lLength > kMaxReadLength) {
-        lastError_ = ERROR_NOT_ENOUGH_MEMORY;
+        lastError_ = inet::ERROR_NOT_ENOUGH_MEMORY;
         return false;
     }
     try {
         bData.assign(static_cast<size_t>(lLength), 0);
     } catch (const std::bad_alloc&) {
-        lastError_ = ERROR_NOT_ENOUGH_MEMORY;
+        lastError_ = inet::ERROR_NOT_ENOUGH_MEMORY;
         return false;
     }
     lastError_ = 0;
