@@ -9,7 +9,12 @@
 // the ratios engine / ImageMagick and engine / libvips (wall time, with their
 // spread). Goal: at most 0.7x ImageMagick. A page is read from where it lies
 // in the file; a copy of the whole file made when it was loaded cost 1.45x
-// ImageMagick.
+// ImageMagick. The engine's start once took 7-8 ms of the pass (fontconfig's
+// configuration and font list, and the codec plug-in with FreeImage and all
+// it needs, loaded whether used or not); both are loaded when first needed
+// now, and the start takes under 1 ms. The driver runs its pass before
+// Google Benchmark starts (bench/support/benchmark_main.cpp), whose reading
+// of the machine cost another 1-2 ms a pass that no host pays.
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
 
