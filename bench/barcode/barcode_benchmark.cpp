@@ -115,4 +115,3 @@ BENCHMARK(BM_CodesProcesses)->Name("Codes/processes")->Arg(0)->Arg(1)->ArgName("
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -110,4 +110,3 @@ BENCHMARK(BM_LinearReader)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Ite
 
 }  // namespace
 
-BENCHMARK_MAIN();
