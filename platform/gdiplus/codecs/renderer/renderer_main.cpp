@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdiplus/codecs/descriptor_io.h"
+#include "platform/process/descriptor_io.h"
 #include "platform/gdiplus/codecs/metafile_canvas.h"
 #include "platform/gdiplus/codecs/metafile_render_protocol.h"
 #include "platform/gdiplus/codecs/renderer/drawing_module.h"
-#include "platform/gdiplus/codecs/renderer/process_limits.h"
+#include "platform/process/process_limits.h"
 #include "platform/gdiplus/status.h"
 
 namespace {
@@ -29,6 +29,7 @@ namespace {
 using namespace gdiplus;
 using namespace gdiplus::codecs;
 using namespace gdiplus::codecs::metafile_render;
+using namespace process;
 
 std::size_t pixelBytes(const RenderReply& reply) {
     return static_cast<std::size_t>(reply.width) * static_cast<std::size_t>(reply.height) * 4;

@@ -1,13 +1,14 @@
 #pragma once
 // Whole reads and writes on a descriptor, through interruptions and short
-// transfers: the engine's side and the renderer program's (metafile_render_protocol.h).
+// transfers: both sides of a request run in a program of its own
+// (request_process.h).
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 
-namespace gdiplus::codecs {
+namespace process {
 
 // False when the descriptor ends or fails before `size` bytes, or when
 // `readable` (asked before each read, e.g. a wait with a deadline) says false.
@@ -41,4 +42,4 @@ inline bool WriteAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
-}  // namespace gdiplus::codecs
+}  // namespace process

@@ -1,6 +1,7 @@
-#include "platform/gdiplus/codecs/renderer/process_limits.h"
+#include "platform/process/process_limits.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -24,7 +25,7 @@
 #define RENDERER_UNDER_ASAN 1
 #endif
 
-namespace gdiplus::codecs::metafile_render {
+namespace process {
 namespace {
 
 bool parse(const char* text, unsigned long long& value) {
@@ -70,7 +71,42 @@ bool endWithHost(const char* hostProcess) {
     return true;
 }
 
+#ifndef RENDERER_UNDER_ASAN
+// The faults a failed allocation ends a library's process with.
+constexpr int kFaultSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGTRAP, SIGFPE};
+
+// True when a few megabytes of address space can no longer be had. mmap is
+// safe in a signal handler, where malloc is not.
+bool memoryShort() {
+    constexpr std::size_t kRoom = std::size_t{16} << 20;
+    void* room = ::mmap(nullptr, kRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) return errno == ENOMEM;
+    ::munmap(room, kRoom);
+    return false;
+}
+
+void endAtMemoryLimit(int signal) {
+    if (memoryShort()) ::_exit(kResidentMemoryExitStatus);
+    // Any other fault ends the program as it would have without the handler.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+#endif
+
 }  // namespace
+
+bool EndAtMemoryLimitOnFault() {
+#ifndef RENDERER_UNDER_ASAN
+    struct sigaction action {};
+    action.sa_handler = endAtMemoryLimit;
+    sigemptyset(&action.sa_mask);
+    // Once: a second fault in the handler ends the program by the signal.
+    action.sa_flags = SA_RESETHAND;
+    for (int signal : kFaultSignals)
+        if (::sigaction(signal, &action, nullptr) != 0) return false;
+#endif
+    return true;
+}
 
 std::uint64_t ResidentBytes() {
     std::FILE* statm = std::fopen("/proc/self/statm", "r");
@@ -119,4 +155,4 @@ bool LowerMemoryLimit(std::uint64_t bytes) {
 #endif
 }
 
-}  // namespace gdiplus::codecs::metafile_render
+}  // namespace process
