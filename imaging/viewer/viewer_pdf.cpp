@@ -109,6 +109,10 @@ int32_t ViewerControl::OpenPdfDocument(std::string path, std::string password) {
         }
     } catch (const std::bad_alloc&) {
         LastStatus_ = OutOfMemory;
+        // Neither the document nor its copy is left behind.
+        ClosePdfDocument();
+        if (TempPdfOwned_) DeleteFileQuietly(TempPdfFile_);
+        TempPdfOwned_ = false;
     } catch (const std::exception&) {
         LastStatus_ = PdfPlugNotLoaded;
     }
@@ -137,7 +141,7 @@ void ViewerControl::RasterizePdfPage(int32_t page) {
         ResetDocument(true, false);
         s_.CurrentPage = page;
         const PdfPlugin& plugin = BoundPdfPlugin();
-        if (plugin.SelectPage(PdfHandle_, page) != 1) {
+        if (PdfPluginSelectPage(PdfHandle_, page) != 1) {
             LastStatus_ = PdfRenderingPageError;
             CurrentDocumentType_ = 2;
             return;
