@@ -63,6 +63,7 @@ Outcome openDocument(Document& document) {
     if (outcome != Outcome::Done) return outcome;
     document.locked = reply.locked != 0;
     document.pages = document.locked ? 0 : reply.pages;
+    document.first = reply;
     return Outcome::Done;
 }
 
@@ -144,6 +145,7 @@ MVPDFPLUG_API int32_t MVPDFPLUG_SetPasswordW(int32_t handle, const char16_t* pas
         document->name = std::move(trial.name);
         document->locked = false;
         document->pages = trial.pages;
+        document->first = trial.first;
         return 1;
     });
 }
@@ -165,12 +167,15 @@ MVPDFPLUG_API int32_t MVPDFPLUG_SelectPage(int32_t handle, int32_t page) {
     Document* document = Documents::instance().find(handle);
     if (!document || document->locked || page < 1 || page > document->pages) return failed(Outcome::Refused);
     return orOutOfMemory([&] {
-        render::Request request;
-        request.operation = render::Operation::Page;
-        request.page = page;
-        render::Reply reply;
-        if (const Outcome measured = RunRenderer(request, document->name, reply); measured != Outcome::Done)
-            return failed(measured);
+        render::Reply reply = document->first;
+        // The first page was measured as the document opened; any other is now.
+        if (page != 1 || !reply.measured) {
+            render::Request request;
+            request.operation = render::Operation::Page;
+            request.page = page;
+            if (const Outcome measured = RunRenderer(request, document->name, reply); measured != Outcome::Done)
+                return failed(measured);
+        }
         document->page = page;
         document->width = reply.width;
         document->height = reply.height;

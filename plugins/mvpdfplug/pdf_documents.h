@@ -20,6 +20,7 @@ struct Document {
     int32_t page = 0;                 // the selected page (from 1), 0 for none
     double width = 0, height = 0;     // of the selected page in points, before its rotation
     int32_t rotation = 0;             // of the selected page, in degrees
+    render::Reply first;              // the first page's size and rotation, when measured on opening
     std::vector<std::string> texts;   // the descriptions and the metadata, once asked for
     std::u16string text;              // the last text handed out
 };

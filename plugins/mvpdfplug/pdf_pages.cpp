@@ -36,12 +36,31 @@ Document open(const NamedDocument& named, bool& locked) {
     return pdf;
 }
 
+// The page (from 1) of an open document; null when it has no such page.
+Page pageOf(PopplerDocument* pdf, int number) {
+    if (!pdf || number < 1 || number > poppler_document_get_n_pages(pdf)) return nullptr;
+    return Page(poppler_document_get_page(pdf, number - 1));
+}
+
 // The page (from 1) of a document that opens without wanting a password.
 Page openPage(const NamedDocument& named, int number, Document& pdf) {
     bool locked = false;
     pdf = open(named, locked);
-    if (!pdf || number < 1 || number > poppler_document_get_n_pages(pdf.get())) return nullptr;
-    return Page(poppler_document_get_page(pdf.get(), number - 1));
+    return pageOf(pdf.get(), number);
+}
+
+// The page's size before its rotation, and its rotation, in the reply.
+Status measure(const NamedDocument& named, PopplerDocument* pdf, int number, render::Reply& reply) {
+    const Page page = pageOf(pdf, number);
+    if (!page) return Status::Refused;
+    reply.rotation = PageRotation(named.path, named.password ? *named.password : std::string(), number);
+    double width = 0, height = 0;
+    poppler_page_get_size(page.get(), &width, &height);
+    // poppler gives the size as shown (turned); the size before turning is wanted.
+    const bool turned = reply.rotation % 180 != 0;
+    reply.width = turned ? height : width;
+    reply.height = turned ? width : height;
+    return Status::Ok;
 }
 
 // Hides the page's form fields (widget annotations) for as long as it lives:
@@ -106,21 +125,15 @@ Status OpenDocument(const NamedDocument& named, render::Reply& reply) {
     if (!pdf && !locked) return Status::Refused;
     reply.locked = locked ? 1 : 0;
     reply.pages = pdf ? poppler_document_get_n_pages(pdf.get()) : 0;
+    // A first page that cannot be measured leaves it to a request of its own.
+    reply.measured = reply.pages >= 1 && measure(named, pdf.get(), 1, reply) == Status::Ok ? 1 : 0;
     return Status::Ok;
 }
 
 Status MeasurePage(const NamedDocument& named, int number, render::Reply& reply) {
-    Document pdf;
-    const Page page = openPage(named, number, pdf);
-    if (!page) return Status::Refused;
-    reply.rotation = PageRotation(named.path, named.password ? *named.password : std::string(), number);
-    double width = 0, height = 0;
-    poppler_page_get_size(page.get(), &width, &height);
-    // poppler gives the size as shown (turned); the size before turning is wanted.
-    const bool turned = reply.rotation % 180 != 0;
-    reply.width = turned ? height : width;
-    reply.height = turned ? width : height;
-    return Status::Ok;
+    bool locked = false;
+    const Document pdf = open(named, locked);
+    return measure(named, pdf.get(), number, reply);
 }
 
 Status RenderPage(const NamedDocument& named, const render::Request& request, Surface& pixels) {
@@ -130,6 +143,8 @@ Status RenderPage(const NamedDocument& named, const render::Request& request, Su
     Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, request.width, request.height));
     if (const cairo_status_t made = cairo_surface_status(surface.get()); made != CAIRO_STATUS_SUCCESS)
         return made == CAIRO_STATUS_NO_MEMORY ? Status::OutOfMemory : Status::Refused;
+    // The answer's rows have no padding, as cairo lays out 32-bit rows.
+    if (cairo_image_surface_get_stride(surface.get()) != request.width * 4) return Status::Refused;
     cairo_t* cr = cairo_create(surface.get());
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);

@@ -23,7 +23,9 @@ struct SurfaceFree {
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceFree>;
 
 // Whether the document opens, and then whether it wants a password that was
-// not given (reply.locked) or its page count (reply.pages).
+// not given (reply.locked) or its page count (reply.pages) and, where it can
+// be had, its first page's size and rotation (reply.measured), which a host
+// that shows a document asks for next.
 render::Status OpenDocument(const NamedDocument& named, render::Reply& reply);
 
 // The page's size in points before its rotation, and its rotation.

@@ -17,7 +17,7 @@ constexpr std::uint32_t kRequestMagic = 0x3151504Du;  // "MPQ1"
 constexpr std::uint32_t kReplyMagic = 0x3152504Du;    // "MPR1"
 
 enum class Operation : std::uint32_t {
-    Open = 1,      // whether the document opens, needs a password, and its pages
+    Open = 1,      // whether the document opens, needs a password, its pages and the first one's size
     Page = 2,      // the page's size and rotation
     Render = 3,    // the page's pixels
     Describe = 4,  // the document's descriptions and metadata
@@ -46,8 +46,9 @@ struct Reply {
     Status status = Status::Refused;
     std::uint32_t locked = 0;         // Open: a password is wanted that was not given
     std::int32_t pages = 0;           // Open
-    double width = 0, height = 0;     // Page: in points, before the page's rotation
-    std::int32_t rotation = 0;        // Page: 0, 90, 180 or 270
+    std::uint32_t measured = 0;       // Open: 1 when the first page's size and rotation follow here
+    double width = 0, height = 0;     // Page (Open's first page): in points, before the page's rotation
+    std::int32_t rotation = 0;        // Page (Open's first page): 0, 90, 180 or 270
     std::uint32_t textBytes = 0;      // Describe: the texts that follow
 };
 

@@ -56,7 +56,7 @@ bool serve(const Request& request, const NamedDocument& named) {
     if (reply.status != Status::Ok) return true;
     if (pixels) {
         const std::size_t bytes = static_cast<std::size_t>(request.width) * static_cast<std::size_t>(request.height) * 4;
-        return process::WriteAll(process::kReplyFd, cairo_image_surface_get_data(pixels.get()), bytes);
+        return process::SpliceAll(process::kReplyFd, cairo_image_surface_get_data(pixels.get()), bytes);
     }
     return process::WriteAll(process::kReplyFd, texts.data(), texts.size());
 }
