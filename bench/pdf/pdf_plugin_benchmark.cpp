@@ -7,12 +7,12 @@
 // render), side by side with the same work done by poppler in this process
 // (pdf_pages.cpp, as the plug-in did before), the pixels copied out as the
 // plug-in hands them over. Each iteration does both, in turns. Counters: each
-// side's median in milliseconds and the per-page extra cost with its spread.
+// side's median in milliseconds (the plug-in's: renderer_process_ms) and the
+// per-page extra cost with its spread.
 //
 // Run from an optimised build, pinned, e.g. `taskset -c 6`.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -20,19 +20,13 @@
 #include <vector>
 
 #include "bench/support/bench_folder.h"
-#include "bench/support/spread.h"
+#include "bench/support/out_of_process.h"
 #include "platform/win/text_encoding.h"
 #include "plugins/mvpdfplug/mvpdfplug.h"
 #include "plugins/mvpdfplug/pdf_pages.h"
 #include "plugins/mvpdfplug/testing/sample_pdfs.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 int32_t pixelsAt(double points, int dpi) { return static_cast<int32_t>(std::ceil(points / 72.0 * dpi)); }
 
@@ -70,20 +64,8 @@ void BM_LetterPage(benchmark::State& state) {
     const int dpi = static_cast<int>(state.range(0));
     const std::string path = (bench_support::BenchFolder("pdf_plugin_benchmark") / "letter.pdf").string();
     mvpdfplug::testing::writeBoxPages(path, {{612, 792}});
-    std::vector<double> here, plugin;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        if (!inThisProcess(path, dpi)) return state.SkipWithError("in this process: failed");
-        here.push_back(millisecondsSince(start));
-        start = Clock::now();
-        if (!throughThePlugin(path, dpi)) return state.SkipWithError("through the plug-in: failed");
-        plugin.push_back(millisecondsSince(start));
-    }
-    std::vector<double> extra;
-    for (std::size_t i = 0; i < here.size(); ++i) extra.push_back(plugin[i] - here[i]);
-    state.counters["in_process_ms"] = bench_support::Quantile(here, 0.5);
-    state.counters["plugin_ms"] = bench_support::Quantile(plugin, 0.5);
-    bench_support::SetMedianAndSpread(state, "extra_ms", extra);
+    bench_support::InProcessAgainstProgram(state, [&] { return inThisProcess(path, dpi); },
+                                           [&] { return throughThePlugin(path, dpi); });
 }
 BENCHMARK(BM_LetterPage)->Arg(72)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(50);
 
