@@ -81,12 +81,14 @@ std::string_view trimBlanks(std::string_view text) {
 }
 
 // Calls a plug-in function that answers 0 for a failure: one for want of
-// memory (errno ENOMEM, mvpdfplug.h) raises std::bad_alloc.
+// memory (errno ENOMEM, mvpdfplug.h) raises std::bad_alloc, one for want of
+// the plug-in's renderer program (ENOENT) PdfPluginUnavailable.
 template <class Call>
 int32_t outOfMemoryRaised(Call&& call) {
     errno = 0;
     const int32_t answer = call();
     if (answer == 0 && errno == ENOMEM) throw std::bad_alloc();
+    if (answer == 0 && errno == ENOENT) throw PdfPluginUnavailable("Can't find the renderer of " + std::string(kPdfPluginDll));
     return answer;
 }
 

@@ -51,7 +51,8 @@ void SetPdfPluginFile(std::string nameOrPath);
 // Opens a document (the path trimmed of blanks at both ends); the plug-in's
 // handle, 0 when the file cannot be opened or is larger than any document
 // (LargerThanAnyDocument). These three raise std::bad_alloc where the plug-in
-// failed for want of memory.
+// failed for want of memory, PdfPluginUnavailable where it lacks its renderer
+// program.
 int32_t PdfPluginLoad(std::string_view path);
 // Gives the document its password (trimmed); 1 or more when accepted.
 int32_t PdfPluginSetPassword(int32_t document, std::string_view password);

@@ -292,7 +292,7 @@ TEST_F(ViewerPdf, AMissingPlugInGivesItsStatus) {
 
 // poppler runs in the plug-in's renderer program: a renderer that runs out of
 // memory or aborts costs the document, never the host, and memory that ran
-// out is told as such.
+// out is told as such; a plug-in without its renderer is one not loaded.
 TEST_F(ViewerPdf, ARendererThatFailsCostsTheDocumentNeverTheHost) {
     std::string path = scratch.file("good.pdf");
     mvpdfplug::testing::writeBoxPages(path, {{72, 72}});
@@ -302,6 +302,7 @@ TEST_F(ViewerPdf, ARendererThatFailsCostsTheDocumentNeverTheHost) {
     } cases[] = {
         {MVPDFPLUG_STAND_IN_ALLOCATE, OutOfMemory},
         {MVPDFPLUG_STAND_IN_CRASH, PdfCanNotOpenFile},
+        {"", PdfPlugNotLoaded},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);

@@ -1,6 +1,7 @@
 // The plug-in's exports. Every piece of poppler's work runs in the plug-in's
 // renderer program (pdf_renderer.h), a process for each request; a failure
-// for want of memory, the host's or the program's, leaves errno at ENOMEM.
+// for want of memory, the host's or the program's, leaves errno at ENOMEM,
+// one for want of the program at ENOENT.
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -33,9 +34,9 @@ constexpr int64_t kMaxPixels = static_cast<int64_t>(gdiplus::kMaxPicturePixels);
 std::string utf8(const char16_t* text) { return text ? win::Utf16ToUtf8(text) : std::string(); }
 
 // The answer of an export whose work was not done: errno tells the caller
-// whether memory ran out.
+// whether memory ran out or the renderer program is missing.
 int32_t failed(Outcome outcome) {
-    errno = outcome == Outcome::OutOfMemory ? ENOMEM : EIO;
+    errno = outcome == Outcome::OutOfMemory ? ENOMEM : outcome == Outcome::Unavailable ? ENOENT : EIO;
     return 0;
 }
 

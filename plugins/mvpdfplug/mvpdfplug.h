@@ -19,7 +19,9 @@
 //
 // A function that answers 0 for a failure (LoadFromFileW, SetPasswordW,
 // SelectPage, Rasterize) leaves errno at ENOMEM when memory ran out (the
-// caller's, or the renderer's within its limit), else at another value.
+// caller's, or the renderer's within its limit), at ENOENT when the renderer
+// program cannot be found beside the shared object or cannot be run, else at
+// another value.
 #include <stdint.h>
 #ifndef __cplusplus
 #include <uchar.h>

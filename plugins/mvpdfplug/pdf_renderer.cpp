@@ -33,7 +33,7 @@ Outcome RunRenderer(Request request, const DocumentName& document, Reply& reply,
     if (document.path.size() > render::kMaxNameBytes || document.password.size() > render::kMaxNameBytes)
         return Outcome::Refused;
     const std::string program = rendererProgram();
-    if (program.empty()) return Outcome::Refused;
+    if (program.empty()) return Outcome::Unavailable;
     request.magic = render::kRequestMagic;
     request.withPassword = document.withPassword ? 1 : 0;
     request.pathBytes = static_cast<std::uint32_t>(document.path.size());
@@ -50,7 +50,7 @@ Outcome RunRenderer(Request request, const DocumentName& document, Reply& reply,
          bytesOf(document.password)},
         limits, pixels > 0);
     if (started == process::Start::OutOfMemory) return Outcome::OutOfMemory;
-    if (started != process::Start::Started) return Outcome::Refused;
+    if (started != process::Start::Started) return Outcome::Unavailable;
 
     Reply answer;
     // A program that wrote no whole reply has ended, or ends now: how it ended tells why.

@@ -16,6 +16,7 @@ enum class Outcome {
     Done,         // the program answered Ok, and what followed came whole
     Refused,      // the file's fault: the program refused it, crashed, ran past its time, answered nonsense
     OutOfMemory,  // memory ran out: the host's, or the program's within its limit
+    Unavailable,  // the program cannot be found beside the plug-in, or cannot be run
 };
 
 // The document of a request: its path, and its password when one is given.

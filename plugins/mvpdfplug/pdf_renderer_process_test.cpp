@@ -1,6 +1,7 @@
 // poppler in the renderer program beside the plug-in: whatever the program
 // does, the host that loaded the plug-in lives on and is told whether memory
-// ran out (errno ENOMEM) or the file could not be read. Each case loads a copy
+// ran out (errno ENOMEM), the program is missing (ENOENT) or the file could
+// not be read. Each case loads a copy
 // of the plug-in with a program set beside it.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ TEST(PdfRendererProcess, AFaultOrLackOfMemoryInTheRendererCostsOneAnswerNeverThe
         {MVPDFPLUG_RENDERER, "the renderer", true, 0},
         {MVPDFPLUG_STAND_IN_CRASH, "a renderer that aborts with memory to spare", false, EIO},
         {MVPDFPLUG_STAND_IN_ALLOCATE, "a renderer that runs out of memory", false, ENOMEM},
-        {"", "no renderer", false, EIO},
+        {"", "no renderer", false, ENOENT},
     };
     ScratchFolder documents;
     const std::string pdf = documents.file("boxes.pdf");
