@@ -1,7 +1,7 @@
 #include "platform/process/process_limits.h"
 
+#include <fcntl.h>
 #include <malloc.h>
-#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -75,14 +75,35 @@ bool endWithHost(const char* hostProcess) {
 // The faults a failed allocation ends a library's process with.
 constexpr int kFaultSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGTRAP, SIGFPE};
 
-// True when a few megabytes of address space can no longer be had. mmap is
-// safe in a signal handler, where malloc is not.
+// Taken before the handlers are set, for them to read.
+std::uint64_t pageBytes = 4096;
+
+// The address space the process has mapped (VmSize), in bytes; 0 when
+// /proc cannot tell. Read with bare system calls: safe in a signal handler,
+// where stdio and malloc are not.
+std::uint64_t mappedBytes() {
+    const int statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (statm < 0) return 0;
+    char text[64];
+    const ssize_t length = ::read(statm, text, sizeof text - 1);
+    ::close(statm);
+    std::uint64_t pages = 0;
+    for (ssize_t i = 0; i < length && text[i] >= '0' && text[i] <= '9'; ++i)
+        pages = pages * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    return pages * pageBytes;
+}
+
+// True when the address space limit leaves less than a quarter of itself
+// (and at least a few megabytes) unmapped: the process grew to its limit. A
+// single request far beyond the limit, refused with room to spare, is no
+// lack of memory but a demand no limit meets.
 bool memoryShort() {
-    constexpr std::size_t kRoom = std::size_t{16} << 20;
-    void* room = ::mmap(nullptr, kRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (room == MAP_FAILED) return errno == ENOMEM;
-    ::munmap(room, kRoom);
-    return false;
+    constexpr std::uint64_t kFewMegabytes = std::uint64_t{16} << 20;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
+    const std::uint64_t mapped = mappedBytes();
+    const std::uint64_t room = std::max<std::uint64_t>(kFewMegabytes, limit.rlim_cur / 4);
+    return mapped > 0 && mapped + room > limit.rlim_cur;
 }
 
 void endAtMemoryLimit(int signal) {
@@ -97,6 +118,7 @@ void endAtMemoryLimit(int signal) {
 
 bool EndAtMemoryLimitOnFault() {
 #ifndef RENDERER_UNDER_ASAN
+    pageBytes = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
     struct sigaction action {};
     action.sa_handler = endAtMemoryLimit;
     sigemptyset(&action.sa_mask);

@@ -25,10 +25,11 @@ constexpr int kResidentMemoryExitStatus = 3;
 
 // For a program whose libraries end the process when an allocation fails
 // (poppler's and GLib's allocators abort): from now on a fault (abort, a
-// bad access, a trap) that comes when the memory limit leaves no room for a
-// few megabytes more ends the program with kResidentMemoryExitStatus, so
-// that its host tells memory that ran out from a fault of the file; any
-// other fault ends it as before. Nothing in builds with AddressSanitizer,
+// bad access, a trap) that comes when the process has grown to its memory
+// limit (less than a quarter of it, or a few megabytes, left) ends the
+// program with kResidentMemoryExitStatus, so that its host tells memory that
+// ran out from a fault of the file; any other fault, a refused request far
+// beyond the limit among them, ends it as before. Nothing in builds with AddressSanitizer,
 // whose own reports stay (there the watch keeps the limit). False when the
 // handlers cannot be set.
 bool EndAtMemoryLimitOnFault();
