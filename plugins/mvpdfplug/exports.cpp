@@ -77,7 +77,10 @@ Outcome describe(Document& document) {
     std::string texts;
     const Outcome outcome =
         RunRenderer(request, document.name, reply, [&](process::RequestProcess& program, const render::Reply& answer) {
-            if (answer.textBytes > render::kMaxTextBytes) return Outcome::Refused;
+            if (answer.textBytes > render::kMaxTextBytes) {
+                program.Stop();  // no sound reply: not waited for
+                return Outcome::Refused;
+            }
             texts.resize(answer.textBytes);
             return program.Read(texts.data(), texts.size()) ? Outcome::Done : Outcome::Refused;
         });

@@ -27,7 +27,9 @@ struct DocumentName {
 };
 
 // Reads what follows a reply of status Ok (the pixels, the texts); Refused
-// when it does not come whole, OutOfMemory when the host has no room for it.
+// when it does not come whole (the program is then waited for, to tell how
+// it ended; one that answered nonsense is stopped first), OutOfMemory when
+// the host has no room for it.
 using ReadAfterReply = std::function<Outcome(process::RequestProcess& program, const render::Reply& reply)>;
 
 // Runs the request (its path and password are the document's) in a new
