@@ -27,6 +27,9 @@ set(LAYER_UNIT_platform/win "")
 # The one atomic file writer, the book-folder lock and the file stamp (was a
 # file written since a moment): the lowest unit, used by every writer of files.
 set(LAYER_UNIT_platform/files "")
+# Programs started for one request under limits, by hosts that keep a library
+# with a poor record out of their own process.
+set(LAYER_UNIT_platform/process "")
 set(LAYER_UNIT_platform/jet platform/vb platform/files)
 set(LAYER_UNIT_platform/com platform/win platform/vb platform/files)
 set(LAYER_UNIT_platform/forms platform/jet platform/com)
@@ -34,7 +37,8 @@ set(LAYER_UNIT_platform/forms_qt platform/forms)
 set(LAYER_UNIT_platform/report platform/jet platform/win platform/files)
 set(LAYER_UNIT_platform/gdiplus platform/win platform/files)
 # The metafile renderer draws text with the font configuration of graphics.
-set(LAYER_UNIT_platform/gdiplus/codecs platform/gdiplus platform/gdiplus/graphics)
+# Its metafile renderer runs as a request process.
+set(LAYER_UNIT_platform/gdiplus/codecs platform/gdiplus platform/gdiplus/graphics platform/process)
 set(LAYER_UNIT_platform/gdiplus/graphics platform/gdiplus)
 set(LAYER_UNIT_platform/inet platform/win platform/files)
 # Printing draws nothing itself: its pages are device contexts of platform/win;

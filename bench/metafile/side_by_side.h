@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/support/spread.h"
+#include "bench/support/out_of_process.h"
 #include "platform/gdiplus/bitmap.h"
 #include "platform/gdiplus/codecs/codec_support.h"
 #include "platform/gdiplus/startup.h"
@@ -39,27 +39,12 @@ inline bool CopiedIntoABitmap(const std::vector<std::uint32_t>& pixels, std::int
     return true;
 }
 
-// Each iteration draws the file both ways (interleaved, so that a load on
-// the shared machine falls on both alike). Counters: each side's median in
-// milliseconds and the per-iteration extra cost with its spread.
+// Each iteration draws the file both ways (bench_support::InProcessAgainstProgram).
 inline void SideBySide(benchmark::State& state, const std::function<bool()>& inProcess,
                        const std::function<bool()>& byTheRenderer) {
     static std::uintptr_t token = 0;
     if (token == 0) gdiplus::Startup(token);
-    std::vector<double> here, there;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        if (!inProcess()) return state.SkipWithError("drawn in process: failed");
-        here.push_back(MillisecondsSince(start));
-        start = Clock::now();
-        if (!byTheRenderer()) return state.SkipWithError("drawn by the renderer program: failed");
-        there.push_back(MillisecondsSince(start));
-    }
-    std::vector<double> extra;
-    for (std::size_t i = 0; i < here.size(); ++i) extra.push_back(there[i] - here[i]);
-    state.counters["in_process_ms"] = bench_support::Quantile(here, 0.5);
-    state.counters["renderer_process_ms"] = bench_support::Quantile(there, 0.5);
-    bench_support::SetMedianAndSpread(state, "extra_ms", extra);
+    bench_support::InProcessAgainstProgram(state, inProcess, byTheRenderer);
 }
 
 }  // namespace metafile_bench

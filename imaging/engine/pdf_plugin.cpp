@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -79,6 +80,18 @@ std::string_view trimBlanks(std::string_view text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// Calls a plug-in function that answers 0 for a failure: one for want of
+// memory (errno ENOMEM, mvpdfplug.h) raises std::bad_alloc, one for want of
+// the plug-in's renderer program (ENOENT) PdfPluginUnavailable.
+template <class Call>
+int32_t outOfMemoryRaised(Call&& call) {
+    errno = 0;
+    const int32_t answer = call();
+    if (answer == 0 && errno == ENOMEM) throw std::bad_alloc();
+    if (answer == 0 && errno == ENOENT) throw PdfPluginUnavailable("Can't find the renderer of " + std::string(kPdfPluginDll));
+    return answer;
+}
+
 // The plug-in's page, freed with this.
 struct RenderedPage {
     const PdfPlugin& plugin;
@@ -126,11 +139,20 @@ void SetPdfPluginFile(std::string nameOrPath) {
 int32_t PdfPluginLoad(std::string_view path) {
     // The plug-in reads a document whole: one beyond any it takes is not opened.
     if (LargerThanAnyDocument(std::filesystem::path(trimBlanks(path)))) return 0;
-    return BoundPdfPlugin().LoadFromFileW(win::Utf8ToUtf16(trimBlanks(path)).c_str());
+    const PdfPlugin& plugin = BoundPdfPlugin();
+    const std::u16string name = win::Utf8ToUtf16(trimBlanks(path));
+    return outOfMemoryRaised([&] { return plugin.LoadFromFileW(name.c_str()); });
 }
 
 int32_t PdfPluginSetPassword(int32_t document, std::string_view password) {
-    return BoundPdfPlugin().SetPasswordW(document, win::Utf8ToUtf16(trimBlanks(password)).c_str());
+    const PdfPlugin& plugin = BoundPdfPlugin();
+    const std::u16string text = win::Utf8ToUtf16(trimBlanks(password));
+    return outOfMemoryRaised([&] { return plugin.SetPasswordW(document, text.c_str()); });
+}
+
+int32_t PdfPluginSelectPage(int32_t document, int32_t page) {
+    const PdfPlugin& plugin = BoundPdfPlugin();
+    return outOfMemoryRaised([&] { return plugin.SelectPage(document, page); });
 }
 
 MorvalenStatus PdfPageToImage(int32_t& outId, int32_t document, int32_t width, int32_t height, int32_t /*page*/,
@@ -138,15 +160,19 @@ MorvalenStatus PdfPageToImage(int32_t& outId, int32_t document, int32_t width, i
     const PdfPlugin& plugin = BoundPdfPlugin();
     const double resolution = scale == 1.0f ? dpi : dpi * scale;
     RenderedPage page{plugin};
+    errno = 0;
     const int32_t result =
         plugin.Rasterize(document, resolution, &page.image, width, height, 0, displayFormFields ? 1 : 0);
+    const bool renderingShort = result != 1 && errno == ENOMEM;
     if (page.image != nullptr) {
         std::unique_ptr<gdiplus::Bitmap> bitmap = bitmapOf(*page.image);
         if (!bitmap) return OutOfMemory;
         AdoptNativeImage(outId, std::move(bitmap));
     }
-    // The plug-in tells a page it could not draw without saying why: where
-    // the page's pixels could not be had now, memory ran out.
+    // The plug-in tells a page it could not draw for want of memory; a
+    // plug-in that does not say why failed short of memory where the page's
+    // pixels could not be had now.
+    if (renderingShort) return OutOfMemory;
     if (result != 1 && win::AddressSpaceShort(static_cast<std::size_t>(std::max(width, 1)) *
                                               static_cast<std::size_t>(std::max(height, 1)) * 4))
         return OutOfMemory;

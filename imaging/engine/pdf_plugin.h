@@ -50,15 +50,19 @@ void SetPdfPluginFile(std::string nameOrPath);
 
 // Opens a document (the path trimmed of blanks at both ends); the plug-in's
 // handle, 0 when the file cannot be opened or is larger than any document
-// (LargerThanAnyDocument).
+// (LargerThanAnyDocument). These three raise std::bad_alloc where the plug-in
+// failed for want of memory, PdfPluginUnavailable where it lacks its renderer
+// program.
 int32_t PdfPluginLoad(std::string_view path);
 // Gives the document its password (trimmed); 1 or more when accepted.
 int32_t PdfPluginSetPassword(int32_t document, std::string_view password);
+// Makes the page (from 1) the document's selected one; 1 on success.
+int32_t PdfPluginSelectPage(int32_t document, int32_t page);
 // Renders the plug-in's selected page at dpi x scale into a new image of
 // width x height pixels (kind 0) under `outId`, whose resolution becomes
 // that rendering resolution. The plug-in's failure gives
 // PdfRenderingPageError and, unless `silent`, the message "Error rendering
-// page."; `page` is not used (the plug-in renders the page selected before).
+// page." (OutOfMemory where memory ran out); `page` is not used (the plug-in renders the page selected before).
 MorvalenStatus PdfPageToImage(int32_t& outId, int32_t document, int32_t width, int32_t height, int32_t page,
                               float scale, double dpi, bool silent, bool displayFormFields);
 

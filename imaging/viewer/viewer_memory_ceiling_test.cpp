@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "imaging/engine/pdf_plugin.h"
 #include "imaging/engine/save_gdiplus.h"
 #include "imaging/twain/testing/address_space_ceiling.h"
 #include "imaging/viewer/testing/document_bytes.h"
@@ -18,6 +19,7 @@
 #include "platform/com/bstr.h"
 #include "platform/files/testing/scratch_folder.h"
 #include "platform/gdiplus/codecs/testing/emf_fixtures.h"
+#include "plugins/mvpdfplug/testing/sample_pdfs.h"
 
 namespace scanvelt::testing {
 namespace {
@@ -38,6 +40,7 @@ constexpr double kHeadroomInFaces[] = {0, 0.05, 0.2, 0.5, 0.9, 1.1, 1.5, 2, 3, 4
 class ViewerMemoryCeiling : public ViewerFixture {
 public:
     void SetUp() override {
+        SetPdfPluginFile(MVPDFPLUG_LIBRARY);
         ViewerFixture::SetUp();
         show(64, 48);
         page = makeImage(kPageWidth, kPageHeight, [](int32_t x, int32_t y) {
@@ -50,10 +53,14 @@ public:
         std::ofstream(emfFile, std::ios::binary)
             << gdiplus::codecs::emf_testing::AsText(
                    gdiplus::codecs::emf_testing::EmfWithRectangles(400, 200, {{0, 0, 200, 200, 0x000000FF}}));
+        // A bill as a PDF of one letter page, rendered at the viewer's 200 dpi.
+        pdfFile = scratch.file("bill.pdf");
+        mvpdfplug::testing::writeBoxPages(pdfFile, {{612, 792}});
     }
     void TearDown() override {
         ReleaseImage(page);
         ViewerFixture::TearDown();
+        SetPdfPluginFile("");
     }
 
     // A member's status, or kNoAnswer when the call itself failed (an exception).
@@ -91,7 +98,7 @@ public:
 
     files::testing::ScratchFolder scratch{"viewer-memory-ceiling"};
     int32_t page = 0;
-    std::string pageFile, emfFile;
+    std::string pageFile, emfFile, pdfFile;
 };
 
 struct CeilingCase {
@@ -127,6 +134,12 @@ const CeilingCase kCases[] = {
     {"DisplayFromMetaFile of an EMF", [](ViewerMemoryCeiling& t) { t.resize(kFaceWidth, kFaceHeight); },
      [](ViewerMemoryCeiling& t) {
          return t.statusOf("DisplayFromMetaFile", {com::MakeBstrUtf8(t.emfFile), com::MakeR4(1.0f)});
+     }},
+    // poppler runs in a program of the plug-in's own: its allocators end the
+    // process they fail in, which must never be the host.
+    {"DisplayFromPdfFile", [](ViewerMemoryCeiling& t) { t.resize(kFaceWidth, kFaceHeight); },
+     [](ViewerMemoryCeiling& t) {
+         return t.statusOf("DisplayFromPdfFile", {com::MakeBstrUtf8(t.pdfFile), com::MakeBstrUtf8("")});
      }},
     {"DisplayFromByteArray", [](ViewerMemoryCeiling& t) { t.resize(kFaceWidth, kFaceHeight); },
      [](ViewerMemoryCeiling& t) { return t.statusOf("DisplayFromByteArray", {byteArray(contentOf(t.pageFile))}); }},

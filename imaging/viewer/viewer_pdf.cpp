@@ -60,6 +60,7 @@ int32_t ViewerControl::DisplayFromPdfFile(const std::string& pdfPath, const std:
 
 int32_t ViewerControl::OpenPdfDocument(std::string path, std::string password) {
     password = std::string(TrimSpaces(password));
+    bool abandon = false;
     try {
         if (s_.PdfForceTemporaryMode) {
             // The host may change or delete its file while the copy is shown.
@@ -109,8 +110,16 @@ int32_t ViewerControl::OpenPdfDocument(std::string path, std::string password) {
         }
     } catch (const std::bad_alloc&) {
         LastStatus_ = OutOfMemory;
+        abandon = true;
     } catch (const std::exception&) {
         LastStatus_ = PdfPlugNotLoaded;
+        abandon = true;
+    }
+    if (abandon) {
+        // Neither the document nor its copy is left behind.
+        ClosePdfDocument();
+        if (TempPdfOwned_) DeleteFileQuietly(TempPdfFile_);
+        TempPdfOwned_ = false;
     }
     return LastStatus_;
 }
@@ -137,7 +146,7 @@ void ViewerControl::RasterizePdfPage(int32_t page) {
         ResetDocument(true, false);
         s_.CurrentPage = page;
         const PdfPlugin& plugin = BoundPdfPlugin();
-        if (plugin.SelectPage(PdfHandle_, page) != 1) {
+        if (PdfPluginSelectPage(PdfHandle_, page) != 1) {
             LastStatus_ = PdfRenderingPageError;
             CurrentDocumentType_ = 2;
             return;

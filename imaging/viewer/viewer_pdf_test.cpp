@@ -16,6 +16,7 @@
 #include "platform/forms/test_ui.h"
 #include "platform/win/message_box.h"
 #include "platform/win/windows_path.h"
+#include "plugins/mvpdfplug/testing/plugin_with_renderer.h"
 #include "plugins/mvpdfplug/testing/sample_pdfs.h"
 
 namespace scanvelt::testing {
@@ -285,6 +286,31 @@ TEST_F(ViewerPdf, AMissingPlugInGivesItsStatus) {
     EXPECT_EQ(open(path), PdfPlugNotLoaded);
     EXPECT_EQ(control().pdfHandle(), 0);
     EXPECT_EQ(textOf("PdfGetTitle"), "");
+    SetPdfPluginFile(MVPDFPLUG_LIBRARY);
+    EXPECT_EQ(open(path), 0);
+}
+
+// poppler runs in the plug-in's renderer program: a renderer that runs out of
+// memory or aborts costs the document, never the host, and memory that ran
+// out is told as such; a plug-in without its renderer is one not loaded.
+TEST_F(ViewerPdf, ARendererThatFailsCostsTheDocumentNeverTheHost) {
+    std::string path = scratch.file("good.pdf");
+    mvpdfplug::testing::writeBoxPages(path, {{72, 72}});
+    const struct {
+        const char* program;
+        int32_t status;
+    } cases[] = {
+        {MVPDFPLUG_STAND_IN_ALLOCATE, OutOfMemory},
+        {MVPDFPLUG_STAND_IN_CRASH, PdfCanNotOpenFile},
+        {"", PdfPlugNotLoaded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        files::testing::ScratchFolder folder("viewer-pdf-renderer");
+        SetPdfPluginFile(mvpdfplug::testing::PluginWithRenderer(folder, MVPDFPLUG_LIBRARY, c.program));
+        EXPECT_EQ(open(path), c.status);
+        EXPECT_EQ(control().pdfHandle(), 0);
+    }
     SetPdfPluginFile(MVPDFPLUG_LIBRARY);
     EXPECT_EQ(open(path), 0);
 }

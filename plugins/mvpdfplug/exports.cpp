@@ -1,26 +1,27 @@
-// The plug-in's exports over poppler (GLib binding), which renders through
-// cairo and can leave form fields (widget annotations) out of a page.
-#include <cairo.h>
-#include <poppler.h>
-
+// The plug-in's exports. Every piece of poppler's work runs in the plug-in's
+// renderer program (pdf_renderer.h), a process for each request; a failure
+// for want of memory, the host's or the program's, leaves errno at ENOMEM,
+// one for want of the program at ENOENT.
+#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
-#include <system_error>
 #include <memory>
+#include <new>
 #include <string>
+#include <system_error>
 #include <utility>
-#include <vector>
 
 #include "platform/gdiplus/pixel_ceiling.h"
 #include "platform/win/text_encoding.h"
-#include "plugins/mvpdfplug/object_numbers.h"
 #include "plugins/mvpdfplug/mvpdfplug.h"
-#include "plugins/mvpdfplug/page_rotation.h"
+#include "plugins/mvpdfplug/object_numbers.h"
 #include "plugins/mvpdfplug/pdf_documents.h"
+#include "plugins/mvpdfplug/pdf_renderer.h"
 
 using mvpdfplug::Document;
 using mvpdfplug::Documents;
+using mvpdfplug::Outcome;
+namespace render = mvpdfplug::render;
 
 namespace {
 
@@ -32,13 +33,21 @@ constexpr int64_t kMaxPixels = static_cast<int64_t>(gdiplus::kMaxPicturePixels);
 
 std::string utf8(const char16_t* text) { return text ? win::Utf16ToUtf8(text) : std::string(); }
 
-// Opens the document at `uri`; null with `encrypted` set when a password is wanted.
-PopplerDocument* open(const std::string& uri, const std::string* password, bool& encrypted) {
-    GError* error = nullptr;
-    PopplerDocument* pdf = poppler_document_new_from_file(uri.c_str(), password ? password->c_str() : nullptr, &error);
-    encrypted = !pdf && error && error->domain == POPPLER_ERROR && error->code == POPPLER_ERROR_ENCRYPTED;
-    if (error) g_error_free(error);
-    return pdf;
+// The answer of an export whose work was not done: errno tells the caller
+// whether memory ran out or the renderer program is missing.
+int32_t failed(Outcome outcome) {
+    errno = outcome == Outcome::OutOfMemory ? ENOMEM : outcome == Outcome::Unavailable ? ENOENT : EIO;
+    return 0;
+}
+
+// The export's work, whose allocations may fail: as out of memory.
+template <class Work>
+int32_t orOutOfMemory(Work&& work) {
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        return failed(Outcome::OutOfMemory);
+    }
 }
 
 const char16_t* handOut(Document& document, const std::string& text) {
@@ -46,57 +55,60 @@ const char16_t* handOut(Document& document, const std::string& text) {
     return document.text.c_str();
 }
 
-// Hides the page's form fields (widget annotations) for as long as it lives:
-// poppler draws them in every mode it renders, printing included.
-class FormFieldsHidden {
-public:
-    explicit FormFieldsHidden(PopplerPage* page) : mapping_(poppler_page_get_annot_mapping(page)) {
-        for (GList* item = mapping_; item; item = item->next) {
-            PopplerAnnot* annot = static_cast<PopplerAnnotMapping*>(item->data)->annot;
-            if (poppler_annot_get_annot_type(annot) != POPPLER_ANNOT_WIDGET) continue;
-            const PopplerAnnotFlag flags = poppler_annot_get_flags(annot);
-            if (flags & POPPLER_ANNOT_FLAG_HIDDEN) continue;
-            poppler_annot_set_flags(annot, static_cast<PopplerAnnotFlag>(flags | POPPLER_ANNOT_FLAG_HIDDEN));
-            changed_.push_back({annot, flags});
-        }
-    }
-    ~FormFieldsHidden() {
-        for (const auto& [annot, flags] : changed_) poppler_annot_set_flags(annot, flags);
-        poppler_page_free_annot_mapping(mapping_);
-    }
-    FormFieldsHidden(const FormFieldsHidden&) = delete;
-    FormFieldsHidden& operator=(const FormFieldsHidden&) = delete;
-
-private:
-    GList* mapping_;
-    std::vector<std::pair<PopplerAnnot*, PopplerAnnotFlag>> changed_;
-};
-
-std::string owned(gchar* text) {
-    std::string out = text ? text : "";
-    g_free(text);
-    return out;
+// Asks the program whether the document opens with its name (and password).
+Outcome openDocument(Document& document) {
+    render::Request request;
+    request.operation = render::Operation::Open;
+    render::Reply reply;
+    const Outcome outcome = RunRenderer(request, document.name, reply);
+    if (outcome != Outcome::Done) return outcome;
+    document.locked = reply.locked != 0;
+    document.pages = document.locked ? 0 : reply.pages;
+    document.first = reply;
+    return Outcome::Done;
 }
 
-std::string dateText(GDateTime* date) {
-    if (!date) return {};
-    std::string out = owned(g_date_time_format(date, "%Y-%m-%d %H:%M:%S"));
-    g_date_time_unref(date);
-    return out;
+// The descriptions and the metadata, asked for once a document.
+Outcome describe(Document& document) {
+    if (!document.texts.empty()) return Outcome::Done;
+    render::Request request;
+    request.operation = render::Operation::Describe;
+    render::Reply reply;
+    std::string texts;
+    const Outcome outcome =
+        RunRenderer(request, document.name, reply, [&](process::RequestProcess& program, const render::Reply& answer) {
+            if (answer.textBytes > render::kMaxTextBytes) {
+                program.Stop();  // no sound reply: not waited for
+                return Outcome::Refused;
+            }
+            texts.resize(answer.textBytes);
+            return program.Read(texts.data(), texts.size()) ? Outcome::Done : Outcome::Refused;
+        });
+    if (outcome != Outcome::Done) return outcome;
+    std::vector<std::string> split;
+    for (size_t at = 0; at < texts.size() && split.size() < render::kDescribedTexts;) {
+        const size_t end = texts.find('\0', at);
+        if (end == std::string::npos) break;
+        split.push_back(texts.substr(at, end - at));
+        at = end + 1;
+    }
+    if (split.size() != render::kDescribedTexts) return Outcome::Refused;
+    document.texts = std::move(split);
+    return Outcome::Done;
 }
 
-std::string description(PopplerDocument* pdf, int32_t item) {
-    switch (item) {
-        case 0: return owned(poppler_document_get_pdf_version_string(pdf));
-        case 1: return owned(poppler_document_get_author(pdf));
-        case 2: return owned(poppler_document_get_title(pdf));
-        case 3: return owned(poppler_document_get_subject(pdf));
-        case 4: return owned(poppler_document_get_keywords(pdf));
-        case 5: return owned(poppler_document_get_creator(pdf));
-        case 6: return owned(poppler_document_get_producer(pdf));
-        case 7: return dateText(poppler_document_get_creation_date_time(pdf));
-        case 8: return dateText(poppler_document_get_modification_date_time(pdf));
-        default: return {};
+// The text `item` of the described texts; "" when there is none to be had.
+const char16_t* describedText(int32_t handle, int32_t item) {
+    std::lock_guard lock(Documents::instance().mutex());
+    Document* document = Documents::instance().find(handle);
+    if (!document) return u"";
+    try {
+        if (document->locked || item < 0 || item >= render::kDescribedTexts || describe(*document) != Outcome::Done)
+            return handOut(*document, {});
+        return handOut(*document, document->texts[static_cast<size_t>(item)]);
+    } catch (const std::bad_alloc&) {
+        document->text.clear();
+        return u"";
     }
 }
 
@@ -108,79 +120,84 @@ MVPDFPLUG_API int32_t MVPDFPLUG_GetVersion(void) { return kVersion; }
 MVPDFPLUG_API int64_t MVPDFPLUG_MaxPixels(void) { return kMaxPixels; }
 
 MVPDFPLUG_API int32_t MVPDFPLUG_LoadFromFileW(const char16_t* path) {
-    const std::string named = utf8(path);
-    if (named.empty()) return 0;
-    // A relative name is read against the working folder now: a file URI
-    // names an absolute path, and later reads (a page's rotation) must find
-    // the same file whatever the working folder has become.
-    std::error_code error;
-    const std::string file = std::filesystem::absolute(named, error).lexically_normal().string();
-    if (error || !mvpdfplug::ObjectNumbersWithinReason(file)) return 0;
-    gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
-    if (!uri) return 0;
-    auto document = std::make_unique<Document>();
-    document->path = file;
-    document->uri = owned(uri);
-    bool encrypted = false;
-    document->pdf = open(document->uri, nullptr, encrypted);
-    if (!document->pdf && !encrypted) return 0;
-    std::lock_guard lock(Documents::instance().mutex());
-    return Documents::instance().add(std::move(document));
+    return orOutOfMemory([&] {
+        const std::string named = utf8(path);
+        if (named.empty()) return failed(Outcome::Refused);
+        // A relative name is read against the working folder now: later
+        // requests must find the same file whatever the working folder has become.
+        std::error_code error;
+        const std::string file = std::filesystem::absolute(named, error).lexically_normal().string();
+        if (error || !mvpdfplug::ObjectNumbersWithinReason(file)) return failed(Outcome::Refused);
+        auto document = std::make_unique<Document>();
+        document->name.path = file;
+        if (const Outcome opened = openDocument(*document); opened != Outcome::Done) return failed(opened);
+        std::lock_guard lock(Documents::instance().mutex());
+        return Documents::instance().add(std::move(document));
+    });
 }
 
 MVPDFPLUG_API int32_t MVPDFPLUG_SetPasswordW(int32_t handle, const char16_t* password) {
-    std::lock_guard lock(Documents::instance().mutex());
-    Document* document = Documents::instance().find(handle);
-    if (!document) return 0;
-    if (document->pdf) return 1;
-    const std::string text = utf8(password);
-    bool encrypted = false;
-    document->pdf = open(document->uri, &text, encrypted);
-    if (document->pdf) document->password = text;
-    return document->pdf ? 1 : 0;
+    return orOutOfMemory([&] {
+        std::lock_guard lock(Documents::instance().mutex());
+        Document* document = Documents::instance().find(handle);
+        if (!document) return failed(Outcome::Refused);
+        if (!document->locked) return 1;
+        Document trial;
+        trial.name = {document->name.path, true, utf8(password)};
+        if (const Outcome opened = openDocument(trial); opened != Outcome::Done) return failed(opened);
+        if (trial.locked) return failed(Outcome::Refused);
+        document->name = std::move(trial.name);
+        document->locked = false;
+        document->pages = trial.pages;
+        document->first = trial.first;
+        return 1;
+    });
 }
 
 MVPDFPLUG_API int32_t MVPDFPLUG_HasEncryption(int32_t handle) {
     std::lock_guard lock(Documents::instance().mutex());
     Document* document = Documents::instance().find(handle);
-    return document && !document->pdf ? 1 : 0;
+    return document && document->locked ? 1 : 0;
 }
 
 MVPDFPLUG_API int32_t MVPDFPLUG_PageCount(int32_t handle) {
     std::lock_guard lock(Documents::instance().mutex());
     Document* document = Documents::instance().find(handle);
-    return document && document->pdf ? poppler_document_get_n_pages(document->pdf) : 0;
+    return document && !document->locked ? document->pages : 0;
 }
 
 MVPDFPLUG_API int32_t MVPDFPLUG_SelectPage(int32_t handle, int32_t page) {
     std::lock_guard lock(Documents::instance().mutex());
     Document* document = Documents::instance().find(handle);
-    if (!document || !document->pdf || page < 1 || page > poppler_document_get_n_pages(document->pdf)) return 0;
-    PopplerPage* selected = poppler_document_get_page(document->pdf, page - 1);
-    if (!selected) return 0;
-    if (document->page) g_object_unref(document->page);
-    document->page = selected;
-    document->rotation = mvpdfplug::PageRotation(document->path, document->password, page);
-    return 1;
+    if (!document || document->locked || page < 1 || page > document->pages) return failed(Outcome::Refused);
+    return orOutOfMemory([&] {
+        render::Reply reply = document->first;
+        // The first page was measured as the document opened; any other is now.
+        if (page != 1 || !reply.measured) {
+            render::Request request;
+            request.operation = render::Operation::Page;
+            request.page = page;
+            if (const Outcome measured = RunRenderer(request, document->name, reply); measured != Outcome::Done)
+                return failed(measured);
+        }
+        document->page = page;
+        document->width = reply.width;
+        document->height = reply.height;
+        document->rotation = reply.rotation;
+        return 1;
+    });
 }
 
 MVPDFPLUG_API double MVPDFPLUG_PageWidth(int32_t handle) {
     std::lock_guard lock(Documents::instance().mutex());
     Document* document = Documents::instance().find(handle);
-    if (!document || !document->page) return 0;
-    double width = 0, height = 0;
-    poppler_page_get_size(document->page, &width, &height);
-    // poppler gives the size as shown (turned); the size before turning is wanted.
-    return document->rotation % 180 == 0 ? width : height;
+    return document && document->page ? document->width : 0;
 }
 
 MVPDFPLUG_API double MVPDFPLUG_PageHeight(int32_t handle) {
     std::lock_guard lock(Documents::instance().mutex());
     Document* document = Documents::instance().find(handle);
-    if (!document || !document->page) return 0;
-    double width = 0, height = 0;
-    poppler_page_get_size(document->page, &width, &height);
-    return document->rotation % 180 == 0 ? height : width;
+    return document && document->page ? document->height : 0;
 }
 
 MVPDFPLUG_API int32_t MVPDFPLUG_PageRotation(int32_t handle) {
@@ -191,47 +208,38 @@ MVPDFPLUG_API int32_t MVPDFPLUG_PageRotation(int32_t handle) {
 
 MVPDFPLUG_API int32_t MVPDFPLUG_Rasterize(int32_t handle, double dpi, MvpdfplugImage** image, int32_t width,
                                           int32_t height, int32_t reserved, int32_t formFields) {
-    if (!image) return 0;
+    if (!image) return failed(Outcome::Refused);
     *image = nullptr;
-    if (reserved != 0 || width < 1 || height < 1 || !(dpi > 0) || !std::isfinite(dpi)) return 0;
-    if (static_cast<int64_t>(width) * height > kMaxPixels) return 0;
+    if (reserved != 0 || width < 1 || height < 1 || !(dpi > 0) || !std::isfinite(dpi)) return failed(Outcome::Refused);
+    if (static_cast<int64_t>(width) * height > kMaxPixels) return failed(Outcome::Refused);
     std::lock_guard lock(Documents::instance().mutex());
     Document* document = Documents::instance().find(handle);
-    if (!document || !document->page) return 0;
+    if (!document || !document->page) return failed(Outcome::Refused);
 
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return 0;
-    }
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    // poppler draws the page turned by its rotation, in points from the top left.
-    cairo_scale(cr, dpi / 72.0, dpi / 72.0);
-    if (formFields) {
-        poppler_page_render(document->page, cr);
-    } else {
-        FormFieldsHidden hidden(document->page);
-        poppler_page_render(document->page, cr);
-    }
-    const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    if (!drawn) {
-        cairo_surface_destroy(surface);
-        return 0;
-    }
-    auto* out = new MvpdfplugImage{width, height, width * 4, nullptr};
-    out->pixels = new uint8_t[static_cast<size_t>(out->stride) * static_cast<size_t>(height)];
-    const uint8_t* rows = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int32_t y = 0; y < height; ++y)
-        std::memcpy(out->pixels + static_cast<size_t>(y) * out->stride, rows + static_cast<size_t>(y) * stride,
-                    static_cast<size_t>(out->stride));
-    cairo_surface_destroy(surface);
-    *image = out;
-    return 1;
+    render::Request request;
+    request.operation = render::Operation::Render;
+    request.page = document->page;
+    request.width = width;
+    request.height = height;
+    request.dpi = dpi;
+    request.formFields = formFields ? 1 : 0;
+    render::Reply reply;
+    std::unique_ptr<MvpdfplugImage> out;
+    std::unique_ptr<uint8_t[]> pixels;
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    return orOutOfMemory([&] {
+        const Outcome rendered = RunRenderer(
+            request, document->name, reply, [&](process::RequestProcess& program, const render::Reply&) {
+                out.reset(new (std::nothrow) MvpdfplugImage{width, height, width * 4, nullptr});
+                pixels.reset(new (std::nothrow) uint8_t[bytes]);
+                if (!out || !pixels) return Outcome::OutOfMemory;
+                return program.Read(pixels.get(), bytes) ? Outcome::Done : Outcome::Refused;
+            });
+        if (rendered != Outcome::Done) return failed(rendered);
+        out->pixels = pixels.release();
+        *image = out.release();
+        return 1;
+    });
 }
 
 MVPDFPLUG_API void MVPDFPLUG_FreeImage(MvpdfplugImage* image) {
@@ -246,17 +254,11 @@ MVPDFPLUG_API int32_t MVPDFPLUG_Close(int32_t handle) {
 }
 
 MVPDFPLUG_API const char16_t* MVPDFPLUG_GetDescriptionW(int32_t handle, int32_t item) {
-    std::lock_guard lock(Documents::instance().mutex());
-    Document* document = Documents::instance().find(handle);
-    if (!document) return u"";
-    return handOut(*document, document->pdf ? description(document->pdf, item) : std::string());
+    return item >= 0 && item < render::kDescriptionCount ? describedText(handle, item) : describedText(handle, -1);
 }
 
 MVPDFPLUG_API const char16_t* MVPDFPLUG_GetMetadataW(int32_t handle) {
-    std::lock_guard lock(Documents::instance().mutex());
-    Document* document = Documents::instance().find(handle);
-    if (!document) return u"";
-    return handOut(*document, document->pdf ? owned(poppler_document_get_metadata(document->pdf)) : std::string());
+    return describedText(handle, render::kDescriptionCount);
 }
 
 }  // extern "C"

@@ -2,7 +2,9 @@
 // The PDF plug-in's C interface. The shared object libmvpdfplug.so is loaded
 // by name at run time; every function below is one export. It opens PDF
 // documents with poppler, keeps one selected page per document and renders it
-// into a pixel buffer it hands over.
+// into a pixel buffer it hands over. poppler runs in a program beside the
+// shared object (mvpdfplug-renderer), a process for each request, never in
+// the caller's process.
 //
 // Documents: opaque non-zero 32-bit handles from a table inside the plug-in,
 // never addresses; 0 means none or failure. A handle that was closed stays
@@ -14,6 +16,12 @@
 // document; callers copy it at once.
 //
 // Every function may be called from any thread; calls are serialised inside.
+//
+// A function that answers 0 for a failure (LoadFromFileW, SetPasswordW,
+// SelectPage, Rasterize) leaves errno at ENOMEM when memory ran out (the
+// caller's, or the renderer's within its limit), at ENOENT when the renderer
+// program cannot be found beside the shared object or cannot be run, else at
+// another value.
 #include <stdint.h>
 #ifndef __cplusplus
 #include <uchar.h>

@@ -2,11 +2,6 @@
 
 namespace mvpdfplug {
 
-Document::~Document() {
-    if (page) g_object_unref(page);
-    if (pdf) g_object_unref(pdf);
-}
-
 Documents& Documents::instance() {
     static Documents* documents = new Documents();  // outlives every caller
     return *documents;

@@ -1,25 +1,28 @@
 #pragma once
-// The plug-in's open documents: poppler's document, its selected page and
-// the texts last handed out, behind handles.
-#include <poppler.h>
-
+// The plug-in's open documents, behind handles: what the renderer program
+// (pdf_renderer.h) found of each, its selected page and the texts last
+// handed out. poppler holds nothing between two requests.
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
+
+#include "plugins/mvpdfplug/pdf_renderer.h"
 
 namespace mvpdfplug {
 
 struct Document {
-    std::string path;
-    std::string uri;                       // for opening again with a password
-    std::string password;                  // the one accepted
-    PopplerDocument* pdf = nullptr;        // null while a password is wanted
-    PopplerPage* page = nullptr;           // the selected page
-    int rotation = 0;                      // of the selected page, in degrees
-    std::u16string text;                   // the last text handed out
-    ~Document();
+    DocumentName name;                // its path, and the password once one is accepted
+    bool locked = false;              // a password is wanted that has not been given
+    int32_t pages = 0;
+    int32_t page = 0;                 // the selected page (from 1), 0 for none
+    double width = 0, height = 0;     // of the selected page in points, before its rotation
+    int32_t rotation = 0;             // of the selected page, in degrees
+    render::Reply first;              // the first page's size and rotation, when measured on opening
+    std::vector<std::string> texts;   // the descriptions and the metadata, once asked for
+    std::u16string text;              // the last text handed out
 };
 
 class Documents {

@@ -1,6 +1,10 @@
 // Fuzz target: any bytes as a PDF file, opened, every page (up to a few)
 // selected and rendered small, with and without form fields, and the
-// document's texts read.
+// document's texts read. poppler runs in the plug-in's renderer program,
+// found beside libmvpdfplug.so in the build's lib/, a process for each
+// request as in a host: what is fuzzed here is the plug-in's side (its checks
+// of a file before poppler reads it, its reading of the program's answers),
+// and a fault of poppler's is a file refused.
 #include <cstdint>
 #include <cstdio>
 #include <string>

@@ -22,7 +22,7 @@
 #include "platform/gdiplus/codecs/emf_renderer.h"
 #include "platform/gdiplus/codecs/metafile_process.h"
 #include "platform/gdiplus/codecs/renderer/drawing_module.h"
-#include "platform/gdiplus/codecs/renderer/process_limits.h"
+#include "platform/process/process_limits.h"
 #include "platform/gdiplus/codecs/testing/emf_fixtures.h"
 #include "platform/gdiplus/codecs/wmf_renderer.h"
 #include "platform/gdiplus/codecs/wmf_test_support.h"
@@ -188,7 +188,7 @@ TEST_F(MetafileRendererLimits, ARendererEndsWithItsHost) {
     ASSERT_EQ(renderers.size(), 1u) << "the host started no renderer";
     // Gone within a second or two; the stand-in alone would sleep for ever.
     const int end = waitUpTo(renderers.front(), std::chrono::seconds(3));
-    EXPECT_TRUE(end == 128 + SIGKILL || end == metafile_render::kHostGoneExitStatus)
+    EXPECT_TRUE(end == 128 + SIGKILL || end == process::kHostGoneExitStatus)
         << end << (end == -1 ? ": the renderer outlived its host" : "");
 }
 

@@ -10,16 +10,13 @@
 
 #include "platform/gdiplus/bitmap.h"
 #include "platform/gdiplus/codecs/metafile_render_protocol.h"
+#include "platform/process/request_process.h"
 
 namespace gdiplus::codecs {
 
 // The limits one request runs under. The wall time is kept by the engine
 // (the program is killed); the others by the program on itself.
-struct MetafileRendererLimits {
-    int cpuSeconds = 0;
-    std::uint64_t memoryBytes = 0;
-    int wallMilliseconds = 0;
-};
+using MetafileRendererLimits = process::Limits;
 
 // The limits for a request: a few seconds and the memory the drawing's size
 // needs (for a WMF drawn at its own size the largest drawing's, which the

@@ -4,9 +4,9 @@
 // only in that program, one process a metafile, so that a crash, a hang or a
 // runaway allocation in them costs one refused file, never the host.
 //
-// The program is started with its limits as arguments (CPU seconds, bytes of
-// memory), then the host's process id (the program ends with the host), and
-// two descriptors:
+// The program runs as a request process (platform/process/request_process.h):
+// started with its limits as arguments (CPU seconds, bytes of memory), then
+// the host's process id (the program ends with the host), and two descriptors:
 //   0: a sealed memory file holding a RenderRequest and then the metafile's bytes;
 //   1: a pipe for the answer, written once, when the work is done: a
 //      RenderReply and, for a drawing whose status is Ok, exactly
@@ -22,14 +22,15 @@
 #include <cstdint>
 
 #include "platform/gdiplus/codecs/metafile_canvas.h"
+#include "platform/process/request_process.h"
 
 namespace gdiplus::codecs::metafile_render {
 
 constexpr std::uint32_t kRequestMagic = 0x3146524Du;  // "MRF1"
 constexpr std::uint32_t kReplyMagic = 0x3152524Du;    // "MRR1"
 
-constexpr int kRequestFd = 0;
-constexpr int kReplyFd = 1;
+using process::kReplyFd;
+using process::kRequestFd;
 
 enum class Kind : std::uint32_t { Emf = 1, Wmf = 2 };
 enum class Operation : std::uint32_t { Measure = 1, Draw = 2 };

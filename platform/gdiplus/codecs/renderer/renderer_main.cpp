@@ -6,10 +6,8 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/mman.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdiplus/codecs/descriptor_io.h"
+#include "platform/process/descriptor_io.h"
 #include "platform/gdiplus/codecs/metafile_canvas.h"
 #include "platform/gdiplus/codecs/metafile_render_protocol.h"
 #include "platform/gdiplus/codecs/renderer/drawing_module.h"
-#include "platform/gdiplus/codecs/renderer/process_limits.h"
+#include "platform/process/process_limits.h"
 #include "platform/gdiplus/status.h"
 
 namespace {
@@ -29,6 +27,7 @@ namespace {
 using namespace gdiplus;
 using namespace gdiplus::codecs;
 using namespace gdiplus::codecs::metafile_render;
+using namespace process;
 
 std::size_t pixelBytes(const RenderReply& reply) {
     return static_cast<std::size_t>(reply.width) * static_cast<std::size_t>(reply.height) * 4;
@@ -45,23 +44,6 @@ std::uint32_t* newPixels(std::size_t bytes) {
     if (block == MAP_FAILED) return nullptr;
     ::madvise(block, bytes, MADV_HUGEPAGE);
     return static_cast<std::uint32_t*>(block);
-}
-
-// The pixels after the reply. vmsplice hands the pipe the pages themselves
-// (the engine's read is then the one copy); where the pipe takes no pages,
-// a plain write.
-bool sendPixels(const std::uint32_t* pixels, std::size_t bytes) {
-    const auto* at = reinterpret_cast<const std::uint8_t*>(pixels);
-    while (bytes > 0) {
-        iovec part{const_cast<std::uint8_t*>(at), bytes};
-        const ssize_t n = ::vmsplice(kReplyFd, &part, 1, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EINVAL || errno == ENOSYS)) return WriteAll(kReplyFd, at, bytes);
-        if (n <= 0) return false;
-        at += n;
-        bytes -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // The module of the request's kind (drawing_module.h), loaded from beside
@@ -156,7 +138,7 @@ int main(int argc, char** argv) {
     reply.status = serve(request, bytes, reply, pixels);
     bool sent = WriteAll(kReplyFd, &reply, sizeof reply);
     if (sent && request.operation == Operation::Draw && reply.status == Ok)
-        sent = sendPixels(pixels, pixelBytes(reply));
+        sent = SpliceAll(kReplyFd, pixels, pixelBytes(reply));
     // Ended at once: what the libraries hold goes with the process, and
     // nothing they registered to run at exit runs.
     ::_exit(sent ? 0 : 2);

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "platform/gdiplus/codecs/metafile_render_protocol.h"
-#include "platform/gdiplus/codecs/renderer/process_limits.h"
+#include "platform/process/process_limits.h"
+#include "platform/process/testing/allocate_without_end.h"
 
 int main(int argc, char** argv) {
     using namespace gdiplus::codecs::metafile_render;
+    using namespace process;
     if (!ApplyProcessLimits(argc, argv)) return 2;
     const char* fault = STAND_IN_FAULT;
     if (std::strcmp(fault, "crash") == 0) std::abort();
@@ -24,15 +26,7 @@ int main(int argc, char** argv) {
         }
     if (std::strcmp(fault, "sleep") == 0)
         for (;;) ::pause();
-    if (std::strcmp(fault, "allocate") == 0) {
-        std::vector<char*> held;
-        for (;;) {
-            char* block = static_cast<char*>(std::malloc(64u << 20));
-            if (!block) std::abort();
-            std::memset(block, 1, 64u << 20);
-            held.push_back(block);
-        }
-    }
+    if (std::strcmp(fault, "allocate") == 0) process::testing::AllocateWithoutEnd();
     if (std::strcmp(fault, "short_reply") == 0) {
         const RenderReply reply;
         (void)!::write(kReplyFd, &reply, sizeof reply / 2);

@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/gdiplus/codecs/descriptor_io.h"
+#include "platform/process/descriptor_io.h"
 #include "platform/gdiplus/codecs/metafile_process.h"
-#include "platform/gdiplus/codecs/renderer/process_limits.h"
+#include "platform/process/process_limits.h"
 #include "platform/gdiplus/codecs/testing/child_coverage.h"
 
 namespace gdiplus::codecs::metafile_fuzzing {
@@ -82,11 +82,11 @@ bool SendAll(int fd, const void* data, std::size_t size) {
     coverage.StartInChild();
     const MetafileRendererLimits limits = MetafileRendererLimitsFor(job.request);
     std::string cpu = std::to_string(limits.cpuSeconds);
-    std::string memory = std::to_string(limits.memoryBytes + metafile_render::ResidentBytes());
+    std::string memory = std::to_string(limits.memoryBytes + process::ResidentBytes());
     std::string host = std::to_string(server);
     char name[] = "drawing";
     char* arguments[] = {name, cpu.data(), memory.data(), host.data(), nullptr};
-    if (!metafile_render::ApplyProcessLimits(4, arguments)) ::_exit(2);
+    if (!process::ApplyProcessLimits(4, arguments)) ::_exit(2);
     const char started = 1;
     if (::write(startedEnd, &started, 1) != 1) ::_exit(2);
     drawing(job.request, bytes, job.detail);
@@ -158,10 +158,10 @@ Outcome DrawInChild(const Job& job, std::span<const std::uint8_t> bytes, Drawing
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != target) ::_exit(2);
     std::vector<std::uint8_t> bytes;
     Job job;
-    while (ReadAll(socket, &job, sizeof job)) {
+    while (process::ReadAll(socket, &job, sizeof job)) {
         // The target sends what libFuzzer hands it, which it holds in memory.
         bytes.resize(job.byteCount);
-        if (!ReadAll(socket, bytes.data(), bytes.size())) break;
+        if (!process::ReadAll(socket, bytes.data(), bytes.size())) break;
         const Outcome outcome = DrawInChild(job, bytes, drawing, coverage);
         if (!SendAll(socket, &outcome, sizeof outcome)) break;
     }
@@ -188,7 +188,7 @@ Outcome DrawInServer(const Job& job, std::span<const std::uint8_t> bytes) {
     }
     Outcome outcome;
     if (!SendAll(server.socket, &job, sizeof job) || !SendAll(server.socket, bytes.data(), bytes.size()) ||
-        !ReadAll(server.socket, &outcome, sizeof outcome)) {
+        !process::ReadAll(server.socket, &outcome, sizeof outcome)) {
         std::fprintf(stderr, "the drawing server ended\n");
         std::abort();
     }
@@ -202,7 +202,7 @@ const char* LimitThatStopped(int status) {
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) return "its CPU time";
     // The system's, a second past the CPU time.
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return "its CPU time";
-    if (WIFEXITED(status) && WEXITSTATUS(status) == metafile_render::kResidentMemoryExitStatus) return "its memory";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == process::kResidentMemoryExitStatus) return "its memory";
     return nullptr;
 }
 

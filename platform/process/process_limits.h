@@ -1,9 +1,9 @@
 #pragma once
-// The limits the engine starts the renderer program with (metafile_process.h),
+// The limits a host starts a program for one request with (request_process.h),
 // put on the program by itself before it reads anything.
 #include <cstdint>
 
-namespace gdiplus::codecs::metafile_render {
+namespace process {
 
 // Applies argv[1] (CPU seconds) and argv[2] (bytes of memory), and ends the
 // program with its host, whose process id is argv[3] (the program ends at
@@ -20,8 +20,19 @@ namespace gdiplus::codecs::metafile_render {
 bool ApplyProcessLimits(int argc, char** argv);
 
 // The status the watch on the resident memory ends the program with: the
-// memory limit, not a fault.
+// memory limit, not a fault. EndAtMemoryLimitOnFault ends a program with it too.
 constexpr int kResidentMemoryExitStatus = 3;
+
+// For a program whose libraries end the process when an allocation fails
+// (poppler's and GLib's allocators abort): from now on a fault (abort, a
+// bad access, a trap) that comes when the process has grown to its memory
+// limit (less than a quarter of it, or a few megabytes, left) ends the
+// program with kResidentMemoryExitStatus, so that its host tells memory that
+// ran out from a fault of the file; any other fault, a refused request far
+// beyond the limit among them, ends it as before. Nothing in builds with AddressSanitizer,
+// whose own reports stay (there the watch keeps the limit). False when the
+// handlers cannot be set.
+bool EndAtMemoryLimitOnFault();
 
 // The status the program ends with when its host ended before it started
 // (no host reads it).
@@ -36,4 +47,4 @@ bool LowerMemoryLimit(std::uint64_t bytes);
 // cannot tell.
 std::uint64_t ResidentBytes();
 
-}  // namespace gdiplus::codecs::metafile_render
+}  // namespace process

@@ -1,5 +1,6 @@
-#include "platform/gdiplus/codecs/renderer/process_limits.h"
+#include "platform/process/process_limits.h"
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -24,7 +25,7 @@
 #define RENDERER_UNDER_ASAN 1
 #endif
 
-namespace gdiplus::codecs::metafile_render {
+namespace process {
 namespace {
 
 bool parse(const char* text, unsigned long long& value) {
@@ -70,7 +71,64 @@ bool endWithHost(const char* hostProcess) {
     return true;
 }
 
+#ifndef RENDERER_UNDER_ASAN
+// The faults a failed allocation ends a library's process with.
+constexpr int kFaultSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGTRAP, SIGFPE};
+
+// Taken before the handlers are set, for them to read.
+std::uint64_t pageBytes = 4096;
+
+// The address space the process has mapped (VmSize), in bytes; 0 when
+// /proc cannot tell. Read with bare system calls: safe in a signal handler,
+// where stdio and malloc are not.
+std::uint64_t mappedBytes() {
+    const int statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (statm < 0) return 0;
+    char text[64];
+    const ssize_t length = ::read(statm, text, sizeof text - 1);
+    ::close(statm);
+    std::uint64_t pages = 0;
+    for (ssize_t i = 0; i < length && text[i] >= '0' && text[i] <= '9'; ++i)
+        pages = pages * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    return pages * pageBytes;
+}
+
+// True when the address space limit leaves less than a quarter of itself
+// (and at least a few megabytes) unmapped: the process grew to its limit. A
+// single request far beyond the limit, refused with room to spare, is no
+// lack of memory but a demand no limit meets.
+bool memoryShort() {
+    constexpr std::uint64_t kFewMegabytes = std::uint64_t{16} << 20;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
+    const std::uint64_t mapped = mappedBytes();
+    const std::uint64_t room = std::max<std::uint64_t>(kFewMegabytes, limit.rlim_cur / 4);
+    return mapped > 0 && mapped + room > limit.rlim_cur;
+}
+
+void endAtMemoryLimit(int signal) {
+    if (memoryShort()) ::_exit(kResidentMemoryExitStatus);
+    // Any other fault ends the program as it would have without the handler.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+#endif
+
 }  // namespace
+
+bool EndAtMemoryLimitOnFault() {
+#ifndef RENDERER_UNDER_ASAN
+    pageBytes = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    struct sigaction action {};
+    action.sa_handler = endAtMemoryLimit;
+    sigemptyset(&action.sa_mask);
+    // Once: a second fault in the handler ends the program by the signal.
+    action.sa_flags = SA_RESETHAND;
+    for (int signal : kFaultSignals)
+        if (::sigaction(signal, &action, nullptr) != 0) return false;
+#endif
+    return true;
+}
 
 std::uint64_t ResidentBytes() {
     std::FILE* statm = std::fopen("/proc/self/statm", "r");
@@ -119,4 +177,4 @@ bool LowerMemoryLimit(std::uint64_t bytes) {
 #endif
 }
 
-}  // namespace gdiplus::codecs::metafile_render
+}  // namespace process

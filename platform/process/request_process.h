@@ -1,0 +1,83 @@
+#pragma once
+// A program started by a host for one request, the way the host keeps a
+// library with a poor record at arm's length: whatever the program does
+// (crash, hang, allocate without end, answer nonsense) costs that one
+// request, never the host.
+//
+// The program is started with its limits as arguments (CPU seconds, bytes of
+// memory), then the host's process id (process_limits.h applies them), and
+// two descriptors:
+//   0: a sealed memory file holding the request, read from its start;
+//   1: a pipe for the answer.
+// The host reads the answer until the request's wall time, then waits for
+// the program to end until then, and ends it past it.
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+
+namespace process {
+
+constexpr int kRequestFd = 0;
+constexpr int kReplyFd = 1;
+
+// The limits one request runs under. The wall time is kept by the host
+// (the program is killed); the others by the program on itself.
+struct Limits {
+    int cpuSeconds = 0;
+    std::uint64_t memoryBytes = 0;
+    int wallMilliseconds = 0;
+};
+
+enum class Start {
+    Started,
+    // No memory, process or descriptor for it could be had now: the host's
+    // lack of memory.
+    OutOfMemory,
+    // The program cannot be run at all.
+    NotRunnable,
+};
+
+enum class Ending {
+    Finished,     // it ended of itself with status 0
+    OutOfMemory,  // it ended at its memory limit (process_limits.h)
+    Failed,       // any other end: a fault, a limit of time, another status
+};
+
+// True for a file that can be run.
+bool IsExecutable(const std::string& path);
+
+class RequestProcess {
+public:
+    RequestProcess() = default;
+    // Stops a program still running.
+    ~RequestProcess();
+    RequestProcess(const RequestProcess&) = delete;
+    RequestProcess& operator=(const RequestProcess&) = delete;
+
+    // Starts `program` with the request (its parts one after the other) and
+    // the limits. `widePipe` asks for a pipe of a megabyte, for answers of
+    // many pixels.
+    Start Begin(const std::string& program, std::initializer_list<std::span<const std::uint8_t>> request,
+                const Limits& limits, bool widePipe);
+    // Reads `size` bytes of the answer; false when the program ends, or the
+    // wall time passes, before they are whole.
+    bool Read(void* data, std::size_t size);
+    // Waits for the program to end until the wall time, then ends it.
+    Ending Finish();
+    // Ends the program at once (its answer is not wanted).
+    Ending Stop();
+
+private:
+    Ending reap(std::chrono::steady_clock::time_point deadline);
+
+    pid_t pid_ = 0;
+    int reply_ = -1;
+    std::chrono::steady_clock::time_point deadline_{};
+};
+
+}  // namespace process

@@ -1,0 +1,64 @@
+// Programs started for one request, and how the host learns how they ended:
+// the answer of one that ends well, and for one that ends at a fault whether
+// its memory had run out. Without the sanitizers only: there the memory limit
+// is the address space, whose exhaustion ends a library's process by a fault
+// (under AddressSanitizer a watch on the resident memory keeps it).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/process/request_process.h"
+
+namespace process {
+namespace {
+
+constexpr Limits kLimits{5, std::uint64_t{256} << 20, 20'000};
+
+std::span<const std::uint8_t> bytesOf(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+TEST(RequestProcess, AnAnswerIsReadWholeFromAProgramThatEndsWell) {
+    const std::string request = "a request in two parts", first = request.substr(0, 9), rest = request.substr(9);
+    RequestProcess program;
+    ASSERT_EQ(program.Begin(STAND_IN_ECHO, {bytesOf(first), bytesOf(rest)}, kLimits, false), Start::Started);
+    std::string answer(request.size(), '\0');
+    ASSERT_TRUE(program.Read(answer.data(), answer.size()));
+    EXPECT_EQ(answer, request);
+    char more = 0;
+    EXPECT_FALSE(program.Read(&more, 1)) << "the answer ends where the program does";
+    EXPECT_EQ(program.Finish(), Ending::Finished);
+}
+
+// A fault that comes when a few megabytes more cannot be had is the memory
+// limit; any other fault, even a refused request for far more than the
+// limit, is a fault.
+TEST(RequestProcess, AProgramThatFaultsEndsAsOutOfMemoryOnlyWhereItsMemoryRanOut) {
+    const struct {
+        const char* program;
+        Ending ending;
+    } cases[] = {
+        {STAND_IN_ALLOCATE, Ending::OutOfMemory},
+        {STAND_IN_CRASH, Ending::Failed},
+        {STAND_IN_ALLOCATE_HUGE, Ending::Failed},
+        {"/nonexistent/program", Ending::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        RequestProcess program;
+        const Start started = program.Begin(c.program, {bytesOf("request")}, kLimits, false);
+        if (started != Start::Started) {
+            EXPECT_EQ(started, Start::NotRunnable);
+            EXPECT_EQ(c.ending, Ending::Failed);
+            continue;
+        }
+        char byte = 0;
+        EXPECT_FALSE(program.Read(&byte, 1));
+        EXPECT_EQ(program.Finish(), c.ending);
+    }
+}
+
+}  // namespace
+}  // namespace process
