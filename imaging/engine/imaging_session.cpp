@@ -91,10 +91,10 @@ void LookForPlugin() {
 void BindPlugin() {
     ImagingSession& session = Session();
     const auto& loader = Hooks().pluginLoader;
-    // A load cut short for want of memory throws, and leaves the binding for the next call.
+    // A load cut short for want of memory throws, and leaves the binding for
+    // the next call; one that loaded has what it brought in ready in this
+    // thread (win::OpenRuntimeLibrary).
     std::shared_ptr<CodecPlugin> plugin = loader ? loader() : LoadCodecPlugin(kCodecPluginDll);
-    // What the load brought in has its blocks in this thread before any call of it.
-    if (plugin != nullptr && !win::ReserveThreadLocalData()) throw std::bad_alloc();
     session.Plugin = std::move(plugin);
     session.PluginUnbound = false;
 }

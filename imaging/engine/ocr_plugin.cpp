@@ -12,6 +12,7 @@
 #include "imaging/engine/pixel_locks.h"
 #include "platform/gdiplus/pixel_format.h"
 #include "platform/win/file_version.h"
+#include "platform/win/runtime_library.h"
 #include "platform/win/text_encoding.h"
 #include "platform/win/windows_path.h"
 
@@ -48,7 +49,7 @@ bool bindFunction(void* library, const char* name, Function& function) {
 bool load(const std::string& file, OcrPlugin& p) {
     const std::string path = file.find('/') != std::string::npos ? file : win::FindLibraryFile(file);
     if (path.empty()) return false;
-    void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* library = win::OpenRuntimeLibrary(path).handle;
     if (library == nullptr) return false;
     const bool all = bindFunction(library, "MVOCR_GetVersion", p.GetVersion) &&
                      bindFunction(library, "MVOCR_HasDictionary", p.HasDictionary) &&

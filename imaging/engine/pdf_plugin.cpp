@@ -18,6 +18,7 @@
 #include "platform/win/address_space.h"
 #include "platform/win/file_version.h"
 #include "platform/win/message_box.h"
+#include "platform/win/runtime_library.h"
 #include "platform/win/text_encoding.h"
 
 namespace scanvelt {
@@ -48,11 +49,12 @@ bool bind(void* library, const char* name, Function& function, std::string& fail
 std::string load(const std::string& file, PdfPlugin& p) {
     const std::string path = file.find('/') != std::string::npos ? file : win::FindLibraryFile(file);
     if (path.empty()) return "Can't find " + file;
-    void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const win::RuntimeLibrary opened = win::OpenRuntimeLibrary(path);
     // Not loaded for want of memory: no verdict on the plug-in, which a
     // later call tries again.
-    if (library == nullptr && win::LoadFailedForWantOfMemory(::dlerror())) throw std::bad_alloc();
-    if (library == nullptr) return "Can't load " + path;
+    if (opened.memoryShort) throw std::bad_alloc();
+    if (opened.handle == nullptr) return "Can't load " + path;
+    void* library = opened.handle;
     std::string failure;
     bind(library, "MVPDFPLUG_GetVersion", p.GetVersion, failure);
     bind(library, "MVPDFPLUG_LoadFromFileW", p.LoadFromFileW, failure);

@@ -6,9 +6,9 @@
 #include <mutex>
 #include <new>
 
-#include "platform/win/address_space.h"
 #include "platform/win/file_version.h"
 #include "platform/win/message_box.h"
+#include "platform/win/runtime_library.h"
 
 namespace scanvelt {
 namespace {
@@ -40,9 +40,10 @@ bool bind(void* library, const std::string& prefix, const char* name, Function& 
 // Loads and binds the file; false when it does not load (`memoryShort` when
 // for want of memory) or lacks a function.
 bool load(const std::string& path, BarcodePluginKind kind, BarcodePlugin& p, bool& memoryShort) {
-    void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const win::RuntimeLibrary opened = win::OpenRuntimeLibrary(path);
+    void* library = opened.handle;
     if (!library) {
-        memoryShort = win::LoadFailedForWantOfMemory(::dlerror());
+        memoryShort = opened.memoryShort;
         return false;
     }
     const bool linear = kind == BarcodePluginKind::Linear;

@@ -10,6 +10,7 @@
 #include "imaging/engine/leading_number.h"
 #include "platform/win/file_version.h"
 #include "platform/win/message_box.h"
+#include "platform/win/runtime_library.h"
 
 namespace scanvelt {
 namespace {
@@ -40,7 +41,7 @@ void* TwainEngineFunction(const char* name) {
     std::string path = win::FindLibraryFile(b.file);
     if (path.empty()) throw TwainEngineUnavailable("File not found: " + std::string(kDefaultEngineFile));
     void*& handle = b.loaded[path];
-    if (!handle) handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) handle = win::OpenRuntimeLibrary(path).handle;
     if (!handle) throw TwainEngineUnavailable("File not found: " + std::string(kDefaultEngineFile));
     void* function = ::dlsym(handle, name);
     if (!function)

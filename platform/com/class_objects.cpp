@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/com/registry.h"
+#include "platform/win/runtime_library.h"
 #include "platform/win/text_encoding.h"
 
 namespace com {
@@ -25,12 +26,9 @@ void* openLibrary(const std::string& path, std::string* error) {
         return nullptr;
     }
     std::lock_guard lock(loadedMutex());
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle && error) {
-        const char* message = ::dlerror();
-        *error = message ? message : "the library does not load";
-    }
-    return handle;
+    const win::RuntimeLibrary opened = win::OpenRuntimeLibrary(path);
+    if (!opened.handle && error) *error = opened.error;
+    return opened.handle;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "platform/win/address_space.h"
+#include "platform/win/runtime_library.h"
 #include "platform/win/thread_local_data.h"
 
 namespace inet::detail {
@@ -39,9 +39,12 @@ CurlLoad LoadOnce() {
     static CurlLoad state = CurlLoad::MemoryShort;  // not tried yet
     std::lock_guard lock(mutex);
     if (state != CurlLoad::MemoryShort) return state;
-    void* handle = ::dlopen(kCurlSoname, RTLD_NOW | RTLD_LOCAL);
+    // Its libraries' thread-local data is taken with the load: its own start
+    // may want it.
+    const win::RuntimeLibrary opened = win::OpenRuntimeLibrary(kCurlSoname);
+    void* handle = opened.handle;
     if (handle == nullptr) {
-        state = win::LoadFailedForWantOfMemory(::dlerror()) ? CurlLoad::MemoryShort : CurlLoad::Unavailable;
+        state = opened.memoryShort ? CurlLoad::MemoryShort : CurlLoad::Unavailable;
         return state;
     }
     decltype(&::curl_global_init) globalInit = nullptr;
@@ -49,8 +52,6 @@ CurlLoad LoadOnce() {
         state = CurlLoad::Unavailable;
         return state;
     }
-    // Its own start may want its libraries' thread-local data.
-    if (!win::ReserveThreadLocalData()) return state;
     state = globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK ? CurlLoad::Ready : CurlLoad::Unavailable;
     return state;
 }
