@@ -14,12 +14,7 @@
 // it needs, loaded whether used or not); both are loaded when first needed
 // now, and the start takes under 1 ms. The driver runs its pass before
 // Google Benchmark starts (bench/support/benchmark_main.cpp), whose reading
-// of the machine cost another 1-2 ms a pass that no host pays. The GDI+
-// decoders decoded the first page when the file was loaded, 1.5-2 ms of
-// processor time for a page never used; its pixels are decoded when first
-// used now (0.67-0.69x ImageMagick on a quiet machine, from 0.74-0.77x).
-// The plug-in route still reads the first page through FreeImage when the
-// file is loaded, and loads FreeImage with all it needs (about 3.5 ms).
+// of the machine cost another 1-2 ms a pass that no host pays.
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
 
