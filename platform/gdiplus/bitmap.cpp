@@ -67,19 +67,6 @@ Status Bitmap::Create(std::int32_t width, std::int32_t height, PixelFormat forma
     return MakeOwned(width, height, format, bitmap);
 }
 
-Status Bitmap::WithPixelsPending(std::int32_t width, std::int32_t height, PixelFormat format,
-                                 std::unique_ptr<Bitmap>& bitmap) {
-    if (!IsStarted()) return GdiplusNotInitialized;
-    if (width < 1 || height < 1 || !IsSupportedPixelFormat(format)) return InvalidParameter;
-    // A decoder's pixels are held to what FromOwnedScan0 takes.
-    if (!WithinPixelCeiling(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)))
-        return OutOfMemory;
-    const std::int64_t stride = DefaultStride(width, format);
-    if (stride > INT32_MAX / height) return OutOfMemory;
-    bitmap.reset(new Bitmap(width, height, format, nullptr, static_cast<std::int32_t>(stride), nullptr));
-    return Ok;
-}
-
 Status Bitmap::FromScan0(std::int32_t width, std::int32_t height, std::int32_t stride, PixelFormat format,
                          std::uint8_t* scan0, std::unique_ptr<Bitmap>& bitmap) {
     if (!scan0) return Create(width, height, format, bitmap);
@@ -126,7 +113,6 @@ Status Bitmap::SetPalette(const ColorPalette& palette) {
 bool Bitmap::Every32BitPixelOpaque() const {
     if (format_ != PixelFormat32bppARGB && format_ != PixelFormat32bppPARGB) return false;
     if (lock_ && (lock_->flags & ImageLockModeWrite)) return false;
-    if (DecodePendingFrame() != Ok) return false;
     const bool keep = owned_ != nullptr;
     const std::uint64_t changes = pixelChanges_.load(std::memory_order_acquire);
     if (keep && opaqueAtChange_.load(std::memory_order_acquire) == changes + 1) return true;
@@ -153,7 +139,6 @@ const ColorPalette& Bitmap::PaletteFor(PixelFormat format, ColorPalette& fallbac
 Status Bitmap::GetPixel(std::int32_t x, std::int32_t y, ARGB& color) const {
     if (!Contains(Rect{x, y, 1, 1})) return InvalidParameter;
     if (IsLocked()) return ObjectBusy;
-    if (Status s = DecodePendingFrame(); s != Ok) return s;
     Argb64 pixel;
     DecodePixels(Row(y), x, 1, format_, palette_, &pixel);
     color = NarrowArgb(pixel);
@@ -163,7 +148,6 @@ Status Bitmap::GetPixel(std::int32_t x, std::int32_t y, ARGB& color) const {
 Status Bitmap::SetPixel(std::int32_t x, std::int32_t y, ARGB color) {
     if (!Contains(Rect{x, y, 1, 1})) return InvalidParameter;
     if (IsLocked()) return ObjectBusy;
-    if (Status s = DecodePendingFrame(); s != Ok) return s;
     PixelsMayChange();
     const Argb64 pixel = WidenArgb(color);
     NearestPaletteEntry nearest(palette_, IsIndexedPixelFormat(format_) ? 1u << GetPixelFormatSize(format_) : 0);
@@ -220,7 +204,6 @@ void Bitmap::ConvertIn(const Rect& rect, PixelFormat format, std::int32_t stride
 Status Bitmap::CopyPixels(const Rect& rect, PixelFormat format, std::int32_t stride, void* buffer) const {
     if (Status s = CheckTransfer(rect, format, stride, buffer); s != Ok) return s;
     if (IsLocked()) return ObjectBusy;
-    if (Status s = DecodePendingFrame(); s != Ok) return s;
     return AnswerOutOfMemory([&] {
         ConvertOut(rect, format, stride, buffer);
         return Ok;
@@ -230,7 +213,6 @@ Status Bitmap::CopyPixels(const Rect& rect, PixelFormat format, std::int32_t str
 Status Bitmap::WritePixels(const Rect& rect, PixelFormat format, std::int32_t stride, const void* buffer) {
     if (Status s = CheckTransfer(rect, format, stride, buffer); s != Ok) return s;
     if (IsLocked()) return ObjectBusy;
-    if (Status s = DecodePendingFrame(); s != Ok) return s;
     PixelsMayChange();
     return AnswerOutOfMemory([&] {
         ConvertIn(rect, format, stride, buffer);
@@ -240,7 +222,6 @@ Status Bitmap::WritePixels(const Rect& rect, PixelFormat format, std::int32_t st
 
 Status Bitmap::Clone(std::unique_ptr<Image>& clone) const {
     if (IsLocked()) return ObjectBusy;
-    if (Status s = DecodePendingFrame(); s != Ok) return s;
     std::unique_ptr<Bitmap> copy;
     if (Status s = MakeOwned(width_, height_, format_, copy); s != Ok) return s;
     for (std::int32_t y = 0; y < height_; ++y)
@@ -257,7 +238,6 @@ Status Bitmap::CloneArea(const Rect& rect, PixelFormat format, std::unique_ptr<B
     if (format == PixelFormatDontCare) format = format_;
     if (!Contains(rect) || !IsSupportedPixelFormat(format)) return InvalidParameter;
     if (IsLocked()) return ObjectBusy;
-    if (Status s = DecodePendingFrame(); s != Ok) return s;
     std::unique_ptr<Bitmap> copy;
     if (Status s = MakeOwned(rect.Width, rect.Height, format, copy); s != Ok) return s;
     ColorPalette fallback;
@@ -283,13 +263,6 @@ void Bitmap::AdoptFrame(std::unique_ptr<Bitmap> frame) {
     dpiY_ = frame->dpiY_;
     palette_ = frame->palette_;
     Properties() = frame->Properties();
-}
-
-void Bitmap::AdoptPixels(std::unique_ptr<Bitmap> frame) {
-    PixelsMayChange();
-    scan0_ = frame->scan0_;
-    stride_ = frame->stride_;
-    owned_ = std::move(frame->owned_);
 }
 
 }  // namespace gdiplus

@@ -41,13 +41,6 @@ public:
     static Status FromOwnedScan0(std::int32_t width, std::int32_t height, std::int32_t stride,
                                  PixelFormat format, OwnedBuffer pixels, std::unique_ptr<Bitmap>& bitmap);
 
-    // For a decoder that leaves a frame's pixels for later (Image::
-    // SetFrameSource with FirstFrame::Pending): a bitmap of the frame's size
-    // and format with no pixels yet. Refused as FromOwnedScan0 refuses that
-    // size, so the frame is refused when the file is loaded, not when used.
-    static Status WithPixelsPending(std::int32_t width, std::int32_t height, PixelFormat format,
-                                    std::unique_ptr<Bitmap>& bitmap);
-
     ~Bitmap() override;
 
     ImageType GetType() const override { return ImageTypeBitmap; }
@@ -116,7 +109,6 @@ public:
 protected:
     bool IsLocked() const override { return lock_ != nullptr; }
     void AdoptFrame(std::unique_ptr<Bitmap> frame) override;
-    void AdoptPixels(std::unique_ptr<Bitmap> frame) override;
 
 private:
     struct LockState;

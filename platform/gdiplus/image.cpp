@@ -65,36 +65,12 @@ Status Image::SelectActiveFrame(const Guid& dimension, std::uint32_t index) {
     if (decoded != Ok) return decoded;
     if (!frame) return GenericError;
     AdoptFrame(std::move(frame));
-    framePending_.store(false, std::memory_order_release);
     activeDimension_ = dimension;
     activeFrame_ = index;
     return Ok;
 }
 
-Status Image::DecodePendingFrame() const {
-    if (!framePending_.load(std::memory_order_acquire)) return Ok;
-    std::lock_guard lock(pendingDecode_);
-    if (!framePending_.load(std::memory_order_relaxed)) return Ok;
-    if (!frameSource_) return GenericError;
-    std::unique_ptr<Bitmap> frame;
-    const Status decoded =
-        AnswerOutOfMemory([&] { return frameSource_->DecodeFrame(activeDimension_, activeFrame_, frame); });
-    // As when the image was loaded: zeroes for what the file lost are not its picture.
-    if (frameBytes_.CutShort()) return Win32Error;
-    if (decoded != Ok) return decoded;
-    if (!frame || frame->GetWidth() != GetWidth() || frame->GetHeight() != GetHeight() ||
-        frame->GetPixelFormat() != GetPixelFormat())
-        return GenericError;
-    // The image is made by a decoder, never defined const: the pixels it
-    // stands for become its own, which no caller can tell from their having
-    // been there all along.
-    const_cast<Image*>(this)->AdoptPixels(std::move(frame));
-    framePending_.store(false, std::memory_order_release);
-    return Ok;
-}
-
-void Image::SetFrameSource(std::shared_ptr<const FrameSource> source, FirstFrame first) {
-    framePending_.store(source && first == FirstFrame::Pending, std::memory_order_release);
+void Image::SetFrameSource(std::shared_ptr<const FrameSource> source) {
     frameSource_ = std::move(source);
     activeDimension_ = FrameDimensionPage;
     if (frameSource_) {

@@ -2,11 +2,9 @@
 // An image: what every kind of image has in common (size, pixel format,
 // resolution, palette, property items, frames, saving through an encoder).
 // Bitmap is the one kind there is so far.
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "platform/gdiplus/bitmap_data.h"
@@ -56,10 +54,7 @@ public:
     // Dots per inch.
     virtual float GetHorizontalResolution() const = 0;
     virtual float GetVerticalResolution() const = 0;
-    // Images are checked when they are made (a frame's pixels left for later,
-    // SetFrameSource, are told when they are used), so there is nothing
-    // left to do: the engine validates every image it registers, and a
-    // decode here would undo what leaving the pixels for later saves.
+    // Images are decoded when they are made, so there is nothing left to do.
     Status ForceValidation() const { return Ok; }
 
     // The format the image was decoded from; ImageFormatMemoryBMP for an
@@ -115,13 +110,8 @@ public:
     // in which case the image is unchanged.
     Status SelectActiveFrame(const Guid& dimension, std::uint32_t index);
     // For decoders: the source of the image's frames; the image shows frame 0
-    // of the source's main dimension. With FirstFrame::Pending the image has
-    // that frame's size, format, palette, resolution and property items but
-    // not yet its pixels: they are decoded from the source when a member
-    // first reads or writes them, and never when another frame is selected
-    // first (a page picked out of a long file costs no decode of page 0).
-    enum class FirstFrame { Decoded, Pending };
-    void SetFrameSource(std::shared_ptr<const FrameSource> source, FirstFrame first = FirstFrame::Decoded);
+    // of the source's main dimension.
+    void SetFrameSource(std::shared_ptr<const FrameSource> source);
 
     // Saving through a registered encoder (codec_registry.h).
     // To a file: written under a temporary name and renamed into place, or
@@ -151,15 +141,6 @@ protected:
     // Makes a decoded frame's pixels, palette, resolution and property items
     // the image's own.
     virtual void AdoptFrame(std::unique_ptr<Bitmap> frame) = 0;
-    // Decodes the shown frame's pixels where they were left for later
-    // (SetFrameSource with FirstFrame::Pending); Ok at once when they are
-    // there. Every member that reads or writes pixels calls it first, and
-    // answers its status when it fails (Win32Error for a file cut short).
-    Status DecodePendingFrame() const;
-    // Makes a decoded frame's pixels the image's own, and nothing else of it:
-    // what the image answers besides its pixels was set when it was made and
-    // may have been changed since.
-    virtual void AdoptPixels(std::unique_ptr<Bitmap> frame) = 0;
     // Copies raw format, property items and frame state into a clone.
     void CopyImageStateTo(Image& clone) const;
     PropertyStore& Properties() { return properties_; }
@@ -177,11 +158,6 @@ private:
     EncodedBytes frameBytes_;
     Guid activeDimension_ = FrameDimensionPage;
     std::uint32_t activeFrame_ = 0;
-    // The shown frame's pixels are still to be decoded; the mutex lets the
-    // members that only read pixels, which may run on several threads, decode
-    // them once.
-    mutable std::atomic<bool> framePending_{false};
-    mutable std::mutex pendingDecode_;
     std::unique_ptr<PendingSave> pendingSave_;
 };
 

@@ -26,7 +26,6 @@ Status Bitmap::LockBits(const Rect& rect, std::uint32_t flags, PixelFormat forma
     const bool userBuffer = (flags & ImageLockModeUserInputBuf) != 0;
     if ((flags & ~kAllLockModes) != 0 || (!read && !write)) return InvalidParameter;
     if (!Contains(rect) || !IsSupportedPixelFormat(format)) return InvalidParameter;
-    if (Status s = DecodePendingFrame(); s != Ok) return s;
 
     auto state = std::make_unique<LockState>();
     state->rect = rect;

@@ -11,7 +11,6 @@ Status Bitmap::RotateFlip(RotateFlipType type) {
     if (type < RotateNoneFlipNone || type > Rotate270FlipX) return InvalidParameter;
     if (IsLocked()) return ObjectBusy;
     if (type == RotateNoneFlipNone) return Ok;
-    if (Status s = DecodePendingFrame(); s != Ok) return s;
     PixelsMayChange();
 
     const int quarterTurns = type % 4;  // clockwise

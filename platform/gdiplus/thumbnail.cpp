@@ -48,7 +48,6 @@ Status Bitmap::GetThumbnailImage(std::uint32_t width, std::uint32_t height,
                                  std::unique_ptr<Image>& thumbnail) const {
     if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) return InvalidParameter;
     if (IsLocked()) return ObjectBusy;
-    if (Status s = DecodePendingFrame(); s != Ok) return s;
     const auto targetWidth = static_cast<std::int32_t>(width);
     const auto targetHeight = static_cast<std::int32_t>(height);
     std::unique_ptr<Bitmap> small;

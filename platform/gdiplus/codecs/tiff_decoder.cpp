@@ -247,12 +247,6 @@ ColorPalette ColourMapOf(TIFF* tif, std::uint16_t bits) {
     return palette;
 }
 
-// The palette of a page read as indexed pixels.
-ColorPalette PageColours(TIFF* tif, const PageLayout& l) {
-    return l.photometric == PHOTOMETRIC_PALETTE ? ColourMapOf(tif, l.bitsPerSample)
-                                                : GreyPalette(1u << l.bitsPerSample, l.Reversed());
-}
-
 std::uint16_t Sample16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
 // One row of samples into one row of the bitmap.
@@ -429,7 +423,9 @@ Status DecodeNative(TIFF* tif, const EncodedBytes& file, const PageLayout& l, Pi
     SampleBands bands(tif, l, file);
     if (Status s = bands.Open(); s != Ok) return s;
     if (IsIndexedPixelFormat(format)) {
-        if (Status s = bitmap->SetPalette(PageColours(tif, l)); s != Ok) return s;
+        const ColorPalette palette = l.photometric == PHOTOMETRIC_PALETTE ? ColourMapOf(tif, l.bitsPerSample)
+                                                                          : GreyPalette(1u << l.bitsPerSample, l.Reversed());
+        if (Status s = bitmap->SetPalette(palette); s != Ok) return s;
     }
     PixelRows rows(*bitmap);
     if (!rows.ok()) return GenericError;
@@ -551,70 +547,28 @@ void SetResolution(TIFF* tif, Bitmap& bitmap) {
     if (scale > 0 && x > 0 && y > 0 && x * scale < 1e7f && y * scale < 1e7f) bitmap.SetResolution(x * scale, y * scale);
 }
 
-// The checks of the page that is the current directory of an open file that
-// need none of its pixels: the size it claims against the file and the
-// memory ceiling, and a compression libtiff can undo.
-Status CheckPage(TIFF* tif, const EncodedBytes& bytes, const PageLayout& layout) {
+// Decodes the page that is the current directory of an open file.
+Status DecodePage(TIFF* tif, const EncodedBytes& bytes, std::unique_ptr<Bitmap>& bitmap) {
+    const PageLayout layout = ReadLayout(tif);
     if (Status s = CheckDecodedSize(layout.width, layout.height,
                                     std::max<std::uint32_t>(1, std::uint32_t{layout.bitsPerSample} * layout.samples),
                                     bytes->size());
         s != Ok)
         return s;
-    return TIFFIsCODECConfigured(layout.compression) ? Ok : UnknownImageFormat;
-}
-
-// What the page answers besides its pixels and their format: resolution,
-// property items and raw format.
-void DescribePage(TIFF* tif, const EncodedBytes& bytes, Bitmap& page) {
-    SetResolution(tif, page);
-    std::vector<PropertyItem> items;
-    std::vector<TagDirectory> directories;
-    if (ReadTiffTagsAt(*bytes, TIFFCurrentDirOffset(tif), items, directories) == Ok) {
-        for (const auto& item : items) page.SetPropertyItem(item);
-    }
-    page.SetRawFormat(ImageFormatTIFF);
-}
-
-// Decodes the page that is the current directory of an open file.
-Status DecodePage(TIFF* tif, const EncodedBytes& bytes, std::unique_ptr<Bitmap>& bitmap) {
-    const PageLayout layout = ReadLayout(tif);
-    if (Status s = CheckPage(tif, bytes, layout); s != Ok) return s;
+    if (!TIFFIsCODECConfigured(layout.compression)) return UnknownImageFormat;
     std::unique_ptr<Bitmap> page;
     const PixelFormat format = NativeFormat(layout);
     const Status s = format != 0           ? DecodeNative(tif, bytes, layout, format, page)
                      : RenderedByUs(layout) ? DecodeConverted(tif, bytes, layout, page)
                                             : DecodeRendered(tif, layout, page);
     if (s != Ok) return s;
-    DescribePage(tif, bytes, *page);
-    bitmap = std::move(page);
-    return Ok;
-}
-
-// The page that is the current directory of an open file as DecodePage makes
-// it (size, format, palette, resolution, property items) but without its
-// pixels (Bitmap::WithPixelsPending), refused as DecodePage refuses it for
-// all that is told before its samples are read.
-Status DescribePendingPage(TIFF* tif, const EncodedBytes& bytes, std::unique_ptr<Bitmap>& bitmap) {
-    const PageLayout layout = ReadLayout(tif);
-    if (Status s = CheckPage(tif, bytes, layout); s != Ok) return s;
-    PixelFormat format = NativeFormat(layout);
-    if (format == 0 && RenderedByUs(layout)) {
-        format = layout.ConvertedAlpha() ? PixelFormat32bppARGB : PixelFormat24bppRGB;
-    } else if (format == 0) {
-        char message[1024] = {};
-        if (!TIFFRGBAImageOK(tif, message)) return UnknownImageFormat;
-        format = PixelFormat32bppARGB;
+    SetResolution(tif, *page);
+    std::vector<PropertyItem> items;
+    std::vector<TagDirectory> directories;
+    if (ReadTiffTagsAt(*bytes, TIFFCurrentDirOffset(tif), items, directories) == Ok) {
+        for (const auto& item : items) page->SetPropertyItem(item);
     }
-    if (Status s = CheckDecodedSize(layout.width, layout.height, GetPixelFormatSize(format)); s != Ok) return s;
-    std::unique_ptr<Bitmap> page;
-    if (Status s = Bitmap::WithPixelsPending(static_cast<std::int32_t>(layout.width),
-                                             static_cast<std::int32_t>(layout.height), format, page);
-        s != Ok)
-        return s;
-    if (IsIndexedPixelFormat(format)) {
-        if (Status s = page->SetPalette(PageColours(tif, layout)); s != Ok) return s;
-    }
-    DescribePage(tif, bytes, *page);
+    page->SetRawFormat(ImageFormatTIFF);
     bitmap = std::move(page);
     return Ok;
 }
@@ -661,16 +615,8 @@ Status TiffDecoder::Decode(const EncodedBytes& bytes, bool, std::unique_ptr<Imag
     TiffPageChain chain;
     if (!chain.Select(file->tiff(), 0)) return InvalidParameter;
     std::unique_ptr<Bitmap> first;
-    if (pages < 2) {
-        if (Status s = DecodePage(file->tiff(), bytes, first); s != Ok) return s;
-        image = std::move(first);
-        return Ok;
-    }
-    // Of a file of pages, the one wanted is often not the first: the first
-    // page's pixels are decoded when they are first used, if ever.
-    if (Status s = DescribePendingPage(file->tiff(), bytes, first); s != Ok) return s;
-    first->SetFrameSource(std::make_shared<TiffPages>(bytes, pages, std::move(file), std::move(chain)),
-                          Image::FirstFrame::Pending);
+    if (Status s = DecodePage(file->tiff(), bytes, first); s != Ok) return s;
+    if (pages > 1) first->SetFrameSource(std::make_shared<TiffPages>(bytes, pages, std::move(file), std::move(chain)));
     image = std::move(first);
     return Ok;
 }
