@@ -47,12 +47,12 @@ constexpr int32_t kPageWidth = 1240, kPageHeight = 1754;
 const std::vector<std::size_t> kHeadroom = {0,        64 << 10, 256 << 10, 1 << 20,  2 << 20,  4 << 20,  6 << 20,
                                             8 << 20,  12 << 20, 16 << 20,  24 << 20, 32 << 20, 48 << 20, 64 << 20};
 
-// For scans of a page of several codes: every 128 KiB up to 8 MB, where a
+// For scans of a page of several codes: every 512 KiB up to 8 MB, where a
 // reader that lost a code for want of memory would still answer Ok with the
 // others.
 std::vector<std::size_t> FineHeadroom() {
     std::vector<std::size_t> headroom;
-    for (std::size_t bytes = 0; bytes <= (8u << 20); bytes += 128u << 10) headroom.push_back(bytes);
+    for (std::size_t bytes = 0; bytes <= (8u << 20); bytes += 512u << 10) headroom.push_back(bytes);
     return headroom;
 }
 
