@@ -265,4 +265,16 @@ void Bitmap::AdoptFrame(std::unique_ptr<Bitmap> frame) {
     Properties() = frame->Properties();
 }
 
+std::unique_ptr<Bitmap> Bitmap::LendPixels() {
+    if (!owned_ || lock_) return nullptr;
+    return std::unique_ptr<Bitmap>(new Bitmap(width_, height_, format_, scan0_, stride_, std::move(owned_)));
+}
+
+void Bitmap::TakeBackPixels(std::unique_ptr<Bitmap> lent) {
+    // Whatever the source did with them, it did to the pixels shown.
+    PixelsMayChange();
+    scan0_ = lent->scan0_;
+    owned_ = std::move(lent->owned_);
+}
+
 }  // namespace gdiplus
