@@ -39,7 +39,10 @@ public:
     // picture holds as this source made it, or empty when its pixels may
     // have changed since. The frame comes back in `frame`: the lent picture
     // (taken out of `picture`) or a new bitmap. On failure `picture` is left
-    // as it came, pixels and all. By default every frame is made anew.
+    // as it came, pixels and all, unless the source had begun to draw on it
+    // (memory ran out, a file was cut short): it then comes back in `frame`,
+    // and the image shows no frame until one is made again. By default
+    // every frame is made anew.
     virtual Status DecodeFrameIn(const Guid& dimension, std::uint32_t index, std::optional<std::uint32_t> shown,
                                  std::unique_ptr<Bitmap>& picture, std::unique_ptr<Bitmap>& frame) const {
         (void)shown;

@@ -56,12 +56,13 @@ Status Image::SelectActiveFrame(const Guid& dimension, std::uint32_t index) {
     if (IsLocked()) return ObjectBusy;
     if (index >= GetFrameCount(dimension)) return InvalidParameter;
     // Selecting the frame already shown keeps the changes made to it.
-    if (!frameSource_ || (dimension == activeDimension_ && index == activeFrame_)) return Ok;
+    if (!frameSource_ || (dimension == activeDimension_ && index == activeFrame_ && !halfMade_)) return Ok;
     const Status made = MakeActiveFrame(dimension, index);
     if (made != Ok) return made;
     activeDimension_ = dimension;
     activeFrame_ = index;
     frameMadeAt_ = PixelChangeCount();
+    halfMade_ = false;
     return Ok;
 }
 
@@ -83,10 +84,12 @@ Status Image::MakeActiveFrame(const Guid& dimension, std::uint32_t index) {
     if (lent) {
         TakeBackPixels(std::move(lent));
     } else if (hadLent && frame) {
-        // The frame was composed in the lent pixels from a file cut short
-        // meanwhile: they come back, no longer any frame as the source made it.
+        // The source began to make the frame in the lent pixels and failed,
+        // or made it from a file cut short meanwhile: they come back as no
+        // frame of the file, to be made again whichever is selected.
         TakeBackPixels(std::move(frame));
         frameMadeAt_.reset();
+        halfMade_ = true;
     }
     if (cutShort) return Win32Error;
     return decoded != Ok ? decoded : GenericError;
@@ -103,6 +106,7 @@ void Image::SetFrameSource(std::shared_ptr<const FrameSource> source) {
     }
     activeFrame_ = 0;
     // The decoder made the pixels as frame 0 of the source.
+    halfMade_ = false;
     frameMadeAt_.reset();
     if (frameSource_) frameMadeAt_ = PixelChangeCount();
 }
@@ -114,6 +118,7 @@ void Image::CopyImageStateTo(Image& clone) const {
     clone.frameBytes_ = frameBytes_;
     clone.activeDimension_ = activeDimension_;
     clone.activeFrame_ = activeFrame_;
+    clone.halfMade_ = halfMade_;
     // The clone's pixels are a copy of these as they are now.
     clone.frameMadeAt_.reset();
     if (ShowsActiveFrameAsMade()) clone.frameMadeAt_ = clone.PixelChangeCount();

@@ -110,7 +110,9 @@ public:
     // them. InvalidParameter for a dimension the image does not have or an
     // index past its frames; ObjectBusy while the pixels are locked; the
     // frame source's status when decoding fails, in which case the image is
-    // unchanged.
+    // unchanged, unless the frame failed halfway in its pixels (memory ran
+    // out, the file was cut short): then it shows no frame until one is
+    // selected, whichever.
     Status SelectActiveFrame(const Guid& dimension, std::uint32_t index);
     // For decoders: the source of the image's frames; the image shows frame 0
     // of the source's main dimension.
@@ -176,6 +178,9 @@ private:
     // PixelChangeCount() when the frame source made the active frame; empty
     // when the pixels were not made by it (or are not known to be).
     std::optional<std::uint64_t> frameMadeAt_;
+    // Whether the pixels are a frame the source began to make in them and
+    // did not finish: no frame of the file, not even the active one.
+    bool halfMade_ = false;
     std::unique_ptr<PendingSave> pendingSave_;
 };
 

@@ -241,28 +241,42 @@ public:
         std::vector<ARGB> under(keepUnder ? areaPixels : 0);
 
         Bitmap& target = inPlace ? *picture : *canvas;
-        {
-            PixelRows rows(target);
-            if (!rows.ok()) return GenericError;
-            auto row = [&](std::uint32_t y) { return reinterpret_cast<ARGB*>(rows.Row(y)); };
-            if (step) {
-                Dispose(layout.frames[*shown], row);
-            } else if (inPlace) {
-                for (std::uint32_t y = 0; y < layout.canvasHeight; ++y) std::fill_n(row(y), layout.canvasWidth, 0);
-            }
-            for (std::uint32_t i = first; i < index; ++i)
-                if (Status s = Pass(i, row); s != Ok) return s;
-            if (keepUnder) CopyArea(area, row, under.data(), true);
-            if (Status s = Draw(index, row); s != Ok) return s;
-        }
+        // The items go first: a lent picture comes with none of the image's.
+        AddItems(*file_, target);
+        bool drawn = false;
+        const Status composed = Compose(target, step ? shown : std::nullopt, inPlace && !step, first, index,
+                                        keepUnder ? under.data() : nullptr, drawn);
+        // A failure once the lent picture is drawn on (memory run out, a
+        // file cut short) gives it back half made.
+        if (composed != Ok && inPlace && drawn) frame = std::move(picture);
+        if (composed != Ok) return composed;
         under_ = std::move(under);
         underFrame_ = keepUnder ? std::optional<std::uint32_t>(index) : std::nullopt;
         frame = inPlace ? std::move(picture) : std::move(canvas);
-        AddItems(*file_, *frame);
         return Ok;
     }
 
 private:
+    // Composes frame `index` on the canvas of `target`: a step from frame
+    // `from` when given, else from a clear canvas (cleared first when
+    // `clear`); what is under the frame is kept in `under` when given.
+    // `drawn` tells whether the canvas was touched.
+    Status Compose(Bitmap& target, std::optional<std::uint32_t> from, bool clear, std::uint32_t first,
+                   std::uint32_t index, ARGB* under, bool& drawn) const {
+        const GifLayout& layout = file_->layout;
+        PixelRows rows(target);
+        if (!rows.ok()) return GenericError;
+        drawn = true;
+        auto row = [&](std::uint32_t y) { return reinterpret_cast<ARGB*>(rows.Row(y)); };
+        if (from) Dispose(layout.frames[*from], row);
+        if (clear)
+            for (std::uint32_t y = 0; y < layout.canvasHeight; ++y) std::fill_n(row(y), layout.canvasWidth, 0);
+        for (std::uint32_t i = first; i < index; ++i)
+            if (Status s = Pass(i, row); s != Ok) return s;
+        if (under) CopyArea(AreaOf(layout, layout.frames[index]), row, under, true);
+        return Draw(index, row);
+    }
+
     // Whether a frame composed on the way to a later one is drawn: one that
     // restores what was under it, or clears its rectangle, leaves the same
     // without being drawn.
