@@ -58,6 +58,19 @@ std::vector<Shape> PastTheCeiling() {
     };
 }
 
+// A screen near the ceiling, 12000 x 12000 (576 MB at 32 bits), that frames
+// of one pixel in its corners span, each restoring what was under it,
+// clearing its rectangle or leaving it: an animation composed on one canvas.
+constexpr std::uint16_t kNearSide = 12000;
+constexpr std::size_t kNearCanvasBytes = std::size_t{kNearSide} * kNearSide * 4;
+Shape NearTheCeiling() {
+    constexpr std::uint16_t kFar = kNearSide - 1;
+    return {"frames in the corners of a screen near the ceiling", "near-ceiling.gif",
+            GifShape(kNearSide, kNearSide,
+                     {{0, 0, 1, 1, 0, 3}, {kFar, kFar, 1, 1, 0, 2}, {kFar, 0, 1, 1, 0, 3}, {0, kFar, 1, 1, 0, 1},
+                      {0, 0, 1, 1, 0, 3}})};
+}
+
 // A vast screen whose only pixels lie near each other, beside a frame off
 // the screen that is never decoded: the two pixels are shown.
 Shape WithinTheCeiling() {
@@ -93,9 +106,9 @@ protected:
         show(64, 48);
     }
 
-    ChildEnd run(Route route, const std::string& path) {
+    ChildEnd run(Route route, const std::string& path, std::size_t headroom = kHeadroom) {
         return RunUnderAddressSpaceCeiling(
-            kHeadroom, [] {}, [&] { return route(*this, path); }, [] { return 0u; });
+            headroom, [] {}, [&] { return route(*this, path); }, [] { return 0u; });
     }
 
     files::testing::ScratchFolder scratch{"viewer-picture-ceiling"};
@@ -144,6 +157,32 @@ TEST_F(ViewerPictureCeiling, APictureWithinTheCeilingIsShownOnEveryViewerRoute) 
     ASSERT_EQ(callLong("DisplayFromFile", {com::MakeBstrUtf8(path)}), 0);
     EXPECT_EQ(get("ImageWidth").lVal, 2);
     EXPECT_EQ(get("ImageHeight").lVal, 2);
+}
+
+// The animation near the ceiling is shown on every route, and stepped
+// through to its last frame where the route shows frames, within 100 MB
+// beyond its one canvas: no second canvas is composed, kept or copied.
+TEST_F(ViewerPictureCeiling, AnAnimationNearTheCeilingIsShownAndSteppedThroughWithinOneCanvas) {
+    const Shape shape = NearTheCeiling();
+    const std::string path = scratch.write(shape.name, shape.bytes);
+    for (const ViewerRoute& route : kViewerRoutes) {
+        SCOPED_TRACE(route.member);
+        const bool frames = std::string_view(route.member) != "SetMouseIcon";
+        const ChildEnd end = RunUnderAddressSpaceCeiling(
+            kNearCanvasBytes + kHeadroom, [] {},
+            [&] {
+                int status = route.act(*this, path);
+                if (status != 0 || !frames) return status;
+                const int32_t last = get("PageCount").lVal;
+                if (last != 5) return -2;
+                while (status == 0 && get("CurrentPage").lVal < last) status = callLong("DisplayNextFrame");
+                // Back to the first frame: composed again from a clear canvas.
+                if (status == 0) status = callLong("DisplayFirstFrame");
+                return status == 0 && get("CurrentPage").lVal == 1 ? 0 : status == 0 ? -1 : status;
+            },
+            [] { return 0u; });
+        EXPECT_EQ(end.answer, std::optional<int>(0)) << end.describe();
+    }
 }
 
 // The scanning control's routes: an image loaded from a file, and a file
