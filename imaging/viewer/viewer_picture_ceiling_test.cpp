@@ -222,5 +222,36 @@ TEST_F(TwainPictureCeiling, APicturePastTheCeilingIsOutOfMemoryAsAnImageOrATextT
     ReleaseImage(page);
 }
 
+// The animation near the ceiling as the scanning control's image and as
+// the texture of a text: within 100 MB beyond its one canvas, the brush made
+// of the part of it under the text.
+TEST_F(TwainPictureCeiling, AnAnimationNearTheCeilingIsAnImageOrATextTextureWithinOneCanvas) {
+    files::testing::ScratchFolder scratch{"twain-near-ceiling"};
+    TwainControl control;
+    const int32_t page = testing_support::RegisterBitmap(400, 200, gdiplus::PixelFormat24bppRGB);
+    control.setCurrentImage(page);
+    const Shape shape = NearTheCeiling();
+    const std::string path = scratch.write(shape.name, shape.bytes);
+    const ChildEnd loaded = RunUnderAddressSpaceCeiling(
+        kNearCanvasBytes + kHeadroom, [] {},
+        [&] {
+            int32_t id = 0;
+            return static_cast<int>(LoadImageFromFile(id, path, false, false, true, 0, true, true));
+        },
+        [] { return 0u; });
+    EXPECT_EQ(loaded.answer, std::optional<int>(0)) << "loaded: " << loaded.describe();
+    const ChildEnd texture = RunUnderAddressSpaceCeiling(
+        kNearCanvasBytes + kHeadroom, [] {},
+        [&] {
+            const TextDrawing d{
+                .Text = "Paid", .Left = 100, .Top = 60, .FontSize = 40, .FontName = "DejaVu Sans", .TextureFile = path};
+            return static_cast<int>(DrawTextWith(control, d));
+        },
+        [] { return 0u; });
+    EXPECT_EQ(texture.answer, std::optional<int>(0)) << "text texture: " << texture.describe();
+    control.setCurrentImage(0);
+    ReleaseImage(page);
+}
+
 }  // namespace
 }  // namespace scanvelt::testing
