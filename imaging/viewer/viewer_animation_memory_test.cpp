@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <string_view>
 
 #include "imaging/viewer/testing/document_bytes.h"
 #include "imaging/viewer/testing/viewer_fixture.h"
@@ -27,21 +27,19 @@ constexpr std::int64_t kCanvasBytes = std::int64_t{kSide} * kSide * 4;
 constexpr std::int64_t kMargin = std::int64_t{4} << 20;
 
 class ViewerAnimationMemory : public ViewerFixture {
-public:
-    using ViewerFixture::callLong;
-    using ViewerFixture::displayFromStream;
-
 protected:
     void SetUp() override {
         ViewerFixture::SetUp();
         show(64, 48);
     }
+    // The file shown through a member that takes its path, its bytes, or a
+    // host's stream of them.
+    int32_t showThrough(const char* member, const std::string& path) {
+        const std::string_view name = member;
+        if (name == "DisplayFromStream") return displayFromStream(member, contentOf(path));
+        return callLong(member, {name == "DisplayFromFile" ? com::MakeBstrUtf8(path) : byteArray(contentOf(path))});
+    }
     files::testing::ScratchFolder scratch{"viewer-animation-memory"};
-};
-
-struct Route {
-    const char* member;
-    std::function<int32_t(ViewerAnimationMemory&, const std::string& path)> show;
 };
 
 TEST_F(ViewerAnimationMemory, AnAnimationShownAndSteppedThroughHoldsOneCanvas) {
@@ -52,24 +50,10 @@ TEST_F(ViewerAnimationMemory, AnAnimationShownAndSteppedThroughHoldsOneCanvas) {
         "corners.gif", GifShape(kSide, kSide,
                                 {{0, 0, 1, 1, 0, 3}, {kFar, kFar, 1, 1, 0, 2}, {kFar, 0, 1, 1, 0, 3},
                                  {0, kFar, 1, 1, 0, 1}, {0, 0, 1, 1, 0, 3}}));
-    const Route routes[] = {
-        {"DisplayFromFile",
-         [](ViewerAnimationMemory& t, const std::string& p) {
-             return t.callLong("DisplayFromFile", {com::MakeBstrUtf8(p)});
-         }},
-        {"DisplayFromByteArray",
-         [](ViewerAnimationMemory& t, const std::string& p) {
-             return t.callLong("DisplayFromByteArray", {byteArray(contentOf(p))});
-         }},
-        {"DisplayFromStream",
-         [](ViewerAnimationMemory& t, const std::string& p) {
-             return t.displayFromStream("DisplayFromStream", contentOf(p));
-         }},
-    };
-    for (const Route& route : routes) {
-        SCOPED_TRACE(route.member);
+    for (const char* member : {"DisplayFromFile", "DisplayFromByteArray", "DisplayFromStream"}) {
+        SCOPED_TRACE(member);
         files::testing::AllocationWatch watch;
-        ASSERT_EQ(route.show(*this, path), 0);
+        ASSERT_EQ(showThrough(member, path), 0);
         ASSERT_EQ(get("PageCount").lVal, 5);
         ASSERT_EQ(get("ImageWidth").lVal, kSide);
         while (get("CurrentPage").lVal < 5) ASSERT_EQ(callLong("DisplayNextFrame"), 0);
