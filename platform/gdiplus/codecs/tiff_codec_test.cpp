@@ -9,6 +9,7 @@
 #include <string>
 #include <regex>
 
+#include "platform/files/testing/allocation_watch.h"
 #include "platform/gdiplus/file_io.h"
 
 #include "platform/gdiplus/codecs/codec_test_support.h"
@@ -369,6 +370,34 @@ TEST_F(TiffCodecTest, LayoutsOfOtherWritersDecode) {
         EXPECT_EQ(decoded->GetPixelFormat(), c.format);
         EXPECT_EQ(PixelsOf(AsBitmap(*decoded)), c.pixels);
     }
+}
+
+// A page that libtiff renders (here one of separate planes) is rendered
+// into the bitmap's own rows: one picture of the page is held, not two.
+TEST_F(TiffCodecTest, APageLibtiffRendersHoldsOnePicture) {
+    if (!files::testing::AllocationWatch::Watched())
+        GTEST_SKIP() << "allocations are seen through the address sanitizer's allocator";
+    constexpr std::uint32_t kSide = 1024;
+    const std::vector<std::uint8_t> bytes = WriteWithLibtiff(folder_ / "planes.tif", [](TIFF* t) {
+        Header(t, kSide, kSide, 8, 3, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE);
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_SEPARATE);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 16);
+        std::vector<std::uint8_t> row(kSide);
+        for (std::uint16_t s = 0; s < 3; ++s)
+            for (std::uint32_t y = 0; y < kSide; ++y) {
+                for (std::uint32_t x = 0; x < kSide; ++x) row[x] = static_cast<std::uint8_t>(s == 0 ? x : s == 1 ? y : 0);
+                TIFFWriteScanline(t, row.data(), y, s);
+            }
+    });
+    files::testing::AllocationWatch watch;
+    auto decoded = MustDecode(bytes);
+    watch.Stop();
+    ASSERT_TRUE(decoded);
+    ARGB pixel = 0;
+    ASSERT_EQ(AsBitmap(*decoded).GetPixel(300, 700, pixel), Ok);
+    EXPECT_EQ(pixel, 0xFF000000u | (300u & 0xFF) << 16 | (700u & 0xFF) << 8);
+    const std::int64_t picture = std::int64_t{kSide} * kSide * 4;
+    EXPECT_LE(watch.MostHeld(), picture + picture / 4) << "held " << watch.MostHeld() << " bytes for a picture of " << picture;
 }
 
 TEST_F(TiffCodecTest, TagsBecomePropertyItemsAndTextTagsAreWritten) {

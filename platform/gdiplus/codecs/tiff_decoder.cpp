@@ -510,16 +510,17 @@ Status DecodeConverted(TIFF* tif, const EncodedBytes& file, const PageLayout& l,
     });
 }
 
-// Anything else libtiff can render comes as 8-bit RGBA.
+// Anything else libtiff can render comes as 8-bit RGBA, rendered into the
+// bitmap's own rows (32 bits a pixel, none between rows) and turned into
+// the bitmap's order there: no second picture of the page.
 Status DecodeRendered(TIFF* tif, const PageLayout& l, std::unique_ptr<Bitmap>& bitmap) {
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tif, message)) return UnknownImageFormat;
     if (Status s = NewDecodedBitmap(l.width, l.height, PixelFormat32bppARGB, bitmap); s != Ok) return s;
-    std::vector<std::uint32_t> raster(std::size_t{l.width} * l.height);
-    if (!TIFFReadRGBAImageOriented(tif, l.width, l.height, raster.data(), ORIENTATION_TOPLEFT, 0))
-        return InvalidParameter;
     PixelRows rows(*bitmap);
-    if (!rows.ok()) return GenericError;
+    if (!rows.ok() || rows.Stride() != static_cast<std::int64_t>(l.width) * 4) return GenericError;
+    auto* raster = reinterpret_cast<std::uint32_t*>(rows.Row(0));
+    if (!TIFFReadRGBAImageOriented(tif, l.width, l.height, raster, ORIENTATION_TOPLEFT, 0)) return InvalidParameter;
     for (std::uint32_t y = 0; y < l.height; ++y) {
         std::uint8_t* d = rows.Row(y);
         for (std::uint32_t x = 0; x < l.width; ++x, d += 4) {
