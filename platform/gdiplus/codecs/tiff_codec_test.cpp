@@ -400,6 +400,39 @@ TEST_F(TiffCodecTest, APageLibtiffRendersHoldsOnePicture) {
     EXPECT_LE(watch.MostHeld(), picture + picture / 4) << "held " << watch.MostHeld() << " bytes for a picture of " << picture;
 }
 
+// Pages of one size and format are decoded in the pixels of the page shown:
+// stepping through them, either way, holds one page and not two, and each
+// is its own.
+TEST_F(TiffCodecTest, SteppingThroughPagesOfOneSizeHoldsOnePage) {
+    constexpr std::uint32_t kSide = 1024;
+    const ARGB colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    const std::vector<std::uint8_t> bytes = WriteWithLibtiff(folder_ / "pages.tif", [&](TIFF* t) {
+        std::vector<std::uint8_t> row(kSide * 3);
+        for (ARGB colour : colours) {
+            Header(t, kSide, kSide, 8, 3, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE);
+            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 64);
+            for (std::uint32_t x = 0; x < kSide; ++x) {
+                row[3 * x] = RedOf(colour), row[3 * x + 1] = GreenOf(colour), row[3 * x + 2] = BlueOf(colour);
+            }
+            for (std::uint32_t y = 0; y < kSide; ++y) TIFFWriteScanline(t, row.data(), y, 0);
+            TIFFWriteDirectory(t);
+        }
+    });
+    auto image = MustDecode(bytes);
+    ASSERT_TRUE(image);
+    files::testing::AllocationWatch watch;
+    for (std::uint32_t page : {1, 2, 0, 2, 1}) {
+        ASSERT_EQ(image->SelectActiveFrame(FrameDimensionPage, page), Ok) << page;
+        ARGB pixel = 0;
+        ASSERT_EQ(AsBitmap(*image).GetPixel(kSide - 1, kSide / 2, pixel), Ok);
+        EXPECT_EQ(pixel, colours[page]) << page;
+    }
+    watch.Stop();
+    if (!files::testing::AllocationWatch::Watched()) return;
+    const std::int64_t pageBytes = std::int64_t{kSide} * kSide * 3;
+    EXPECT_LE(watch.MostHeld(), pageBytes / 2) << "held " << watch.MostHeld() << " bytes beyond a page of " << pageBytes;
+}
+
 TEST_F(TiffCodecTest, TagsBecomePropertyItemsAndTextTagsAreWritten) {
     auto bitmap = Pattern(4, 4, PixelFormat24bppRGB);
     ASSERT_EQ(bitmap->SetPropertyItem(Item(270, PropertyTagTypeASCII, Ascii("receipt 42"))), Ok);
