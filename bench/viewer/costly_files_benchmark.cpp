@@ -24,6 +24,10 @@
 //   zeros          256 MB of zeros, no image (a sparse file)
 //   tif-1x1000     1,000 pages of 1 x 1 (stepped through to the end)
 //   tif-1x10000    10,000 pages of 1 x 1 (stepped through to the end)
+//   gif-near12000  a 12000 x 12000 screen (576 MB at 32 bits, near the pixel
+//                  ceiling) spanned by five 1 x 1 frames in its corners that
+//                  restore what was under them, clear their rectangle or
+//                  leave it (stepped through to the end): one canvas is held
 // The frames' colour is one index, so each file is a few kilobytes to a few
 // hundred; the GIFs' LZW is laid out as giflib's encoder lays it out.
 #include <fcntl.h>
@@ -90,6 +94,13 @@ const std::vector<CostlyFile>& Files() {
         {"zeros", nullptr, false},
         {"tif-1x1000", [] { return testing::ManyPageTiff(1000); }, true},
         {"tif-1x10000", [] { return testing::ManyPageTiff(10000); }, true},
+        {"gif-near12000",
+         [] {
+             return shapes::GifShape(12000, 12000,
+                                     {{0, 0, 1, 1, 0, 3}, {11999, 11999, 1, 1, 0, 2}, {11999, 0, 1, 1, 0, 3},
+                                      {0, 11999, 1, 1, 0, 1}, {0, 0, 1, 1, 0, 3}});
+         },
+         true},
     };
     return files;
 }

@@ -84,6 +84,17 @@ MorvalenStatus CreateGpTextureBrush(int32_t imageId, int32_t wrapMode, GpBrush& 
     return StatusOf(GdipCreateTexture(NativeImageOf(imageId), static_cast<WrapMode>(wrapMode), brush));
 }
 
+MorvalenStatus CreateGpTextureBrushOfArea(int32_t imageId, int32_t wrapMode, const Rect& area, GpBrush& brush) {
+    GpBrush made{};
+    if (const Status s = GdipCreateTexture2I(NativeImageOf(imageId), static_cast<WrapMode>(wrapMode), area.X, area.Y,
+                                             area.Width, area.Height, made);
+        s != Ok)
+        return StatusOf(s);
+    GdipTranslateTextureTransform(made, static_cast<float>(area.X), static_cast<float>(area.Y));
+    brush = made;
+    return OK;
+}
+
 MorvalenStatus DeleteGpBrush(GpBrush brush) { return StatusOf(GdipDeleteBrush(brush)); }
 
 MorvalenStatus CreateGpImageAttributes(GpImageAttributes& attributes) {

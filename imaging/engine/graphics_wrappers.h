@@ -48,6 +48,11 @@ MorvalenStatus CreateGpLineBrushFromRect(const gdiplus::RectF& rect, uint32_t st
                                          int32_t mode, int32_t wrapMode, gdiplus::GpBrush& brush);
 // A copy of the image, repeated by the wrap mode (0 tile).
 MorvalenStatus CreateGpTextureBrush(int32_t imageId, int32_t wrapMode, gdiplus::GpBrush& brush);
+// A texture of a rectangle of the image, its tile moved to where the
+// rectangle lies: within the rectangle it paints what the whole image's
+// texture paints, without a copy of the rest of the image.
+MorvalenStatus CreateGpTextureBrushOfArea(int32_t imageId, int32_t wrapMode, const gdiplus::Rect& area,
+                                          gdiplus::GpBrush& brush);
 MorvalenStatus DeleteGpBrush(gdiplus::GpBrush brush);
 
 // Image attributes.

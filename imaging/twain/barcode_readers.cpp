@@ -31,6 +31,15 @@ struct ScratchImages {
     ~ScratchImages() { releaseAll(); }
 };
 
+// The DIB handed to the plug-in, freed when the scan ends: also when the
+// plug-in runs out of memory and the scan ends with std::bad_alloc.
+struct HandedDib {
+    win::HGLOBAL block{};
+    ~HandedDib() {
+        if (block != win::HGLOBAL{}) win::GlobalFree(block);
+    }
+};
+
 }  // namespace
 
 BarcodeReader::~BarcodeReader() { ClearScanner(); }
@@ -119,14 +128,13 @@ MorvalenStatus BarcodeReader::scanImage(int32_t imageId, int32_t left, int32_t t
         scratch.add(converted);
         toScan = converted;
     }
-    win::HGLOBAL dib{};
-    status = ImageToPackedDib(toScan, dib);
+    HandedDib dib;
+    status = ImageToPackedDib(toScan, dib.block);
     scratch.releaseAll();
     if (status != OK) return status;
-    plugin_->SetDibSource(scanner_, uint32_t(dib));
+    plugin_->SetDibSource(scanner_, uint32_t(dib.block));
     plugin_->ScanBar(scanner_);
     count_ = plugin_->GetBarcodeCount(scanner_);
-    win::GlobalFree(dib);
     return OK;
 }
 

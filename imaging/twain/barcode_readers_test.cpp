@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <utility>
 #include <set>
 
@@ -374,6 +375,34 @@ struct DispatchHost {
 // DataMatrix reader: DoScan 0x60030155, count 0x60030156, value 0x60030157.
 constexpr com::DISPID kLinearDoScan = 0x60030143, kLinearCount = 0x60030144, kLinearType = 0x60030145,
                  kLinearValue = 0x60030146, kMatrixDoScan = 0x60030155, kMatrixCount = 0x60030156;
+
+// A scan whose decoder ran out of memory (a reader that lost every region
+// it found for want of memory) is no scan: the reader keeps no codes, frees
+// the picture it handed over and raises the lack of memory, which its
+// member answers as OutOfMemory, with GetStat saying so too.
+TEST_F(BarcodeReadersTest, ADataMatrixScanThatRanOutOfMemoryAnswersOutOfMemory) {
+    GreyImage page = barcode::testing::WhitePage(600, 400);
+    barcode::testing::Stamp(page, symbol("DATAMATRIX", "Short 1", 3, "--square"), 300, 200, 0);
+    const int32_t id = EngineImageOf(page, 300);
+    BarcodeDMReader matrix;
+    EXPECT_EQ(scanWhole(matrix, id), OK);
+    EXPECT_EQ(matrix.GetBarcodeCount(), 1);
+
+    SetBarcodePluginFile(BarcodePluginKind::DataMatrix, MVBARCODEDM_SHORT_PATH);
+    const size_t blocks = win::LiveGlobalBlockCount();
+    EXPECT_THROW(scanWhole(matrix, id), std::bad_alloc);
+    EXPECT_EQ(matrix.GetBarcodeCount(), 0);
+    EXPECT_EQ(win::LiveGlobalBlockCount(), blocks);
+
+    DispatchHost host;
+    ASSERT_NE(host.twain, nullptr);
+    host.show(id);
+    EXPECT_EQ(host.call(kMatrixDoScan, {com::MakeI4(kBarcodeBestSpeed)}).lVal, OutOfMemory);
+    EXPECT_EQ(host.call(kMatrixCount, {}).lVal, 0);
+    EXPECT_EQ(static_cast<TwainObject*>(host.twain)->control().GetStat(), OutOfMemory);
+    EXPECT_EQ(win::LiveGlobalBlockCount(), blocks);
+    host.show(0);
+}
 
 // The members as a late-bound host reaches them: by dispatch ID only.
 TEST_F(BarcodeReadersTest, TheMembersAnswerByDispatchId) {

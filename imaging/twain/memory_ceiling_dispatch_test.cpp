@@ -7,6 +7,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -43,13 +44,26 @@ using testing_support::RunUnderAddressSpaceCeiling;
 constexpr int32_t kPageWidth = 1240, kPageHeight = 1754;
 
 // Headroom over what the child has mapped: none, a little, and on to 64 MB.
-constexpr std::size_t kHeadroom[] = {0,        64 << 10, 256 << 10, 1 << 20,  2 << 20,  4 << 20,  6 << 20, 8 << 20,
-                                     12 << 20, 16 << 20, 24 << 20,  32 << 20, 48 << 20, 64 << 20};
+const std::vector<std::size_t> kHeadroom = {0,        64 << 10, 256 << 10, 1 << 20,  2 << 20,  4 << 20,  6 << 20,
+                                            8 << 20,  12 << 20, 16 << 20,  24 << 20, 32 << 20, 48 << 20, 64 << 20};
+
+// For scans of a page of several codes: every 512 KiB up to 8 MB, where a
+// reader that lost a code for want of memory would still answer Ok with the
+// others.
+std::vector<std::size_t> FineHeadroom() {
+    std::vector<std::size_t> headroom;
+    for (std::size_t bytes = 0; bytes <= (8u << 20); bytes += 512u << 10) headroom.push_back(bytes);
+    return headroom;
+}
 
 // What a call answers when the member raised an exception instead.
 constexpr int kRaised = -1;
 
 class Host;
+
+// The scanned page, a bill with a linear and a DataMatrix code, or a sheet
+// of several codes of each kind.
+enum class Page { Scanned, Bill, Sheet };
 
 struct DispatchRow {
     const char* member;
@@ -59,8 +73,10 @@ struct DispatchRow {
     std::uint64_t (*work)(Host&);
     // Answers that are no lack of memory but the member's own, allowed.
     std::vector<int> ownErrors = {};
-    // The page the member works on: the scanned page, or a bill with codes.
-    bool codes = false;
+    // The page the member works on.
+    Page page = Page::Scanned;
+    // On the sheet: the codes of the member's kind it holds.
+    int sheetCodes = 0;
 };
 
 std::uint64_t Fnv(const std::uint8_t* bytes, std::size_t size, std::uint64_t hash = 14695981039346656037ull) {
@@ -84,6 +100,7 @@ public:
         control().setCurrentImage(0);
         ReleaseImage(page_);
         if (bill_) ReleaseImage(bill_);
+        if (sheet_) ReleaseImage(sheet_);
         SetBarcodePluginFile(BarcodePluginKind::Linear, "");
         SetBarcodePluginFile(BarcodePluginKind::DataMatrix, "");
         if (twain_) EXPECT_EQ(twain_->Release(), 0u);
@@ -97,6 +114,26 @@ public:
         barcode::testing::Stamp(page, testing_support::ZintSymbol(scratch_, "DATAMATRIX", "Bill 2026/12", 3, "--square"),
                                 900, 600, 0);
         bill_ = testing_support::EngineImageOf(page, 300);
+    }
+    // A sheet at 300 dpi with four linear codes and five DataMatrix codes.
+    void makeSheet() {
+        if (sheet_) return;
+        barcode::GreyImage page = barcode::testing::WhitePage(1240, 1754);
+        const char* const linear[] = {"400638133393", "501234567890", "871234567890", "590123412345"};
+        for (int i = 0; i < 4; ++i)
+            barcode::testing::Stamp(page, testing_support::ZintSymbol(scratch_, "EANX", linear[i], 2), 300,
+                                    200 + 400 * i, 0);
+        for (int i = 0; i < 5; ++i)
+            barcode::testing::Stamp(
+                page,
+                testing_support::ZintSymbol(scratch_, "DATAMATRIX", "Voucher 2026/" + std::to_string(31 + i), 3,
+                                            "--square"),
+                900 + 120 * (i % 2), 180 + 340 * i, 25.0 * i);
+        sheet_ = testing_support::EngineImageOf(page, 300);
+    }
+    void makePage(Page page) {
+        if (page == Page::Bill) makeBill();
+        if (page == Page::Sheet) makeSheet();
     }
     // The codes the last scan of the reader found: their count and values.
     std::uint64_t codesFound(const std::string& reader) {
@@ -113,8 +150,8 @@ public:
     void setTarget(std::string target) { target_ = std::move(target); }
 
     // Before each call: the page is current again and no file is left.
-    void prepare(bool codes) {
-        control().setCurrentImage(codes ? bill_ : page_);
+    void prepare(Page page) {
+        control().setCurrentImage(page == Page::Bill ? bill_ : page == Page::Sheet ? sheet_ : page_);
         control().setLastStatus(OK);
         if (!target_.empty()) std::filesystem::remove(target_);
         // What the fixtures freed goes back where it can, as in a host that
@@ -170,7 +207,7 @@ public:
 
 private:
     IDispatch* twain_ = nullptr;
-    int32_t page_ = 0, bill_ = 0;
+    int32_t page_ = 0, bill_ = 0, sheet_ = 0;
     files::testing::ScratchFolder scratch_{"memory-ceiling-dispatch"};
     std::string texture_, target_;
 };
@@ -198,12 +235,21 @@ const DispatchRow kRows[] = {
     {"SaveAsJP2", [](Host& h) { return SavedTo(h, "page.jp2", {MakeI4(16)}); }, FileWork},
     // ScanMode 1: the best quality, which looks again at an enlarged copy.
     {"Barcode1DReaderDoScan", [](Host&) { return std::vector<VARIANT>{MakeI4(1)}; },
-     [](Host& h) { return h.codesFound("Barcode1DReader"); }, {}, true},
+     [](Host& h) { return h.codesFound("Barcode1DReader"); }, {}, Page::Bill},
     {"BarcodeDataMatrixReaderDoScan", [](Host&) { return std::vector<VARIANT>{MakeI4(1)}; },
-     [](Host& h) { return h.codesFound("BarcodeDataMatrixReader"); }, {}, true},
+     [](Host& h) { return h.codesFound("BarcodeDataMatrixReader"); }, {}, Page::Bill},
+    // Ok only with every code of the sheet: a code lost for want of memory is no Ok.
+    {"Barcode1DReaderDoScan", [](Host&) { return std::vector<VARIANT>{MakeI4(1)}; },
+     [](Host& h) { return h.codesFound("Barcode1DReader"); }, {}, Page::Sheet, 4},
+    {"BarcodeDataMatrixReaderDoScan", [](Host&) { return std::vector<VARIANT>{MakeI4(1)}; },
+     [](Host& h) { return h.codesFound("BarcodeDataMatrixReader"); }, {}, Page::Sheet, 5},
 };
 
-void PrintTo(const DispatchRow& row, std::ostream* out) { *out << row.member; }
+std::string RowName(const DispatchRow& row) {
+    return std::string(row.member) + (row.page == Page::Sheet ? "OnASheetOfCodes" : "");
+}
+
+void PrintTo(const DispatchRow& row, std::ostream* out) { *out << RowName(row); }
 
 class MemoryCeilingDispatchTest : public testing_support::WithBuildTreePlugin,
                                   public ::testing::WithParamInterface<DispatchRow> {};
@@ -211,7 +257,7 @@ class MemoryCeilingDispatchTest : public testing_support::WithBuildTreePlugin,
 TEST_P(MemoryCeilingDispatchTest, AnswersTheTruthUnderEveryCeiling) {
     const DispatchRow& row = GetParam();
     Host host;
-    if (row.codes) ASSERT_NO_FATAL_FAILURE(host.makeBill());
+    ASSERT_NO_FATAL_FAILURE(host.makePage(row.page));
     const auto run = [&](std::optional<std::size_t> headroom) {
         std::vector<VARIANT> arguments;
         int stored = -1;
@@ -219,7 +265,7 @@ TEST_P(MemoryCeilingDispatchTest, AnswersTheTruthUnderEveryCeiling) {
             headroom,
             [&] {
                 arguments = row.arguments(host);
-                host.prepare(row.codes);
+                host.prepare(row.page);
             },
             [&] {
                 const int answer = host.call(row.member, arguments);
@@ -234,14 +280,15 @@ TEST_P(MemoryCeilingDispatchTest, AnswersTheTruthUnderEveryCeiling) {
             });
         return end;
     };
+    const std::string name = RowName(row);
     const ChildEnd unlimited = run(std::nullopt);
-    ASSERT_EQ(unlimited.answer, std::optional<int>(OK)) << row.member << " with no ceiling: " << unlimited.describe();
+    ASSERT_EQ(unlimited.answer, std::optional<int>(OK)) << name << " with no ceiling: " << unlimited.describe();
     ASSERT_NE(unlimited.fingerprint, 0u);
     int ok = 0, outOfMemory = 0;
     std::string answers;
-    for (std::size_t headroom : kHeadroom) {
+    for (std::size_t headroom : row.page == Page::Sheet ? FineHeadroom() : kHeadroom) {
         const ChildEnd end = run(headroom);
-        const std::string where = std::string(row.member) + " with " + std::to_string(headroom >> 10) +
+        const std::string where = name + " with " + std::to_string(headroom >> 10) +
                                   " KiB of headroom: ";
         answers += " " + end.describe();
         ASSERT_EQ(end.signal, 0) << where << end.describe();
@@ -259,12 +306,20 @@ TEST_P(MemoryCeilingDispatchTest, AnswersTheTruthUnderEveryCeiling) {
                 << where << "answered " << answer << ", which is not what it answers for memory";
         }
     }
-    EXPECT_GT(outOfMemory, 0) << row.member << " never ran out, so the ceilings test nothing:" << answers;
-    EXPECT_GT(ok, 0) << row.member << " never had room enough:" << answers;
+    if (row.page == Page::Sheet) {
+        // Here, not first: a scan in this process would leave the children
+        // its heap. Without a ceiling the reader finds every code of its kind.
+        host.prepare(row.page);
+        ASSERT_EQ(host.call(row.member, row.arguments(host)), OK);
+        const std::string reader = std::string(row.member).substr(0, std::strlen(row.member) - strlen("DoScan"));
+        EXPECT_EQ(host.call((reader + "GetBarcodeCount").c_str(), {}), row.sheetCodes) << name;
+    }
+    EXPECT_GT(outOfMemory, 0) << name << " never ran out, so the ceilings test nothing:" << answers;
+    EXPECT_GT(ok, 0) << name << " never had room enough:" << answers;
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, MemoryCeilingDispatchTest, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<DispatchRow>& info) { return std::string(info.param.member); });
+                         [](const ::testing::TestParamInfo<DispatchRow>& info) { return RowName(info.param); });
 
 // Memory that runs out in any member, whatever it answers, is an answer: a
 // status member answers OutOfMemory, any other nothing, and GetStat says

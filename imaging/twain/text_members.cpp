@@ -1,6 +1,9 @@
 #include "imaging/twain/text_members.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "imaging/engine/drawing_on_devices.h"
@@ -35,6 +38,31 @@ constexpr int32_t kDisplaySmoothing = 3;
 constexpr int32_t kUnitPixel = 2;
 
 uint32_t Argb(int32_t color) { return static_cast<uint32_t>(ColorToArgb(color)); }
+
+// The rectangle of a texture under a text's box, widened by a quarter of a
+// line on every side for what glyphs reach beyond the box; empty where that runs
+// past the first tile (the texture from the world origin on), beyond which
+// the tiles repeat. A brush of that rectangle alone paints the text as a
+// brush of the whole texture does, without a copy of a texture as large as
+// a page for a line of text.
+std::optional<Rect> TextureAreaUnder(int32_t texture, const RectF& box) {
+    int32_t width = 0, height = 0;
+    if (GetImageWidth(texture, width) != OK || GetImageHeight(texture, height) != OK) return std::nullopt;
+    const double margin = std::max(box.Height / 4, 2.0f);
+    const double left = std::floor(box.X - margin), top = std::floor(box.Y - margin);
+    const double right = std::ceil(double{box.X} + box.Width + margin);
+    const double bottom = std::ceil(double{box.Y} + box.Height + margin);
+    if (!(left >= 0 && top >= 0 && right <= width && bottom <= height && right > left && bottom > top))
+        return std::nullopt;
+    return Rect{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
+                static_cast<int32_t>(bottom - top)};
+}
+
+MorvalenStatus TextureBrushUnder(int32_t texture, const RectF& box, GpBrush& brush) {
+    if (const std::optional<Rect> area = TextureAreaUnder(texture, box))
+        return CreateGpTextureBrushOfArea(texture, kWrapTile, *area, brush);
+    return CreateGpTextureBrush(texture, kWrapTile, brush);
+}
 
 // One drawing's objects: each is given back when the drawing ends, however
 // it ends, the last made first.
@@ -176,10 +204,10 @@ MorvalenStatus DrawTextWith(TwainControl& control, const TextDrawing& d) {
         if (!chain.ok(LoadImageFromFile(texture, *d.TextureFile, false, false, true, 0, true, true)))
             return chain.result();
         objects.add([texture] { ReleaseImage(texture); });
-        if (!chain.ok(CreateGpTextureBrush(texture, kWrapTile, brush))) return chain.result();
+        if (!chain.ok(TextureBrushUnder(texture, box, brush))) return chain.result();
         objects.add([brush] { DeleteGpBrush(brush); });
     } else if (d.TextureImage) {
-        if (!chain.ok(CreateGpTextureBrush(*d.TextureImage, kWrapTile, brush))) return chain.result();
+        if (!chain.ok(TextureBrushUnder(*d.TextureImage, box, brush))) return chain.result();
         objects.add([brush] { DeleteGpBrush(brush); });
     }
     chain.ok(DrawGpString(context.graphics, text, -1, context.font, layout, format, brush));

@@ -22,6 +22,7 @@
 #include "platform/gdiplus/pixel_format.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/gdi_bitmap.h"
+#include "platform/files/testing/allocation_watch.h"
 #include "platform/files/testing/scratch_folder.h"
 
 namespace scanvelt {
@@ -206,6 +207,53 @@ TEST_F(TextMembersTest, TexturesComeFromAFileOrAnotherImageWhichStaysTheCallers)
     EXPECT_EQ(DrawTextWith(control, d), FileNotFound);
     EXPECT_FALSE(InkOf(untouched).any());
     EXPECT_EQ(RegisteredImageCount(), images + 1);  // only the page made here
+}
+
+// A texture far larger than the text paints it from where the text lies on
+// it, as the whole texture does, and only the part under the text is
+// copied for the brush; a text reaching past the texture's first tile is
+// painted from the tiles repeated.
+TEST_F(TextMembersTest, ALargeTexturePaintsTheTextFromWhereItLiesWithoutACopyOfIt) {
+    constexpr int32_t kWidth = 600, kHeight = 400;
+    const auto colourAt = [](int32_t x, int32_t y) {
+        return 0xFF000000u | static_cast<uint32_t>(x * 37 % 256) << 16 | static_cast<uint32_t>(y * 53 % 256) << 8 |
+               static_cast<uint32_t>((x + y) % 256);
+    };
+    const int32_t texture = RegisterBitmap(kWidth, kHeight, gdiplus::PixelFormat32bppARGB);
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) NativeBitmapOf(texture)->SetPixel(x, y, colourAt(x, y));
+    control.setFontUnit(2);
+    struct Case {
+        const char* what;
+        int32_t left, top;
+        bool copiedWhole;
+    };
+    const Case cases[] = {{"inside the first tile", 200, 150, false}, {"at the world origin", 0, 0, true},
+                          {"past the first tile", 560, 380, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t page = WhitePage(kWidth + 100, kHeight + 100);
+        control.setCurrentImage(page);
+        TextDrawing d;
+        d.Text = "Tx", d.Left = c.left, d.Top = c.top, d.FontSize = 30, d.TextureImage = texture;
+        files::testing::AllocationWatch watch;
+        ASSERT_EQ(DrawTextWith(control, d), OK);
+        const std::size_t largest = watch.Stop();
+        const std::vector<uint32_t> pixels = PixelsOf(page);
+        std::size_t inked = 0;
+        for (int32_t y = 0; y < kHeight + 100; ++y)
+            for (int32_t x = 0; x < kWidth + 100; ++x)
+                if (const uint32_t p = pixels[static_cast<std::size_t>(y) * (kWidth + 100) + x]; p != kWhite) {
+                    ++inked;
+                    ASSERT_EQ(p, colourAt(x % kWidth, y % kHeight)) << x << ", " << y;
+                }
+        EXPECT_GT(inked, 100u);
+        if (files::testing::AllocationWatch::Watched() && !c.copiedWhole)
+            EXPECT_LT(largest, std::size_t{kWidth} * kHeight * 4) << "the texture was copied whole";
+        control.setCurrentImage(0);
+        ReleaseImage(page);
+    }
+    ReleaseImage(texture);
 }
 
 TEST_F(TextMembersTest, FailuresAnswerTheirStatusAndLeaveNoDrawingObjectBehind) {

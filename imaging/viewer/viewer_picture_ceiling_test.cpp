@@ -58,6 +58,19 @@ std::vector<Shape> PastTheCeiling() {
     };
 }
 
+// A screen near the ceiling, 12000 x 12000 (576 MB at 32 bits), that frames
+// of one pixel in its corners span, each restoring what was under it,
+// clearing its rectangle or leaving it: an animation composed on one canvas.
+constexpr std::uint16_t kNearSide = 12000;
+constexpr std::size_t kNearCanvasBytes = std::size_t{kNearSide} * kNearSide * 4;
+Shape NearTheCeiling() {
+    constexpr std::uint16_t kFar = kNearSide - 1;
+    return {"frames in the corners of a screen near the ceiling", "near-ceiling.gif",
+            GifShape(kNearSide, kNearSide,
+                     {{0, 0, 1, 1, 0, 3}, {kFar, kFar, 1, 1, 0, 2}, {kFar, 0, 1, 1, 0, 3}, {0, kFar, 1, 1, 0, 1},
+                      {0, 0, 1, 1, 0, 3}})};
+}
+
 // A vast screen whose only pixels lie near each other, beside a frame off
 // the screen that is never decoded: the two pixels are shown.
 Shape WithinTheCeiling() {
@@ -93,9 +106,9 @@ protected:
         show(64, 48);
     }
 
-    ChildEnd run(Route route, const std::string& path) {
+    ChildEnd run(Route route, const std::string& path, std::size_t headroom = kHeadroom) {
         return RunUnderAddressSpaceCeiling(
-            kHeadroom, [] {}, [&] { return route(*this, path); }, [] { return 0u; });
+            headroom, [] {}, [&] { return route(*this, path); }, [] { return 0u; });
     }
 
     files::testing::ScratchFolder scratch{"viewer-picture-ceiling"};
@@ -146,6 +159,32 @@ TEST_F(ViewerPictureCeiling, APictureWithinTheCeilingIsShownOnEveryViewerRoute) 
     EXPECT_EQ(get("ImageHeight").lVal, 2);
 }
 
+// The animation near the ceiling is shown on every route, and stepped
+// through to its last frame where the route shows frames, within 100 MB
+// beyond its one canvas: no second canvas is composed, kept or copied.
+TEST_F(ViewerPictureCeiling, AnAnimationNearTheCeilingIsShownAndSteppedThroughWithinOneCanvas) {
+    const Shape shape = NearTheCeiling();
+    const std::string path = scratch.write(shape.name, shape.bytes);
+    for (const ViewerRoute& route : kViewerRoutes) {
+        SCOPED_TRACE(route.member);
+        const bool frames = std::string_view(route.member) != "SetMouseIcon";
+        const ChildEnd end = RunUnderAddressSpaceCeiling(
+            kNearCanvasBytes + kHeadroom, [] {},
+            [&] {
+                int status = route.act(*this, path);
+                if (status != 0 || !frames) return status;
+                const int32_t last = get("PageCount").lVal;
+                if (last != 5) return -2;
+                while (status == 0 && get("CurrentPage").lVal < last) status = callLong("DisplayNextFrame");
+                // Back to the first frame: composed again from a clear canvas.
+                if (status == 0) status = callLong("DisplayFirstFrame");
+                return status == 0 && get("CurrentPage").lVal == 1 ? 0 : status == 0 ? -1 : status;
+            },
+            [] { return 0u; });
+        EXPECT_EQ(end.answer, std::optional<int>(0)) << end.describe();
+    }
+}
+
 // The scanning control's routes: an image loaded from a file, and a file
 // filling a text as its texture.
 class TwainPictureCeiling : public testing_support::EngineTest {};
@@ -179,6 +218,37 @@ TEST_F(TwainPictureCeiling, APicturePastTheCeilingIsOutOfMemoryAsAnImageOrATextT
             [] { return 0u; });
         EXPECT_EQ(texture.answer, std::optional<int>(OutOfMemory)) << "text texture: " << texture.describe();
     }
+    control.setCurrentImage(0);
+    ReleaseImage(page);
+}
+
+// The animation near the ceiling as the scanning control's image and as
+// the texture of a text: within 100 MB beyond its one canvas, the brush made
+// of the part of it under the text.
+TEST_F(TwainPictureCeiling, AnAnimationNearTheCeilingIsAnImageOrATextTextureWithinOneCanvas) {
+    files::testing::ScratchFolder scratch{"twain-near-ceiling"};
+    TwainControl control;
+    const int32_t page = testing_support::RegisterBitmap(400, 200, gdiplus::PixelFormat24bppRGB);
+    control.setCurrentImage(page);
+    const Shape shape = NearTheCeiling();
+    const std::string path = scratch.write(shape.name, shape.bytes);
+    const ChildEnd loaded = RunUnderAddressSpaceCeiling(
+        kNearCanvasBytes + kHeadroom, [] {},
+        [&] {
+            int32_t id = 0;
+            return static_cast<int>(LoadImageFromFile(id, path, false, false, true, 0, true, true));
+        },
+        [] { return 0u; });
+    EXPECT_EQ(loaded.answer, std::optional<int>(0)) << "loaded: " << loaded.describe();
+    const ChildEnd texture = RunUnderAddressSpaceCeiling(
+        kNearCanvasBytes + kHeadroom, [] {},
+        [&] {
+            const TextDrawing d{
+                .Text = "Paid", .Left = 100, .Top = 60, .FontSize = 40, .FontName = "DejaVu Sans", .TextureFile = path};
+            return static_cast<int>(DrawTextWith(control, d));
+        },
+        [] { return 0u; });
+    EXPECT_EQ(texture.answer, std::optional<int>(0)) << "text texture: " << texture.describe();
     control.setCurrentImage(0);
     ReleaseImage(page);
 }

@@ -110,14 +110,14 @@ Status Bitmap::SetPalette(const ColorPalette& palette) {
     return Ok;
 }
 
-bool Bitmap::Every32BitPixelOpaque() const {
+bool Bitmap::Every32BitPixelOpaqueOrClear() const {
     if (format_ != PixelFormat32bppARGB && format_ != PixelFormat32bppPARGB) return false;
     if (lock_ && (lock_->flags & ImageLockModeWrite)) return false;
     const bool keep = owned_ != nullptr;
     const std::uint64_t changes = pixelChanges_.load(std::memory_order_acquire);
     if (keep && opaqueAtChange_.load(std::memory_order_acquire) == changes + 1) return true;
     for (std::int32_t y = 0; y < height_; ++y)
-        if (!AllOpaque(reinterpret_cast<const std::uint32_t*>(Row(y)), width_)) return false;
+        if (!AllOpaqueOrClear(reinterpret_cast<const std::uint32_t*>(Row(y)), width_)) return false;
     // Kept only if nothing changed the pixels while they were read.
     if (keep && pixelChanges_.load(std::memory_order_acquire) == changes)
         opaqueAtChange_.store(changes + 1, std::memory_order_release);
@@ -263,6 +263,18 @@ void Bitmap::AdoptFrame(std::unique_ptr<Bitmap> frame) {
     dpiY_ = frame->dpiY_;
     palette_ = frame->palette_;
     Properties() = frame->Properties();
+}
+
+std::unique_ptr<Bitmap> Bitmap::LendPixels() {
+    if (!owned_ || lock_) return nullptr;
+    return std::unique_ptr<Bitmap>(new Bitmap(width_, height_, format_, scan0_, stride_, std::move(owned_)));
+}
+
+void Bitmap::TakeBackPixels(std::unique_ptr<Bitmap> lent) {
+    // Whatever the source did with them, it did to the pixels shown.
+    PixelsMayChange();
+    scan0_ = lent->scan0_;
+    owned_ = std::move(lent->owned_);
 }
 
 }  // namespace gdiplus

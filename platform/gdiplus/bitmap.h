@@ -97,18 +97,22 @@ public:
     // stays; a quarter turn swaps the horizontal and vertical resolution.
     Status RotateFlip(RotateFlipType type) override;
 
-    // Whether every pixel of a 32-bit ARGB or PARGB bitmap is opaque (false
-    // for other formats, and while a write lock is held). A page is scanned
-    // once and the answer kept until its pixels may have changed (a write
-    // lock, SetPixel, WritePixels, a palette, a turn, another frame), so that
-    // drawing an opaque page again and again does not read it whole each
-    // time; pixels the bitmap borrows (FromScan0) are scanned at every call,
-    // as their owner changes them without a word.
-    bool Every32BitPixelOpaque() const;
+    // Whether every pixel of a 32-bit ARGB or PARGB bitmap is opaque or
+    // wholly clear (all zero), the same bytes straight or premultiplied: a
+    // page, or an animation's canvas (false for other formats, and while a
+    // write lock is held). A bitmap is scanned once and the answer kept until
+    // its pixels may have changed (a write lock, SetPixel, WritePixels, a
+    // palette, a turn, another frame), so that drawing it again and again
+    // does not read it whole each time; pixels the bitmap borrows (FromScan0)
+    // are scanned at every call, as their owner changes them without a word.
+    bool Every32BitPixelOpaqueOrClear() const;
 
 protected:
     bool IsLocked() const override { return lock_ != nullptr; }
     void AdoptFrame(std::unique_ptr<Bitmap> frame) override;
+    std::unique_ptr<Bitmap> LendPixels() override;
+    void TakeBackPixels(std::unique_ptr<Bitmap> lent) override;
+    std::uint64_t PixelChangeCount() const override { return pixelChanges_.load(std::memory_order_acquire); }
 
 private:
     struct LockState;

@@ -355,7 +355,7 @@ TEST_F(BitmapTest, OpacityIsKeptOnlyUntilThePixelsMayChange) {
         {"a write lock on the rows themselves", [&](Bitmap& b) {
              BitmapData data;
              ASSERT_EQ(b.LockBits(Rect{0, 0, kWidth, kHeight}, ImageLockModeWrite, b.GetPixelFormat(), data), Ok);
-             EXPECT_FALSE(b.Every32BitPixelOpaque());  // not while it is being written
+             EXPECT_FALSE(b.Every32BitPixelOpaqueOrClear());  // not while it is being written
              static_cast<std::uint8_t*>(data.Scan0)[data.Stride + 4 * (kWidth - 1) + 3] = 0x10;
              ASSERT_EQ(b.UnlockBits(data), Ok);
          }},
@@ -370,13 +370,13 @@ TEST_F(BitmapTest, OpacityIsKeptOnlyUntilThePixelsMayChange) {
         for (const Change& change : changes) {
             SCOPED_TRACE(change.what);
             std::unique_ptr<Bitmap> page = opaquePage(format);
-            EXPECT_TRUE(page->Every32BitPixelOpaque());
-            EXPECT_TRUE(page->Every32BitPixelOpaque());  // the kept answer
+            EXPECT_TRUE(page->Every32BitPixelOpaqueOrClear());
+            EXPECT_TRUE(page->Every32BitPixelOpaqueOrClear());  // the kept answer
             change.make(*page);
-            EXPECT_FALSE(page->Every32BitPixelOpaque());
+            EXPECT_FALSE(page->Every32BitPixelOpaqueOrClear());
         }
     }
-    EXPECT_FALSE(MakeBitmap(kWidth, kHeight, PixelFormat24bppRGB)->Every32BitPixelOpaque());
+    EXPECT_FALSE(MakeBitmap(kWidth, kHeight, PixelFormat24bppRGB)->Every32BitPixelOpaqueOrClear());
 
     // Borrowed pixels change behind the bitmap's back: read at every call.
     std::vector<std::uint32_t> borrowed(kWidth * kHeight, 0xFFFFFFFFu);
@@ -384,9 +384,12 @@ TEST_F(BitmapTest, OpacityIsKeptOnlyUntilThePixelsMayChange) {
     ASSERT_EQ(Bitmap::FromScan0(kWidth, kHeight, kWidth * 4, PixelFormat32bppARGB,
                                 reinterpret_cast<std::uint8_t*>(borrowed.data()), view),
               Ok);
-    EXPECT_TRUE(view->Every32BitPixelOpaque());
+    EXPECT_TRUE(view->Every32BitPixelOpaqueOrClear());
     borrowed.back() = 0x00FFFFFFu;
-    EXPECT_FALSE(view->Every32BitPixelOpaque());
+    EXPECT_FALSE(view->Every32BitPixelOpaqueOrClear());
+    // Wholly clear (zero) is the same premultiplied: an animation's canvas.
+    borrowed.back() = 0;
+    EXPECT_TRUE(view->Every32BitPixelOpaqueOrClear());
 }
 
 }  // namespace

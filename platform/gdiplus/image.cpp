@@ -56,19 +56,46 @@ Status Image::SelectActiveFrame(const Guid& dimension, std::uint32_t index) {
     if (IsLocked()) return ObjectBusy;
     if (index >= GetFrameCount(dimension)) return InvalidParameter;
     // Selecting the frame already shown keeps the changes made to it.
-    if (!frameSource_ || (dimension == activeDimension_ && index == activeFrame_)) return Ok;
-    std::unique_ptr<Bitmap> frame;
-    const Status decoded = AnswerOutOfMemory([&] { return frameSource_->DecodeFrame(dimension, index, frame); });
-    // A file cut short since it was loaded gave zeroes for what it lost:
-    // whatever came of them (a frame, a refusal) is not the file's.
-    if (frameBytes_.CutShort()) return Win32Error;
-    if (decoded != Ok) return decoded;
-    if (!frame) return GenericError;
-    AdoptFrame(std::move(frame));
+    if (!frameSource_ || (dimension == activeDimension_ && index == activeFrame_ && !halfMade_)) return Ok;
+    const Status made = MakeActiveFrame(dimension, index);
+    if (made != Ok) return made;
     activeDimension_ = dimension;
     activeFrame_ = index;
+    frameMadeAt_ = PixelChangeCount();
+    halfMade_ = false;
     return Ok;
 }
+
+Status Image::MakeActiveFrame(const Guid& dimension, std::uint32_t index) {
+    std::optional<std::uint32_t> shown;
+    if (dimension == activeDimension_ && ShowsActiveFrameAsMade()) shown = activeFrame_;
+    std::unique_ptr<Bitmap> lent = LendPixels();
+    const bool hadLent = lent != nullptr;
+    std::unique_ptr<Bitmap> frame;
+    const Status decoded =
+        AnswerOutOfMemory([&] { return frameSource_->DecodeFrameIn(dimension, index, shown, lent, frame); });
+    // A file cut short since it was loaded gave zeroes for what it lost:
+    // whatever came of them (a frame, a refusal) is not the file's.
+    const bool cutShort = frameBytes_.CutShort();
+    if (decoded == Ok && frame && !cutShort) {
+        AdoptFrame(std::move(frame));
+        return Ok;  // pixels lent and not used go with `lent`
+    }
+    if (lent) {
+        TakeBackPixels(std::move(lent));
+    } else if (hadLent && frame) {
+        // The source began to make the frame in the lent pixels and failed,
+        // or made it from a file cut short meanwhile: they come back as no
+        // frame of the file, to be made again whichever is selected.
+        TakeBackPixels(std::move(frame));
+        frameMadeAt_.reset();
+        halfMade_ = true;
+    }
+    if (cutShort) return Win32Error;
+    return decoded != Ok ? decoded : GenericError;
+}
+
+bool Image::ShowsActiveFrameAsMade() const { return frameMadeAt_ && *frameMadeAt_ == PixelChangeCount(); }
 
 void Image::SetFrameSource(std::shared_ptr<const FrameSource> source) {
     frameSource_ = std::move(source);
@@ -78,6 +105,10 @@ void Image::SetFrameSource(std::shared_ptr<const FrameSource> source) {
         if (!dimensions.empty()) activeDimension_ = dimensions.front();
     }
     activeFrame_ = 0;
+    // The decoder made the pixels as frame 0 of the source.
+    halfMade_ = false;
+    frameMadeAt_.reset();
+    if (frameSource_) frameMadeAt_ = PixelChangeCount();
 }
 
 void Image::CopyImageStateTo(Image& clone) const {
@@ -87,6 +118,10 @@ void Image::CopyImageStateTo(Image& clone) const {
     clone.frameBytes_ = frameBytes_;
     clone.activeDimension_ = activeDimension_;
     clone.activeFrame_ = activeFrame_;
+    clone.halfMade_ = halfMade_;
+    // The clone's pixels are a copy of these as they are now.
+    clone.frameMadeAt_.reset();
+    if (ShowsActiveFrameAsMade()) clone.frameMadeAt_ = clone.PixelChangeCount();
 }
 
 }  // namespace gdiplus

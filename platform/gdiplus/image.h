@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/gdiplus/bitmap_data.h"
@@ -104,10 +105,14 @@ public:
     // 0 for a dimension the image does not have.
     std::uint32_t GetFrameCount(const Guid& dimension) const;
     // Decodes the frame into the image (its pixels, palette, resolution and
-    // property items become the frame's). InvalidParameter for a dimension
-    // the image does not have or an index past its frames; ObjectBusy while
-    // the pixels are locked; the frame source's status when decoding fails,
-    // in which case the image is unchanged.
+    // property items become the frame's); an animation's frame is composed
+    // in the image's own pixels (FrameSource::DecodeFrameIn), not beside
+    // them. InvalidParameter for a dimension the image does not have or an
+    // index past its frames; ObjectBusy while the pixels are locked; the
+    // frame source's status when decoding fails, in which case the image is
+    // unchanged, unless the frame failed halfway in its pixels (memory ran
+    // out, the file was cut short): then it shows no frame until one is
+    // selected, whichever.
     Status SelectActiveFrame(const Guid& dimension, std::uint32_t index);
     // For decoders: the source of the image's frames; the image shows frame 0
     // of the source's main dimension.
@@ -141,6 +146,14 @@ protected:
     // Makes a decoded frame's pixels, palette, resolution and property items
     // the image's own.
     virtual void AdoptFrame(std::unique_ptr<Bitmap> frame) = 0;
+    // The image's pixel buffer moved into a bitmap of its own, for the frame
+    // source to make the next frame in; nullptr when the pixels are not the
+    // image's own (borrowed from a caller). Until the frame is adopted or
+    // the pixels are taken back the image holds none of its own.
+    virtual std::unique_ptr<Bitmap> LendPixels() = 0;
+    virtual void TakeBackPixels(std::unique_ptr<Bitmap> lent) = 0;
+    // Counts the changes that may have touched the pixels (see Bitmap).
+    virtual std::uint64_t PixelChangeCount() const = 0;
     // Copies raw format, property items and frame state into a clone.
     void CopyImageStateTo(Image& clone) const;
     PropertyStore& Properties() { return properties_; }
@@ -149,6 +162,10 @@ private:
     struct PendingSave;
 
     Status FinishPendingSave();
+    // Whether the pixels are still the active frame as the source made it.
+    bool ShowsActiveFrameAsMade() const;
+    // Lends the pixels to the source for frame `index` and adopts what comes back.
+    Status MakeActiveFrame(const Guid& dimension, std::uint32_t index);
 
     Guid rawFormat_ = ImageFormatMemoryBMP;
     PropertyStore properties_;
@@ -158,6 +175,12 @@ private:
     EncodedBytes frameBytes_;
     Guid activeDimension_ = FrameDimensionPage;
     std::uint32_t activeFrame_ = 0;
+    // PixelChangeCount() when the frame source made the active frame; empty
+    // when the pixels were not made by it (or are not known to be).
+    std::optional<std::uint64_t> frameMadeAt_;
+    // Whether the pixels are a frame the source began to make in them and
+    // did not finish: no frame of the file, not even the active one.
+    bool halfMade_ = false;
     std::unique_ptr<PendingSave> pendingSave_;
 };
 

@@ -137,5 +137,97 @@ TEST_F(ImageTest, AFileCutShortWhileItIsDecodedFailsTheLoadAndEndsNoProcess) {
     EXPECT_EQ(cut.KeepInMemory(), Win32Error);
 }
 
+// A source of frames two pixels wide, frame i all of kLentColours[i], that
+// makes each in the pixels lent to it, or fails before or after it began.
+constexpr ARGB kLentColours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+
+class LendingFrames : public FrameSource {
+public:
+    enum Mode { kMake, kRefuse, kFailHalfway };
+    mutable Mode mode = kMake;
+    mutable int calls = 0;
+    mutable std::optional<std::uint32_t> shownSeen;
+    mutable bool lentSeen = false;
+
+    std::vector<Guid> Dimensions() const override { return {FrameDimensionTime}; }
+    std::uint32_t FrameCount(const Guid& dimension) const override { return dimension == FrameDimensionTime ? 3 : 0; }
+    Status DecodeFrame(const Guid&, std::uint32_t, std::unique_ptr<Bitmap>&) const override { return NotImplemented; }
+    Status DecodeFrameIn(const Guid&, std::uint32_t index, std::optional<std::uint32_t> shown,
+                         std::unique_ptr<Bitmap>& picture, std::unique_ptr<Bitmap>& frame) const override {
+        ++calls;
+        shownSeen = shown;
+        lentSeen = picture != nullptr;
+        if (!picture || mode == kRefuse) return InvalidParameter;
+        EXPECT_EQ(picture->SetPixel(0, 0, kLentColours[index]), Ok);
+        if (mode == kFailHalfway) {
+            frame = std::move(picture);
+            return OutOfMemory;
+        }
+        EXPECT_EQ(picture->SetPixel(1, 0, kLentColours[index]), Ok);
+        frame = std::move(picture);
+        return Ok;
+    }
+};
+
+struct LentPixels {
+    std::unique_ptr<Bitmap> image = MakeBitmap(2, 1, PixelFormat32bppARGB);
+    std::shared_ptr<LendingFrames> source = std::make_shared<LendingFrames>();
+    LentPixels() {
+        SetPixels(*image, std::vector<ARGB>(2, kLentColours[0]));
+        image->SetFrameSource(source);
+    }
+    const void* Scan0() {
+        BitmapData data;
+        EXPECT_EQ(image->LockBits(Rect{0, 0, 2, 1}, ImageLockModeRead, PixelFormat32bppARGB, data), Ok);
+        EXPECT_EQ(image->UnlockBits(data), Ok);
+        return data.Scan0;
+    }
+};
+
+// A frame is made in the pixels the image shows, told which frame they hold
+// while they are that frame unchanged.
+TEST_F(ImageTest, AFrameIsMadeInThePixelsShown) {
+    LentPixels t;
+    const void* pixels = t.Scan0();
+    ASSERT_EQ(t.image->SelectActiveFrame(FrameDimensionTime, 2), Ok);
+    EXPECT_TRUE(t.source->lentSeen);
+    EXPECT_EQ(t.source->shownSeen, std::optional<std::uint32_t>(0));
+    EXPECT_EQ(PixelsOf(*t.image), std::vector<ARGB>(2, kLentColours[2]));
+    EXPECT_EQ(t.Scan0(), pixels);
+    ASSERT_EQ(t.image->SelectActiveFrame(FrameDimensionTime, 1), Ok);
+    EXPECT_EQ(t.source->shownSeen, std::optional<std::uint32_t>(2));
+
+    ASSERT_EQ(t.image->SetPixel(1, 0, 0xFFFFFFFF), Ok);
+    ASSERT_EQ(t.image->SelectActiveFrame(FrameDimensionTime, 2), Ok);
+    EXPECT_EQ(t.source->shownSeen, std::nullopt);  // changed: no longer frame 1 as made
+    std::unique_ptr<Image> clone;
+    ASSERT_EQ(t.image->Clone(clone), Ok);
+    ASSERT_EQ(clone->SelectActiveFrame(FrameDimensionTime, 0), Ok);
+    EXPECT_EQ(t.source->shownSeen, std::optional<std::uint32_t>(2));  // the clone's copy is frame 2 as made
+}
+
+// A frame refused before the pixels were drawn on leaves the frame shown,
+// which is selected again without being made again; one refused halfway
+// leaves no frame, and the one that was shown is made again when selected.
+TEST_F(ImageTest, AFrameRefusedLeavesTheFrameShownOrNoneWhenItWasHalfMade) {
+    LentPixels t;
+    ASSERT_EQ(t.image->SelectActiveFrame(FrameDimensionTime, 1), Ok);
+    t.source->mode = LendingFrames::kRefuse;
+    EXPECT_EQ(t.image->SelectActiveFrame(FrameDimensionTime, 2), InvalidParameter);
+    EXPECT_EQ(PixelsOf(*t.image), std::vector<ARGB>(2, kLentColours[1]));
+    const int calls = t.source->calls;
+    EXPECT_EQ(t.image->SelectActiveFrame(FrameDimensionTime, 1), Ok);
+    EXPECT_EQ(t.source->calls, calls);
+
+    t.source->mode = LendingFrames::kFailHalfway;
+    EXPECT_EQ(t.image->SelectActiveFrame(FrameDimensionTime, 2), OutOfMemory);
+    EXPECT_EQ(t.image->GetWidth(), 2u);
+    t.source->mode = LendingFrames::kMake;
+    ASSERT_EQ(t.image->SelectActiveFrame(FrameDimensionTime, 1), Ok);
+    EXPECT_EQ(t.source->calls, calls + 2);
+    EXPECT_EQ(t.source->shownSeen, std::nullopt);
+    EXPECT_EQ(PixelsOf(*t.image), std::vector<ARGB>(2, kLentColours[1]));
+}
+
 }  // namespace
 }  // namespace gdiplus

@@ -23,4 +23,14 @@ bool AllOpaque(const std::uint32_t* pixels, std::int32_t count) {
     return (all & 0xFF000000u) == 0xFF000000u;
 }
 
+bool AllOpaqueOrClear(const std::uint32_t* pixels, std::int32_t count) {
+    bool all = true;
+    for (std::int32_t x = 0; x < count; ++x) {
+        std::uint32_t one;
+        std::memcpy(&one, pixels + x, sizeof one);
+        all &= one >= 0xFF000000u || one == 0;
+    }
+    return all;
+}
+
 }  // namespace gdiplus

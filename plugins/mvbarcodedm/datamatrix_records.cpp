@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "plugins/mvbarcodedm/candidate_areas.h"
+#include "plugins/mvbarcodedm/decoder_allocations.h"
 
 namespace mvbarcodedm {
 namespace {
@@ -30,6 +33,15 @@ struct Decoder {
     }
 };
 
+struct RegionDestroyer {
+    void operator()(DmtxRegion* region) const { dmtxRegionDestroy(&region); }
+};
+struct MessageDestroyer {
+    void operator()(DmtxMessage* message) const { dmtxMessageDestroy(&message); }
+};
+using Region = std::unique_ptr<DmtxRegion, RegionDestroyer>;
+using Message = std::unique_ptr<DmtxMessage, MessageDestroyer>;
+
 }  // namespace
 
 barcode::BarcodeRecord BuildDataMatrixRecord(std::span<const uint8_t> decoded, const std::array<RawPoint, 4>& corners,
@@ -46,26 +58,36 @@ barcode::BarcodeRecord BuildDataMatrixRecord(std::span<const uint8_t> decoded, c
 
 namespace {
 
-// The decoder's search over the whole of `picture` until `deadline`.
+// The decoder's search over the whole of `picture` until `deadline`;
+// std::bad_alloc when the decoder could not get the memory it asked for.
 std::vector<barcode::BarcodeRecord> searchWhole(const barcode::GreyImage& picture, size_t maxCodes,
                                                 DmtxTime deadline) {
     std::vector<barcode::BarcodeRecord> records;
+    // Opened first: the decoder's blocks are all freed before it closes.
+    DecoderAllocationWatch watch(picture.height);
     Decoder d;
-    // The decoder never writes the pixels it is given.
+    // The decoder never writes the pixels it is given. It makes its image
+    // and its search (a cache as large as the picture) only if it has the
+    // memory.
     d.image = dmtxImageCreate(const_cast<uint8_t*>(picture.pixels.data()), picture.width, picture.height,
                               DmtxPack8bppK);
-    if (!d.image) return records;
+    if (!d.image) throw std::bad_alloc();
     dmtxImageSetProp(d.image, DmtxPropImageFlip, DmtxFlipNone);
     d.decode = dmtxDecodeCreate(d.image, 1);
-    if (!d.decode) return records;
+    if (!d.decode) throw std::bad_alloc();
+    watch.throwIfFailed();
     // The decoder looks at the deadline after each place it searched from
     // that held no region; a region it hands out is decoded, and the
     // deadline looked at again here (a page may hold many regions that are
-    // no symbol).
+    // no symbol). A region it could not copy, or a message it could not
+    // make, would read as no symbol: the watch tells those apart.
     while (records.size() < maxCodes) {
-        DmtxRegion* region = dmtxRegionFindNext(d.decode, &deadline);
+        const Region region(dmtxRegionFindNext(d.decode, &deadline));
+        watch.throwIfFailed();
         if (!region) break;
-        if (DmtxMessage* message = dmtxDecodeMatrixRegion(d.decode, region, DmtxUndefined)) {
+        const Message message(dmtxDecodeMatrixRegion(d.decode, region.get(), DmtxUndefined));
+        watch.throwIfFailed();
+        if (message) {
             // Symbol space: (0, 0) is the finder's corner at the bottom left, y up.
             std::array<DmtxVector2, 4> unit{{{0.0, 1.0}, {1.0, 1.0}, {1.0, 0.0}, {0.0, 0.0}}};
             std::array<RawPoint, 4> corners;
@@ -78,9 +100,7 @@ std::vector<barcode::BarcodeRecord> searchWhole(const barcode::GreyImage& pictur
                 {message->output, length}, corners, picture.height,
                 dmtxGetSymbolAttribute(DmtxSymAttribSymbolRows, region->sizeIdx),
                 dmtxGetSymbolAttribute(DmtxSymAttribSymbolCols, region->sizeIdx)));
-            dmtxMessageDestroy(&message);
         }
-        dmtxRegionDestroy(&region);
         if (dmtxTimeExceeded(deadline)) break;
     }
     return records;

@@ -37,6 +37,8 @@ inline constexpr std::chrono::milliseconds kScanBudget{4000};
 // coarse to fine, and stops where it is when the budget is spent: the
 // symbols it has not come to by then (small ones, found only on the finer
 // grids, and those beyond the first many on a busy page) are not read.
+// std::bad_alloc when memory ran out, the decoder's own included: a scan
+// that lacked memory never answers with the symbols it got to.
 std::vector<barcode::BarcodeRecord> ReadDataMatrixCodes(const barcode::GreyImage& picture, size_t maxCodes,
                                                         std::chrono::milliseconds budget = kScanBudget);
 

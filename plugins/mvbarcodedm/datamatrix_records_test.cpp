@@ -4,11 +4,14 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
+#include <optional>
 #include <set>
 
 #include "plugins/barcode_scanner/packed_dib.h"
 #include "plugins/barcode_scanner/testing/zint_symbols.h"
 #include "plugins/mvbarcodedm/candidate_areas.h"
+#include "plugins/mvbarcodedm/decoder_allocations.h"
 #include "plugins/mvocr/testing/text_page.h"
 
 namespace mvbarcodedm {
@@ -107,6 +110,40 @@ TEST_F(GeneratedSymbols, APageHoldsManySymbolsAndAnEmptyPageNone) {
     EXPECT_EQ(ReadDataMatrixCodes(page, 2).size(), 2u);
     EXPECT_TRUE(ReadDataMatrixCodes(barcode::testing::WhitePage(600, 400), 255).empty());
     EXPECT_TRUE(ReadDataMatrixCodes(GreyImage{}, 255).empty());
+}
+
+// Memory that runs out anywhere in the decoder (its picture, its search,
+// a region it found, a message it decodes) makes the scan answer that it
+// ran out, never with the symbols it got to: the decoder's allocations from
+// the n-th on fail, for every n up to a scan that needed no more.
+TEST_F(GeneratedSymbols, AScanThatRanOutOfMemoryNeverAnswersWithTheSymbolsItGotTo) {
+    GreyImage page = barcode::testing::WhitePage(900, 700);
+    std::set<std::string> expected;
+    for (int i = 0; i < 3; ++i) {
+        const std::string data = "Memory " + std::to_string(i);
+        barcode::testing::Stamp(page, symbol(data, 3, "--square"), 180 + i * 270, 200 + (i % 2) * 300, i * 30.0);
+        expected.insert(data);
+    }
+    size_t n = 0;
+    std::optional<std::set<std::string>> read;
+    for (; n < 1000 && !read; ++n) {
+        FailDecoderAllocationsFrom(n);
+        try {
+            std::set<std::string> values;
+            for (const auto& r : ReadDataMatrixCodes(page, 255)) values.insert(r.value);
+            read = values;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    FailDecoderAllocationsFrom(std::nullopt);
+    ASSERT_TRUE(read) << "no scan got all the memory it asked for";
+    EXPECT_EQ(*read, expected) << "a scan answered without what its allocation " << n - 1 << " on would have read";
+    // The decoder's picture (its image, its search and the search's cache),
+    // and for each symbol its region, its message (four blocks) and the two
+    // scanline tables behind it: each of them was made to fail once.
+    EXPECT_GE(n - 1, 3u + 3u * 7u);
+    // Without a failure, the next scan reads all again.
+    EXPECT_EQ(ReadDataMatrixCodes(page, 255).size(), 3u);
 }
 
 TEST_F(GeneratedSymbols, OnlyFieldsOfModulesAreSearched) {

@@ -2,6 +2,7 @@
 #include "platform/win/version_note.h"
 #include "plugins/barcode_scanner/scanner_table.h"
 #include "plugins/mvbarcodedm/datamatrix_records.h"
+#include "plugins/mvbarcodedm/decoder_allocations.h"
 #include "plugins/mvbarcodedm/mvbarcodedm.h"
 
 #ifndef MVBARCODEDMREADER_VERSION
@@ -18,6 +19,9 @@ barcode::ScannerTable& scanners() {
 }
 
 std::vector<barcode::BarcodeRecord> decode(const barcode::GreyImage& picture, const barcode::Scanner& scanner) {
+#ifdef MVBARCODEDMREADER_DECODER_MEMORY_FROM
+    mvbarcodedm::FailDecoderAllocationsFrom(MVBARCODEDMREADER_DECODER_MEMORY_FROM);
+#endif
     return mvbarcodedm::ReadDataMatrixCodes(picture, scanner.maxCodes);
 }
 

@@ -30,6 +30,9 @@ MVBARCODEDMREADER_API int32_t MVBARCODEDMREADER_SetDibSource(int32_t scanner, ui
 // Finds the symbols in the picture: 1 when it searched, 0 without a picture.
 // The search ends after 4 seconds: on a busy page (text, many linear codes)
 // the symbols it has not come to by then are not found.
+// Memory that ran out, the decoder's included, ends the scan with
+// std::bad_alloc for the caller (built with the same C++ runtime) and no
+// symbols: never 1 with the symbols it got to.
 MVBARCODEDMREADER_API int32_t MVBARCODEDMREADER_ScanBar(int32_t scanner);
 MVBARCODEDMREADER_API uint8_t MVBARCODEDMREADER_GetBarcodeCount(int32_t scanner);
 // Symbol `index` (0-based) of the last scan; 0 when there is none.

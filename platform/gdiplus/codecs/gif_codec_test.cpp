@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/gdiplus/codecs/codec_test_support.h"
+#include "platform/gdiplus/codecs/testing/gif_animation.h"
 
 namespace gdiplus::codecs {
 namespace {
@@ -156,31 +157,10 @@ TEST_F(GifCodecTest, ColourImagesKeepExactColoursUpTo256) {
 // transparent, whose third is one pixel, and whose first frame asks for the
 // disposal method given.
 std::vector<std::uint8_t> AnimationWithDisposal(int firstDisposal) {
-    std::vector<std::uint8_t> out;
-    int error = 0;
-    GifFileType* gif = EGifOpen(&out, [](GifFileType* g, const GifByteType* d, int n) {
-        auto* o = static_cast<std::vector<std::uint8_t>*>(g->UserData);
-        o->insert(o->end(), d, d + n);
-        return n;
-    }, &error);
-    GifColorType colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-    ColorMapObject* map = GifMakeMapObject(4, colours);
-    EGifSetGifVersion(gif, true);
-    EGifPutScreenDesc(gif, 3, 2, 8, 0, map);
-    auto frame = [&](int left, int top, int w, int h, std::vector<GifPixelType> pixels, int disposal) {
-        GraphicsControlBlock gcb{disposal, false, 5, 0};
-        GifByteType ext[4];
-        EGifGCBToExtension(&gcb, ext);
-        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
-        EGifPutImageDesc(gif, left, top, w, h, false, nullptr);
-        for (int y = 0; y < h; ++y) EGifPutLine(gif, pixels.data() + y * w, w);
-    };
-    frame(0, 0, 3, 2, {1, 1, 1, 1, 1, 1}, firstDisposal);  // all red
-    frame(1, 1, 2, 1, {2, 0}, DISPOSE_DO_NOT);             // green, then a transparent pixel
-    frame(0, 0, 1, 1, {3}, DISPOSE_DO_NOT);                // one blue pixel
-    EGifCloseFile(gif, &error);
-    GifFreeMapObject(map);
-    return out;
+    return GiflibAnimation(3, 2,
+                           {{0, 0, 3, 2, firstDisposal, {1, 1, 1, 1, 1, 1}},  // all red
+                            {1, 1, 2, 1, DISPOSE_DO_NOT, {2, 0}},             // green, then a transparent pixel
+                            {0, 0, 1, 1, DISPOSE_DO_NOT, {3}}});              // one blue pixel
 }
 
 TEST_F(GifCodecTest, FramesAreComposedAsTheirDisposalSays) {

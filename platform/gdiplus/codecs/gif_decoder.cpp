@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -180,71 +181,128 @@ Status SingleFrameBitmap(const GifFile& file, std::unique_ptr<Bitmap>& bitmap) {
     return bitmap->SetPalette(palette);
 }
 
-// The frames of an animated file, composed one after the other on the
-// canvas. The canvas after the last frame composed is kept, so that stepping
-// through the frames in order composes each one once; a frame's data is
-// decoded only when it is composed.
+// The most pixels of the canvas kept from under a frame that asks for them
+// back (restore to previous) once it is shown, so that the next frame takes
+// a step from it; under a larger frame the next one is composed from the
+// first again, rather than hold a second picture near the canvas' size.
+constexpr std::uint64_t kMaxKeptUnderPixels = std::uint64_t{4} << 20;  // 16 MB at 32 bits
+
+// The frames of an animated file, composed one after the other on the one
+// canvas: the picture the image shows, lent for the next frame. A frame is
+// composed in the frame shown when that is earlier and unchanged, which
+// costs the rectangles of the frames in between, not the canvas; otherwise
+// from the first frame on a clear canvas. A frame's data is decoded only
+// when it is composed, and none of the canvas is copied.
 class GifFrames final : public FrameSource {
 public:
-    explicit GifFrames(std::shared_ptr<const GifFile> file) : file_(std::move(file)) {}
+    explicit GifFrames(std::shared_ptr<const GifFile> file)
+        : file_(std::move(file)), whole_(file_->layout.frames.size(), false) {}
 
     std::vector<Guid> Dimensions() const override { return {FrameDimensionTime}; }
     std::uint32_t FrameCount(const Guid& dimension) const override {
         return dimension == FrameDimensionTime ? static_cast<std::uint32_t>(file_->layout.frames.size()) : 0;
     }
 
-    Status DecodeFrame(const Guid&, std::uint32_t index, std::unique_ptr<Bitmap>& frame) const override {
+    Status DecodeFrame(const Guid& dimension, std::uint32_t index, std::unique_ptr<Bitmap>& frame) const override {
+        std::unique_ptr<Bitmap> none;
+        return DecodeFrameIn(dimension, index, std::nullopt, none, frame);
+    }
+
+    Status DecodeFrameIn(const Guid&, std::uint32_t index, std::optional<std::uint32_t> shown,
+                         std::unique_ptr<Bitmap>& picture, std::unique_ptr<Bitmap>& frame) const override {
         std::lock_guard lock(mutex_);
         const GifLayout& layout = file_->layout;
         if (index >= layout.frames.size()) return InvalidParameter;
-        if (next_ > index) {
-            base_.clear();  // an empty base is a clear canvas
-            next_ = 0;
+        const bool inPlace = picture && picture->GetPixelFormat() == PixelFormat32bppARGB &&
+                             picture->GetWidth() == layout.canvasWidth && picture->GetHeight() == layout.canvasHeight;
+        std::unique_ptr<Bitmap> canvas;
+        if (!inPlace) {
+            // A new canvas is clear (zero).
+            if (Status s = NewDecodedBitmap(layout.canvasWidth, layout.canvasHeight, PixelFormat32bppARGB, canvas);
+                s != Ok)
+                return s;
         }
-        // Frames before the one asked for only prepare the canvas; the canvas
-        // is copied once, for the frame that is shown. A host stepping through
-        // the frames backwards recomposes from the first each time, so no step
-        // may cost a copy of the canvas.
-        for (; next_ < index; ++next_)
-            if (Status s = Compose(layout.frames[next_]); s != Ok) return s;
+        // A step from the frame shown, when what it leaves is known: a frame
+        // that restores what was under it needs that kept.
+        const bool step = inPlace && shown && *shown < index &&
+                          (layout.frames[*shown].disposal != DISPOSE_PREVIOUS || underFrame_ == *shown);
+        const std::uint32_t first = step ? *shown + 1 : 0;
+        // All that may fail comes before the picture lent is touched: the
+        // data of every frame to be drawn is known to decode whole, and what
+        // the frame shown restores is had.
+        if (inPlace)
+            for (std::uint32_t i = first; i <= index; ++i)
+                if (i == index || DrawnWhenPassed(layout.frames[i]))
+                    if (Status s = CheckWhole(i); s != Ok) return s;
         const GifFrameLayout& f = layout.frames[index];
-        std::unique_ptr<Bitmap> bitmap;
-        if (Status s = NewDecodedBitmap(layout.canvasWidth, layout.canvasHeight, PixelFormat32bppARGB, bitmap); s != Ok)
-            return s;
-        {
-            PixelRows rows(*bitmap);
-            if (!rows.ok()) return GenericError;
-            const std::size_t rowBytes = std::size_t{layout.canvasWidth} * 4;
-            auto row = [&](std::uint32_t y) { return reinterpret_cast<ARGB*>(rows.Row(y)); };
-            if (!base_.empty())
-                for (std::uint32_t y = 0; y < layout.canvasHeight; ++y)
-                    std::memcpy(row(y), base_.data() + std::size_t{y} * layout.canvasWidth, rowBytes);
-            if (Status s = Draw(f, row); s != Ok) return s;
-            // What the frame leaves on the canvas for the next one.
-            if (f.disposal != DISPOSE_PREVIOUS) {
-                base_.resize(std::size_t{layout.canvasWidth} * layout.canvasHeight);
-                for (std::uint32_t y = 0; y < layout.canvasHeight; ++y)
-                    std::memcpy(base_.data() + std::size_t{y} * layout.canvasWidth, row(y), rowBytes);
-                if (f.disposal == DISPOSE_BACKGROUND) ClearArea(f);
-            }
-        }
-        ++next_;
-        AddItems(*file_, *bitmap);
-        frame = std::move(bitmap);
+        const CanvasArea area = AreaOf(layout, f);
+        const std::uint64_t areaPixels = std::uint64_t{area.right - area.left} * (area.bottom - area.top);
+        const bool keepUnder = f.disposal == DISPOSE_PREVIOUS && areaPixels <= kMaxKeptUnderPixels;
+        std::vector<ARGB> under(keepUnder ? areaPixels : 0);
+
+        Bitmap& target = inPlace ? *picture : *canvas;
+        // The items go first: a lent picture comes with none of the image's.
+        AddItems(*file_, target);
+        bool drawn = false;
+        const Status composed = Compose(target, step ? shown : std::nullopt, inPlace && !step, first, index,
+                                        keepUnder ? under.data() : nullptr, drawn);
+        // A failure once the lent picture is drawn on (memory run out, a
+        // file cut short) gives it back half made.
+        if (composed != Ok && inPlace && drawn) frame = std::move(picture);
+        if (composed != Ok) return composed;
+        under_ = std::move(under);
+        underFrame_ = keepUnder ? std::optional<std::uint32_t>(index) : std::nullopt;
+        frame = inPlace ? std::move(picture) : std::move(canvas);
         return Ok;
     }
 
 private:
-    ARGB* BaseRow(std::uint32_t y) const { return base_.data() + std::size_t{y} * file_->layout.canvasWidth; }
+    // Composes frame `index` on the canvas of `target`: a step from frame
+    // `from` when given, else from a clear canvas (cleared first when
+    // `clear`); what is under the frame is kept in `under` when given.
+    // `drawn` tells whether the canvas was touched.
+    Status Compose(Bitmap& target, std::optional<std::uint32_t> from, bool clear, std::uint32_t first,
+                   std::uint32_t index, ARGB* under, bool& drawn) const {
+        const GifLayout& layout = file_->layout;
+        PixelRows rows(target);
+        if (!rows.ok()) return GenericError;
+        drawn = true;
+        auto row = [&](std::uint32_t y) { return reinterpret_cast<ARGB*>(rows.Row(y)); };
+        if (from) Dispose(layout.frames[*from], row);
+        if (clear)
+            for (std::uint32_t y = 0; y < layout.canvasHeight; ++y) std::fill_n(row(y), layout.canvasWidth, 0);
+        for (std::uint32_t i = first; i < index; ++i)
+            if (Status s = Pass(i, row); s != Ok) return s;
+        if (under) CopyArea(AreaOf(layout, layout.frames[index]), row, under, true);
+        return Draw(index, row);
+    }
 
-    // Decodes a frame and draws it on the canvas, whose rows `row` gives; a
-    // frame off the canvas is neither decoded nor drawn.
+    // Whether a frame composed on the way to a later one is drawn: one that
+    // restores what was under it, or clears its rectangle, leaves the same
+    // without being drawn.
+    static bool DrawnWhenPassed(const GifFrameLayout& f) {
+        return f.disposal != DISPOSE_PREVIOUS && f.disposal != DISPOSE_BACKGROUND;
+    }
+
+    // Decodes a frame once, drawing nothing, unless it is known to decode whole.
+    Status CheckWhole(std::uint32_t index) const {
+        const GifFrameLayout& f = file_->layout.frames[index];
+        if (whole_[index] || AreaOf(file_->layout, f).right == 0) return Ok;
+        ColorPalette palette;
+        if (Status s = ReadFrameRows(*file_, f, palette, [](std::uint32_t, const std::uint8_t*) {}); s != Ok) return s;
+        whole_[index] = true;
+        return Ok;
+    }
+
+    // Decodes frame `index` and draws it on the canvas, whose rows `row`
+    // gives; a frame off the canvas is neither decoded nor drawn.
     template <class Row>
-    Status Draw(const GifFrameLayout& f, Row row) const {
+    Status Draw(std::uint32_t index, Row row) const {
+        const GifFrameLayout& f = file_->layout.frames[index];
         const CanvasArea a = AreaOf(file_->layout, f);
         if (a.right <= a.left) return Ok;
         ColorPalette palette;
-        return ReadFrameRows(*file_, f, palette, [&](std::uint32_t y, const std::uint8_t* indices) {
+        const Status s = ReadFrameRows(*file_, f, palette, [&](std::uint32_t y, const std::uint8_t* indices) {
             if (y < a.skipY || y - a.skipY >= a.bottom - a.top) return;
             const std::uint8_t* from = indices + a.skipX;
             ARGB* to = row(y - a.skipY + a.top);
@@ -254,31 +312,52 @@ private:
                 to[x] = static_cast<std::uint32_t>(index) < palette.Count ? palette.Entries[index] : ARGB{0xFF000000};
             }
         });
-    }
-
-    void ClearArea(const GifFrameLayout& f) const {
-        if (base_.empty()) return;
-        const CanvasArea a = AreaOf(file_->layout, f);
-        for (std::uint32_t y = a.top; y < a.bottom; ++y) std::fill(BaseRow(y) + a.left, BaseRow(y) + a.right, 0);
+        if (s == Ok) whole_[index] = true;
+        return s;
     }
 
     // What a frame that is not shown leaves on the canvas for the next one:
-    // the same as drawing it and then disposing of it, without the copy.
-    Status Compose(const GifFrameLayout& f) const {
-        if (f.disposal == DISPOSE_PREVIOUS) return Ok;
-        if (f.disposal == DISPOSE_BACKGROUND) {
-            ClearArea(f);
-            return Ok;
+    // the same as drawing it and then disposing of it, in its rectangle only.
+    template <class Row>
+    Status Pass(std::uint32_t index, Row row) const {
+        const GifFrameLayout& f = file_->layout.frames[index];
+        if (f.disposal == DISPOSE_BACKGROUND) ClearArea(AreaOf(file_->layout, f), row);
+        if (!DrawnWhenPassed(f)) return Ok;
+        return Draw(index, row);
+    }
+
+    // What the frame shown leaves for the next one: its rectangle cleared,
+    // or given back what was under it (kept when it was drawn), or the
+    // frame as drawn.
+    template <class Row>
+    void Dispose(const GifFrameLayout& f, Row row) const {
+        const CanvasArea a = AreaOf(file_->layout, f);
+        if (f.disposal == DISPOSE_BACKGROUND) ClearArea(a, row);
+        if (f.disposal == DISPOSE_PREVIOUS) CopyArea(a, row, under_.data(), false);
+    }
+
+    template <class Row>
+    static void ClearArea(const CanvasArea& a, Row row) {
+        for (std::uint32_t y = a.top; y < a.bottom; ++y) std::fill(row(y) + a.left, row(y) + a.right, 0);
+    }
+
+    // Copies the rectangle of the canvas out to `kept` (rows packed), or back.
+    template <class Row>
+    static void CopyArea(const CanvasArea& a, Row row, ARGB* kept, bool out) {
+        const std::size_t width = a.right - a.left;
+        for (std::uint32_t y = a.top; y < a.bottom; ++y, kept += width) {
+            if (out) std::copy_n(row(y) + a.left, width, kept);
+            else std::copy_n(kept, width, row(y) + a.left);
         }
-        if (AreaOf(file_->layout, f).right == 0) return Ok;  // off the canvas: leaves it as it was
-        if (base_.empty()) base_.assign(std::size_t{file_->layout.canvasWidth} * file_->layout.canvasHeight, 0);
-        return Draw(f, [this](std::uint32_t y) { return BaseRow(y); });
     }
 
     std::shared_ptr<const GifFile> file_;
     mutable std::mutex mutex_;
-    mutable std::uint32_t next_ = 0;
-    mutable std::vector<ARGB> base_;
+    // Frames whose data decoded whole once: the bytes do not change.
+    mutable std::vector<bool> whole_;
+    // What was under the rectangle of frame underFrame_ before it was drawn.
+    mutable std::vector<ARGB> under_;
+    mutable std::optional<std::uint32_t> underFrame_;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <regex>
 
+#include "platform/files/testing/allocation_watch.h"
 #include "platform/gdiplus/file_io.h"
 
 #include "platform/gdiplus/codecs/codec_test_support.h"
@@ -369,6 +370,67 @@ TEST_F(TiffCodecTest, LayoutsOfOtherWritersDecode) {
         EXPECT_EQ(decoded->GetPixelFormat(), c.format);
         EXPECT_EQ(PixelsOf(AsBitmap(*decoded)), c.pixels);
     }
+}
+
+// A page that libtiff renders (here one of separate planes) is rendered
+// into the bitmap's own rows: one picture of the page is held, not two.
+TEST_F(TiffCodecTest, APageLibtiffRendersHoldsOnePicture) {
+    if (!files::testing::AllocationWatch::Watched())
+        GTEST_SKIP() << "allocations are seen through the address sanitizer's allocator";
+    constexpr std::uint32_t kSide = 1024;
+    const std::vector<std::uint8_t> bytes = WriteWithLibtiff(folder_ / "planes.tif", [](TIFF* t) {
+        Header(t, kSide, kSide, 8, 3, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE);
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_SEPARATE);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 16);
+        std::vector<std::uint8_t> row(kSide);
+        for (std::uint16_t s = 0; s < 3; ++s)
+            for (std::uint32_t y = 0; y < kSide; ++y) {
+                for (std::uint32_t x = 0; x < kSide; ++x) row[x] = static_cast<std::uint8_t>(s == 0 ? x : s == 1 ? y : 0);
+                TIFFWriteScanline(t, row.data(), y, s);
+            }
+    });
+    files::testing::AllocationWatch watch;
+    auto decoded = MustDecode(bytes);
+    watch.Stop();
+    ASSERT_TRUE(decoded);
+    ARGB pixel = 0;
+    ASSERT_EQ(AsBitmap(*decoded).GetPixel(300, 700, pixel), Ok);
+    EXPECT_EQ(pixel, 0xFF000000u | (300u & 0xFF) << 16 | (700u & 0xFF) << 8);
+    const std::int64_t picture = std::int64_t{kSide} * kSide * 4;
+    EXPECT_LE(watch.MostHeld(), picture + picture / 4) << "held " << watch.MostHeld() << " bytes for a picture of " << picture;
+}
+
+// Pages of one size and format are decoded in the pixels of the page shown:
+// stepping through them, either way, holds one page and not two, and each
+// is its own.
+TEST_F(TiffCodecTest, SteppingThroughPagesOfOneSizeHoldsOnePage) {
+    constexpr std::uint32_t kSide = 1024;
+    const ARGB colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    const std::vector<std::uint8_t> bytes = WriteWithLibtiff(folder_ / "pages.tif", [&](TIFF* t) {
+        std::vector<std::uint8_t> row(kSide * 3);
+        for (ARGB colour : colours) {
+            Header(t, kSide, kSide, 8, 3, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE);
+            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 64);
+            for (std::uint32_t x = 0; x < kSide; ++x) {
+                row[3 * x] = RedOf(colour), row[3 * x + 1] = GreenOf(colour), row[3 * x + 2] = BlueOf(colour);
+            }
+            for (std::uint32_t y = 0; y < kSide; ++y) TIFFWriteScanline(t, row.data(), y, 0);
+            TIFFWriteDirectory(t);
+        }
+    });
+    auto image = MustDecode(bytes);
+    ASSERT_TRUE(image);
+    files::testing::AllocationWatch watch;
+    for (std::uint32_t page : {1, 2, 0, 2, 1}) {
+        ASSERT_EQ(image->SelectActiveFrame(FrameDimensionPage, page), Ok) << page;
+        ARGB pixel = 0;
+        ASSERT_EQ(AsBitmap(*image).GetPixel(kSide - 1, kSide / 2, pixel), Ok);
+        EXPECT_EQ(pixel, colours[page]) << page;
+    }
+    watch.Stop();
+    if (!files::testing::AllocationWatch::Watched()) return;
+    const std::int64_t pageBytes = std::int64_t{kSide} * kSide * 3;
+    EXPECT_LE(watch.MostHeld(), pageBytes / 2) << "held " << watch.MostHeld() << " bytes beyond a page of " << pageBytes;
 }
 
 TEST_F(TiffCodecTest, TagsBecomePropertyItemsAndTextTagsAreWritten) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/gdiplus/codecs/codec_support.h"
@@ -415,11 +416,29 @@ private:
     std::vector<std::uint64_t> offsets_;
 };
 
+// The bitmap a page is decoded into: the picture lent for it (taken out of
+// `lent`) when that has the page's size and format, so that stepping
+// through pages of one size holds one page and not two; else a new one.
+// Its pixels are cleared first when `clear`, else the decoding writes every
+// row (or the page fails).
+Status PageBitmap(const PageLayout& l, PixelFormat format, bool clear, std::unique_ptr<Bitmap>& lent,
+                  std::unique_ptr<Bitmap>& bitmap) {
+    if (!lent || lent->GetWidth() != l.width || lent->GetHeight() != l.height || lent->GetPixelFormat() != format)
+        return (clear ? NewDecodedBitmap : NewFilledBitmap)(l.width, l.height, format, bitmap);
+    bitmap = std::move(lent);
+    if (!clear) return Ok;
+    PixelRows rows(*bitmap);
+    if (!rows.ok()) return GenericError;
+    const auto rowBytes = static_cast<std::size_t>(RowBytes(static_cast<std::int32_t>(l.width), format));
+    for (std::uint32_t y = 0; y < l.height; ++y) std::memset(rows.Row(y), 0, rowBytes);
+    return Ok;
+}
+
 // Every row of the bitmap is written from the file's samples (or the page
 // fails), so its pixels are not cleared first.
 Status DecodeNative(TIFF* tif, const EncodedBytes& file, const PageLayout& l, PixelFormat format,
-                    std::unique_ptr<Bitmap>& bitmap) {
-    if (Status s = NewFilledBitmap(l.width, l.height, format, bitmap); s != Ok) return s;
+                    std::unique_ptr<Bitmap>& lent, std::unique_ptr<Bitmap>& bitmap) {
+    if (Status s = PageBitmap(l, format, false, lent, bitmap); s != Ok) return s;
     SampleBands bands(tif, l, file);
     if (Status s = bands.Open(); s != Ok) return s;
     if (IsIndexedPixelFormat(format)) {
@@ -455,10 +474,10 @@ bool RenderedByUs(const PageLayout& l) {
     return (l.Cmyk() || l.Lab()) && depth && l.sampleFormat == SAMPLEFORMAT_UINT && l.compression != COMPRESSION_OJPEG;
 }
 
-Status DecodeConverted(TIFF* tif, const EncodedBytes& file, const PageLayout& l, std::unique_ptr<Bitmap>& bitmap) {
+Status DecodeConverted(TIFF* tif, const EncodedBytes& file, const PageLayout& l, std::unique_ptr<Bitmap>& lent,
+                       std::unique_ptr<Bitmap>& bitmap) {
     const bool alpha = l.ConvertedAlpha();
-    if (Status s = NewFilledBitmap(l.width, l.height, alpha ? PixelFormat32bppARGB : PixelFormat24bppRGB, bitmap);
-        s != Ok)
+    if (Status s = PageBitmap(l, alpha ? PixelFormat32bppARGB : PixelFormat24bppRGB, false, lent, bitmap); s != Ok)
         return s;
     SampleBands bands(tif, l, file);
     if (Status s = bands.Open(); s != Ok) return s;
@@ -510,16 +529,17 @@ Status DecodeConverted(TIFF* tif, const EncodedBytes& file, const PageLayout& l,
     });
 }
 
-// Anything else libtiff can render comes as 8-bit RGBA.
-Status DecodeRendered(TIFF* tif, const PageLayout& l, std::unique_ptr<Bitmap>& bitmap) {
+// Anything else libtiff can render comes as 8-bit RGBA, rendered into the
+// bitmap's own rows (32 bits a pixel, none between rows) and turned into
+// the bitmap's order there: no second picture of the page.
+Status DecodeRendered(TIFF* tif, const PageLayout& l, std::unique_ptr<Bitmap>& lent, std::unique_ptr<Bitmap>& bitmap) {
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tif, message)) return UnknownImageFormat;
-    if (Status s = NewDecodedBitmap(l.width, l.height, PixelFormat32bppARGB, bitmap); s != Ok) return s;
-    std::vector<std::uint32_t> raster(std::size_t{l.width} * l.height);
-    if (!TIFFReadRGBAImageOriented(tif, l.width, l.height, raster.data(), ORIENTATION_TOPLEFT, 0))
-        return InvalidParameter;
+    if (Status s = PageBitmap(l, PixelFormat32bppARGB, true, lent, bitmap); s != Ok) return s;
     PixelRows rows(*bitmap);
-    if (!rows.ok()) return GenericError;
+    if (!rows.ok() || rows.Stride() != static_cast<std::int64_t>(l.width) * 4) return GenericError;
+    auto* raster = reinterpret_cast<std::uint32_t*>(rows.Row(0));
+    if (!TIFFReadRGBAImageOriented(tif, l.width, l.height, raster, ORIENTATION_TOPLEFT, 0)) return InvalidParameter;
     for (std::uint32_t y = 0; y < l.height; ++y) {
         std::uint8_t* d = rows.Row(y);
         for (std::uint32_t x = 0; x < l.width; ++x, d += 4) {
@@ -547,8 +567,11 @@ void SetResolution(TIFF* tif, Bitmap& bitmap) {
     if (scale > 0 && x > 0 && y > 0 && x * scale < 1e7f && y * scale < 1e7f) bitmap.SetResolution(x * scale, y * scale);
 }
 
-// Decodes the page that is the current directory of an open file.
-Status DecodePage(TIFF* tif, const EncodedBytes& bytes, std::unique_ptr<Bitmap>& bitmap) {
+// Decodes the page that is the current directory of an open file, in the
+// picture lent for it when it fits (see PageBitmap). On failure the page's
+// bitmap, half made, is left in `bitmap`: a lent picture taken comes back so.
+Status DecodePage(TIFF* tif, const EncodedBytes& bytes, std::unique_ptr<Bitmap>& lent,
+                  std::unique_ptr<Bitmap>& bitmap) {
     const PageLayout layout = ReadLayout(tif);
     if (Status s = CheckDecodedSize(layout.width, layout.height,
                                     std::max<std::uint32_t>(1, std::uint32_t{layout.bitsPerSample} * layout.samples),
@@ -558,10 +581,13 @@ Status DecodePage(TIFF* tif, const EncodedBytes& bytes, std::unique_ptr<Bitmap>&
     if (!TIFFIsCODECConfigured(layout.compression)) return UnknownImageFormat;
     std::unique_ptr<Bitmap> page;
     const PixelFormat format = NativeFormat(layout);
-    const Status s = format != 0           ? DecodeNative(tif, bytes, layout, format, page)
-                     : RenderedByUs(layout) ? DecodeConverted(tif, bytes, layout, page)
-                                            : DecodeRendered(tif, layout, page);
-    if (s != Ok) return s;
+    const Status s = format != 0           ? DecodeNative(tif, bytes, layout, format, lent, page)
+                     : RenderedByUs(layout) ? DecodeConverted(tif, bytes, layout, lent, page)
+                                            : DecodeRendered(tif, layout, lent, page);
+    if (s != Ok) {
+        bitmap = std::move(page);
+        return s;
+    }
     SetResolution(tif, *page);
     std::vector<PropertyItem> items;
     std::vector<TagDirectory> directories;
@@ -585,7 +611,14 @@ public:
     std::uint32_t FrameCount(const Guid& dimension) const override {
         return dimension == FrameDimensionPage ? count_ : 0;
     }
-    Status DecodeFrame(const Guid&, std::uint32_t index, std::unique_ptr<Bitmap>& frame) const override {
+    Status DecodeFrame(const Guid& dimension, std::uint32_t index, std::unique_ptr<Bitmap>& frame) const override {
+        std::unique_ptr<Bitmap> none;
+        return DecodeFrameIn(dimension, index, std::nullopt, none, frame);
+    }
+
+    // A page of the size and format of the one shown is decoded in its pixels.
+    Status DecodeFrameIn(const Guid&, std::uint32_t index, std::optional<std::uint32_t>,
+                         std::unique_ptr<Bitmap>& picture, std::unique_ptr<Bitmap>& frame) const override {
         // One handle, one page at a time.
         std::lock_guard lock(mutex_);
         if (read_ != bytes_->data()) {
@@ -594,7 +627,13 @@ public:
             read_ = bytes_->data();
         }
         if (!file_->tiff() || !chain_.Select(file_->tiff(), index)) return InvalidParameter;
-        return DecodePage(file_->tiff(), bytes_, frame);
+        const bool lent = picture != nullptr;
+        std::unique_ptr<Bitmap> page;
+        const Status s = DecodePage(file_->tiff(), bytes_, picture, page);
+        // A failure in the picture lent gives it back half made; one in a
+        // new bitmap leaves nothing.
+        if (s == Ok || (lent && !picture)) frame = std::move(page);
+        return s;
     }
 
 private:
@@ -614,8 +653,8 @@ Status TiffDecoder::Decode(const EncodedBytes& bytes, bool, std::unique_ptr<Imag
     const std::uint32_t pages = TIFFNumberOfDirectories(file->tiff());
     TiffPageChain chain;
     if (!chain.Select(file->tiff(), 0)) return InvalidParameter;
-    std::unique_ptr<Bitmap> first;
-    if (Status s = DecodePage(file->tiff(), bytes, first); s != Ok) return s;
+    std::unique_ptr<Bitmap> none, first;
+    if (Status s = DecodePage(file->tiff(), bytes, none, first); s != Ok) return s;
     if (pages > 1) first->SetFrameSource(std::make_shared<TiffPages>(bytes, pages, std::move(file), std::move(chain)));
     image = std::move(first);
     return Ok;

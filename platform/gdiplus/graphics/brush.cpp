@@ -43,10 +43,19 @@ PatternPtr SolidBrush::Pattern() const {
 }
 
 Status TextureBrush::Create(const Image& image, WrapMode wrapMode, std::unique_ptr<TextureBrush>& brush) {
-    if (wrapMode < WrapModeTile || wrapMode > WrapModeClamp) return InvalidParameter;
     const Rect whole{0, 0, static_cast<std::int32_t>(image.GetWidth()), static_cast<std::int32_t>(image.GetHeight())};
+    return Create(image, whole, wrapMode, brush);
+}
+
+Status TextureBrush::Create(const Image& image, const Rect& area, WrapMode wrapMode,
+                            std::unique_ptr<TextureBrush>& brush) {
+    if (wrapMode < WrapModeTile || wrapMode > WrapModeClamp) return InvalidParameter;
+    if (area.Width <= 0 || area.Height <= 0 || area.X < 0 || area.Y < 0 ||
+        std::int64_t{area.X} + area.Width > std::int64_t{image.GetWidth()} ||
+        std::int64_t{area.Y} + area.Height > std::int64_t{image.GetHeight()})
+        return InvalidParameter;
     SurfacePtr pixels;
-    if (Status s = ImageAreaSurface(image, whole, nullptr, pixels); s != Ok) return s;
+    if (Status s = ImageAreaSurface(image, area, nullptr, pixels); s != Ok) return s;
     const bool flipX = wrapMode == WrapModeTileFlipX || wrapMode == WrapModeTileFlipXY;
     const bool flipY = wrapMode == WrapModeTileFlipY || wrapMode == WrapModeTileFlipXY;
     if (flipX || flipY) {
@@ -57,9 +66,18 @@ Status TextureBrush::Create(const Image& image, WrapMode wrapMode, std::unique_p
     return Ok;
 }
 
+void TextureBrush::TranslateTransform(float dx, float dy) {
+    originX_ += dx;
+    originY_ += dy;
+}
+
 PatternPtr TextureBrush::Pattern() const {
     PatternPtr pattern(cairo_pattern_create_for_surface(tile_.get()));
     cairo_pattern_set_extend(pattern.get(), wrapMode_ == WrapModeClamp ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_REPEAT);
+    // The pattern's matrix maps world coordinates to the tile's.
+    cairo_matrix_t toTile;
+    cairo_matrix_init_translate(&toTile, -originX_, -originY_);
+    cairo_pattern_set_matrix(pattern.get(), &toTile);
     return pattern;
 }
 

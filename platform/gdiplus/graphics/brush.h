@@ -32,6 +32,14 @@ public:
     // afterwards. InvalidParameter for a wrap mode outside the enumeration;
     // the image's status when its pixels cannot be read.
     static Status Create(const Image& image, WrapMode wrapMode, std::unique_ptr<TextureBrush>& brush);
+    // The same of a rectangle of the image, the tile from the world origin
+    // on: with TranslateTransform to where the rectangle lies, a host that
+    // paints only there paints what the whole image's brush paints, and no
+    // more of the image than that is copied. InvalidParameter also for a
+    // rectangle that is empty or not inside the image.
+    static Status Create(const Image& image, const Rect& area, WrapMode wrapMode, std::unique_ptr<TextureBrush>& brush);
+    // Moves the tile by (dx, dy) in world coordinates.
+    void TranslateTransform(float dx, float dy);
     PatternPtr Pattern() const override;
 
 private:
@@ -41,6 +49,8 @@ private:
     // that plain repetition of the tile gives the flips.
     SurfacePtr tile_;
     WrapMode wrapMode_;
+    // Where the tile's origin lies in world coordinates.
+    double originX_ = 0, originY_ = 0;
 };
 
 // A linear gradient from one colour to another across a rectangle: along its

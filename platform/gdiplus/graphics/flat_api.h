@@ -81,6 +81,11 @@ Status GdipCreateSolidFill(ARGB color, GpBrush& brush);
 Status GdipCreateLineBrushFromRect(const RectF* rect, ARGB startColor, ARGB endColor, LinearGradientMode mode,
                                    WrapMode wrapMode, GpBrush& brush);
 Status GdipCreateTexture(const Image* image, WrapMode wrapMode, GpBrush& brush);
+// A texture of a rectangle of the image (TextureBrush::Create with an area).
+Status GdipCreateTexture2I(const Image* image, WrapMode wrapMode, std::int32_t x, std::int32_t y, std::int32_t width,
+                           std::int32_t height, GpBrush& brush);
+// InvalidParameter for a brush that is not a texture.
+Status GdipTranslateTextureTransform(GpBrush brush, float dx, float dy);
 Status GdipDeleteBrush(GpBrush brush);
 Status GdipCreateImageAttributes(GpImageAttributes& attributes);
 Status GdipDisposeImageAttributes(GpImageAttributes attributes);

@@ -227,6 +227,12 @@ TEST_F(FlatApiTest, StringFormatsAndAttributesCheckTheirValues) {
     EXPECT_EQ(GdipCreatePen1(kRed, -1, UnitPixel, pen), InvalidParameter);
     GpBrush brush{};
     EXPECT_EQ(GdipCreateTexture(nullptr, WrapModeTile, brush), InvalidParameter);
+    EXPECT_EQ(GdipCreateTexture2I(nullptr, WrapModeTile, 0, 0, 1, 1, brush), InvalidParameter);
+    // Only a texture is moved.
+    ASSERT_EQ(GdipCreateSolidFill(kRed, brush), Ok);
+    EXPECT_EQ(GdipTranslateTextureTransform(brush, 1, 1), InvalidParameter);
+    EXPECT_EQ(GdipDeleteBrush(brush), Ok);
+    EXPECT_EQ(GdipTranslateTextureTransform(brush, 1, 1), InvalidParameter);
 }
 
 TEST_F(FlatApiTest, ALineGradientRunsFromItsStartToItsEndColourAcrossTheRectangle) {

@@ -34,6 +34,23 @@ Status GdipCreateTexture(const Image* image, WrapMode wrapMode, GpBrush& brush) 
     });
 }
 
+Status GdipCreateTexture2I(const Image* image, WrapMode wrapMode, std::int32_t x, std::int32_t y, std::int32_t width,
+                           std::int32_t height, GpBrush& brush) {
+    if (image == nullptr) return InvalidParameter;
+    return CreateObject<GpBrush, Brush, TextureBrush>(BrushHandles(), brush, [&](std::unique_ptr<TextureBrush>& made) {
+        return TextureBrush::Create(*image, Rect{x, y, width, height}, wrapMode, made);
+    });
+}
+
+Status GdipTranslateTextureTransform(GpBrush brush, float dx, float dy) {
+    return WithObject(BrushHandles(), brush, [&](Brush& b) {
+        auto* texture = dynamic_cast<TextureBrush*>(&b);
+        if (texture == nullptr) return InvalidParameter;
+        texture->TranslateTransform(dx, dy);
+        return Ok;
+    });
+}
+
 Status GdipDeleteBrush(GpBrush brush) { return DeleteObject(BrushHandles(), brush); }
 
 Status GdipCreateImageAttributes(GpImageAttributes& attributes) {

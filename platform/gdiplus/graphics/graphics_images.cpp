@@ -63,9 +63,9 @@ public:
 
     // A surface over `area` of `image`, or null when the image must be copied:
     // another kind or format, colour adjustments, the target itself, a lock,
-    // straight ARGB with a pixel that is not opaque anywhere in the bitmap (an
-    // opaque pixel is the same bytes premultiplied, so a scanned page is drawn
-    // where it lies).
+    // straight ARGB with a pixel anywhere in the bitmap that is neither
+    // opaque nor wholly clear (those are the same bytes premultiplied, so a
+    // scanned page, or an animation's canvas, is drawn where it lies).
     SurfacePtr Take(const Image& image, const Bitmap& target, const Rect& area, const ImageAttributes* attributes) {
         if (attributes != nullptr && attributes->Adjusts(ColorAdjustTypeBitmap)) return nullptr;
         const PixelFormat format = image.GetPixelFormat();
@@ -79,7 +79,7 @@ public:
         if (data_.Stride <= 0 || data_.Stride % 4 != 0) return LetGo();
         // The bitmap keeps what it found until its pixels change: a page
         // drawn again is not read whole again.
-        if (format == PixelFormat32bppARGB && !bitmap->Every32BitPixelOpaque()) return LetGo();
+        if (format == PixelFormat32bppARGB && !bitmap->Every32BitPixelOpaqueOrClear()) return LetGo();
         SurfacePtr surface(cairo_image_surface_create_for_data(static_cast<unsigned char*>(data_.Scan0),
                                                                CAIRO_FORMAT_ARGB32, area.Width, area.Height,
                                                                data_.Stride));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/files/testing/allocation_watch.h"
 #include "platform/gdiplus/graphics/graphics_test_support.h"
 
 namespace gdiplus {
@@ -299,6 +300,42 @@ TEST_F(DrawStraightImageTest, APixelMadeSeeThroughAfterADrawingIsDrawnAsSuch) {
     const std::vector<ARGB> again = drawn(*picture);
     EXPECT_NE(again, opaque);
     EXPECT_EQ(again, drawn(*BitmapOf(8, 6, PixelFormat32bppARGB, withSeeThrough)));
+}
+
+}  // namespace
+}  // namespace gdiplus
+
+namespace gdiplus {
+namespace {
+
+using namespace testing_support;
+
+// A straight-ARGB canvas of opaque and wholly clear pixels, as an animated
+// GIF composes one, is the same bytes premultiplied: it is drawn from where
+// its rows lie, scaled through cairo, as its premultiplied twin is, with no
+// copy of it made.
+TEST_F(DrawStraightImageTest, ACanvasOfOpaqueAndClearPixelsIsDrawnWhereItLies) {
+    constexpr std::int32_t kSide = 512;
+    std::vector<ARGB> pixels(kSide * kSide, 0);
+    for (std::int32_t y = 0; y < kSide; ++y)
+        for (std::int32_t x = (y / 64) % 2 * 64; x < kSide; x += 128)
+            std::fill_n(pixels.begin() + y * kSide + x, 64, 0xFF000000u | static_cast<ARGB>(x * 7 + y));
+    const auto drawn = [&](PixelFormat format, std::size_t* largestBlock) {
+        const std::unique_ptr<Bitmap> picture = BitmapOf(kSide, kSide, format, pixels);
+        const std::unique_ptr<Bitmap> canvas = WhiteCanvas(40, 40);
+        const std::unique_ptr<Graphics> graphics = GraphicsOn(*canvas);
+        graphics->SetInterpolationMode(InterpolationModeHighQualityBicubic);
+        files::testing::AllocationWatch watch;
+        EXPECT_EQ(graphics->DrawImage(*picture, RectF{0, 0, 40, 40}), Ok);
+        if (largestBlock) *largestBlock = watch.Stop();
+        return PixelsIn(*canvas, Rect{0, 0, 40, 40});
+    };
+    std::size_t largest = 0;
+    const std::vector<ARGB> straight = drawn(PixelFormat32bppARGB, &largest);
+    EXPECT_EQ(straight, drawn(PixelFormat32bppPARGB, nullptr));
+    EXPECT_NE(straight, PixelsIn(*WhiteCanvas(40, 40), Rect{0, 0, 40, 40}));
+    if (files::testing::AllocationWatch::Watched())
+        EXPECT_LT(largest, std::size_t{kSide} * kSide * 4 / 4) << "a copy of the picture was made";
 }
 
 }  // namespace

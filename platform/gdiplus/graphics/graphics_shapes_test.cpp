@@ -227,6 +227,33 @@ TEST_F(ShapesTest, TextureBrushesTileFromTheWorldOrigin) {
     EXPECT_EQ(TextureBrush::Create(*tile, static_cast<WrapMode>(5), brush), InvalidParameter);
 }
 
+// A texture of a rectangle of an image, moved to where the rectangle lies,
+// paints within it what the texture of the whole image paints.
+TEST_F(ShapesTest, ATextureOfARectangleMovedWhereItLiesPaintsWhatTheWholeTexturePaints) {
+    std::vector<ARGB> pixels;
+    for (std::uint32_t i = 0; i < 48; ++i) pixels.push_back(0xFF000000u | i * 0x050301u);
+    const auto image = BitmapOf(8, 6, PixelFormat32bppARGB, pixels);
+    const Rect area{2, 1, 4, 3};
+    for (WrapMode mode : {WrapModeTile, WrapModeTileFlipXY, WrapModeClamp}) {
+        SCOPED_TRACE(mode);
+        const auto painted = [&](const TextureBrush& brush) {
+            auto canvas = WhiteCanvas(12, 10);
+            auto graphics = GraphicsOn(*canvas);
+            const RectF inside{2, 1, 4, 3};
+            EXPECT_EQ(graphics->FillRectangles(brush, std::span(&inside, 1)), Ok);
+            return PixelsIn(*canvas, Rect{0, 0, 12, 10});
+        };
+        std::unique_ptr<TextureBrush> whole, part;
+        ASSERT_EQ(TextureBrush::Create(*image, mode, whole), Ok);
+        ASSERT_EQ(TextureBrush::Create(*image, area, mode, part), Ok);
+        part->TranslateTransform(static_cast<float>(area.X), static_cast<float>(area.Y));
+        EXPECT_EQ(painted(*part), painted(*whole));
+    }
+    std::unique_ptr<TextureBrush> brush;
+    for (const Rect& outside : {Rect{0, 0, 0, 3}, Rect{-1, 0, 2, 2}, Rect{5, 4, 4, 3}})
+        EXPECT_EQ(TextureBrush::Create(*image, outside, WrapModeTile, brush), InvalidParameter);
+}
+
 TEST_F(ShapesTest, AbsurdCoordinatesAreRefusedOrClippedNeverCrash) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();

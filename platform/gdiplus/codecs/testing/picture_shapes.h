@@ -16,6 +16,9 @@ struct GifShapeFrame {
     // Bytes of data sub-blocks after the frame's codes: what a file of the
     // claimed size would hold (a frame is judged against its file's size).
     std::size_t padding = 0;
+    // What is done with the frame before the next (0-3: none given, leave
+    // it, clear its rectangle, restore what was under it).
+    std::uint8_t disposal = 0;
 };
 
 // A GIF89a of a `width` x `height` screen (two colours: red, blue) and the
@@ -28,7 +31,8 @@ inline std::string GifShape(std::uint16_t width, std::uint16_t height, const std
     std::string gif = "GIF89a" + le16(width) + le16(height) + std::string("\x80\0\0", 3) +
                       std::string("\xFF\0\0\0\0\xFF", 6);
     for (const GifShapeFrame& f : frames) {
-        gif += std::string("\x21\xF9\x04\0\x0A\0\0\0", 8);  // delay 10, no transparency
+        // Delay 10, no transparency.
+        gif += std::string("\x21\xF9\x04", 3) + static_cast<char>(f.disposal << 2) + std::string("\x0A\0\0\0", 4);
         gif += "\x2C" + le16(f.left) + le16(f.top) + le16(f.width) + le16(f.height) + std::string(1, '\0');
         gif += std::string("\x02\x02\x44\x01", 4);
         for (std::size_t left = f.padding; left > 0;) {
