@@ -120,7 +120,7 @@ void RecordsetState::load() {
             }
             row.values.resize(static_cast<size_t>(count));
             for (int i = 0; i < count; ++i)
-                row.values[static_cast<size_t>(i)] = query.column(first + i, newFields[static_cast<size_t>(i)].type);
+                query.readColumn(first + i, newFields[static_cast<size_t>(i)].type, row.values[static_cast<size_t>(i)]);
             row.readAt = *version;
             if (rowsWithValues == kRowsKept) newKept.push_back(row.serial);
         }
@@ -156,15 +156,18 @@ Statement& RecordsetState::prepared(const std::string& sql) const {
 
 const std::vector<Value>& RecordsetState::valuesOf(size_t rowIndex) const {
     const Row& row = rows[rowIndex];
-    // Nothing was written since the copy was read: it is the row as it stands.
-    const uint64_t version = connection->version();
-    if (!updatable || row.readAt == version) return row.values;
+    if (!updatable) return row.values;
     // The current row keeps the copy an Update is held against while only
     // other programs wrote: their change is found then (3197), not read over;
-    // a walk holding a read moment reads it as the moment has it.
-    if (pos == Pos::At && rowIndex == index && !connection->inReadMoment() &&
-        !Connection::ownWritesBetween(row.readAt, version))
+    // a walk holding a read moment reads it as the moment has it. Asked
+    // first, as every field of the row asks it: it needs no look at the file.
+    const bool current = pos == Pos::At && rowIndex == index;
+    if (current && row.readAt != kNeverRead && !connection->inReadMoment() &&
+        !Connection::ownWritesBetween(row.readAt, connection->ownWrites()))
         return row.values;
+    // Nothing was written since the copy was read: it is the row as it stands.
+    const uint64_t version = connection->version();
+    if (row.readAt == version) return row.values;
     readRows(rowIndex, readAhead_.rowsFrom(rowIndex, version), version);
     if (row.readAt != version) throw errors::recordDeleted();  // deleted since the set was built
     return row.values;
@@ -220,8 +223,7 @@ void RecordsetState::take(const Statement& fetch, int from, Row& row, uint64_t v
         }
     }
     row.values.resize(fields.size());
-    for (size_t i = 0; i < fields.size(); ++i)
-        row.values[i] = fetch.column(from + static_cast<int>(i), fields[i].type);
+    for (size_t i = 0; i < fields.size(); ++i) fetch.readColumn(from + static_cast<int>(i), fields[i].type, row.values[i]);
     row.readAt = version;
 }
 
@@ -531,13 +533,14 @@ size_t Recordset::fieldIndex(std::string_view name) const {
     return found;
 }
 
-Value Recordset::field(std::string_view name) const { return field(fieldIndex(name)); }
+const Value& Recordset::field(std::string_view name) const { return field(fieldIndex(name)); }
 
-Value Recordset::field(size_t index) const {
+const Value& Recordset::field(size_t index) const {
+    static const Value kNull;
     const detail::RecordsetState& s = *s_;
     if (index >= s.fields.size()) throw errors::itemNotFound();
     if (s.mode != EditMode::None && s.pending[index]) return *s.pending[index];
-    if (s.mode == EditMode::Add) return Value();
+    if (s.mode == EditMode::Add) return kNull;
     s.currentRow();
     return s.valuesOf(s.index)[index];
 }

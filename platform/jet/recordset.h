@@ -114,8 +114,12 @@ public:
     size_t fieldCount() const;
     const FieldInfo& fieldInfo(size_t index) const;
     size_t fieldIndex(std::string_view name) const;  // letter case ignored; 3265 when absent
-    Value field(std::string_view name) const;
-    Value field(size_t index) const;
+    // The value as the set holds it (the row's copy, or what an edit set),
+    // not a copy made for the caller: it stays as it is until this
+    // recordset next reads a row, moves, writes, ends an edit or is
+    // re-queried, as rowAt's row.
+    const Value& field(std::string_view name) const;
+    const Value& field(size_t index) const;
     void setField(std::string_view name, const Value& value);
     void setField(size_t index, const Value& value);
 

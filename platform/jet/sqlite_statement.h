@@ -42,6 +42,10 @@ public:
     // transaction begins), so a copy of a row read at one version is known to
     // be current at the same one.
     uint64_t version() const;
+    // The part of version() that counts this connection's own writes and
+    // rollbacks: it asks the engine nothing about the file, so a copy that
+    // only this connection's writes can make out of date is checked cheaply.
+    uint64_t ownWrites() const;
     // Whether this connection wrote (or rolled back) between two versions:
     // another connection's commits alone leave a copy read at the first one
     // to be held against the table.
@@ -162,6 +166,9 @@ public:
     std::string originTable(int column) const;  // empty for an expression
     std::string originColumn(int column) const;
     Value column(int column, std::optional<FieldType> type) const;
+    // The same value, read into `into`: a text goes into the storage of the
+    // text it held (Value::assignText).
+    void readColumn(int column, std::optional<FieldType> type, Value& into) const;
     int64_t columnInt64(int column) const;
     // The schema version read before the statement was prepared or taken
     // idle; -1 when it could not be read.
