@@ -16,6 +16,7 @@
 #include "platform/jet/recordset.h"
 #include "platform/jet/recordset_state.h"
 #include "platform/jet/test_support.h"
+#include "platform/jet/testing/another_connection.h"
 #include "platform/jet/testing/failing_system_calls.h"
 #include "platform/jet/testing/own_connection.h"
 
@@ -198,6 +199,52 @@ TEST_F(RecordsetWalkTest, ASetInTheTablesOrderReadsEachOfItsRowsAndNoOther) {
         ASSERT_EQ(rs.field("label").asText(), at == changed ? "changed" : labelOf(inOrder[at])) << at;
     }
     EXPECT_EQ(at, inOrder.size());
+}
+
+// However a set's opening reads it (a sorted set its ids alone, then its
+// first rows by id; a set in the table's order in one pass, then its ids
+// alone; either again once it was seen to be large), its ids and the values
+// of its first rows are of one moment of the book: another program deleting
+// rows of the set between the opening's statements leaves every row the set
+// holds readable as that moment had it, never told deleted (3167).
+TEST_F(RecordsetWalkTest, ASetOpensOnOneMomentWhileAnotherProgramDeletesItsRows) {
+    std::vector<int> inIdOrder;
+    for (int i = 0; i < kRows; ++i)
+        if (i % 3 != 0) inIdOrder.push_back(i);
+    const std::pair<const char*, const std::vector<int>&> sets[] = {
+        {kSet, expected},
+        {"select * from items where kind > 0 order by id", inIdOrder},
+    };
+    for (const auto& [set, setOrder] : sets) {
+        const std::vector<int>& order = setOrder;
+        Database db = open();
+        testing::AnotherConnection other(folder / "book.mdb");
+        size_t deleted = 0;
+        for (const char* opening : {"first", "again"}) {
+            SCOPED_TRACE(std::string(set) + ", " + opening);
+            const size_t deletedBefore = deleted;
+            std::optional<Recordset> rs;
+            {
+                // Rows early in the set's order, among those it reads with their values.
+                const testing::BeforeEachStatement deleting([&] {
+                    other.commit("DELETE FROM items WHERE id = " + std::to_string(order[deleted++ * 5 + 1] + 1));
+                });
+                rs.emplace(db.openRecordset(set));
+            }
+            ASSERT_GT(deleted, deletedBefore + 2) << "the other program deleted rows between the opening's statements";
+            // The rows read with their values (the deleted ones stood among the first hundred).
+            const auto held = static_cast<int64_t>(std::min(detail::RecordsetState::kRowsKept, order.size() - 100));
+            ASSERT_GT(rs->recordCount(), held);
+            size_t at = 0;  // where the row stands in the set's order as it was
+            for (int64_t place = 0; place < held; ++place) {
+                const std::vector<Value>& row = rs->rowAt(place);
+                const int64_t id = row[0].asLong();
+                ASSERT_EQ(row[3].asText(), labelOf(static_cast<int>(id) - 1)) << place;
+                while (at < order.size() && order[at] + 1 != id) ++at;
+                ASSERT_LT(at, order.size()) << "row " << id << " out of the set's order";
+            }
+        }
+    }
 }
 
 // The running-balance pass: a walk that changes every row as it goes reads
