@@ -9,7 +9,10 @@
 //   only reads keeps the rows it read (the last few thousand of a large set,
 //   and always the current one: others are read again when visited again);
 // - the opening reads the set's first rows with their values, as many as it
-//   keeps (all of a set of a few thousand rows), and the ids of the others;
+//   keeps (all of a set of a few thousand rows), and the ids of the others,
+//   all of one moment of the book; a set whose query sorts its rows, or that
+//   was large when its text was last opened, reads its ids alone and then
+//   its first rows by id, so that no value of a row it does not keep is read;
 // - a walk through the set reads the rows ahead of it in a few statements,
 //   each in one read transaction, rather than one per row: a row another
 //   program changes after it was read ahead reads as it was, as a row
