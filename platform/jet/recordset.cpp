@@ -197,6 +197,10 @@ void RecordsetState::arrive(Pos p, size_t i) {
 }
 
 size_t RecordsetState::rowIndexOf(uint64_t serial) const {
+    // A set no row was deleted from holds each row at its serial: found
+    // without a search over the whole set (a walk gives up thousands of
+    // copies, each found by its serial).
+    if (serial < rows.size() && rows[serial].serial == serial) return static_cast<size_t>(serial);
     const auto it = std::lower_bound(rows.begin(), rows.end(), serial,
                                      [](const Row& r, uint64_t s) { return r.serial < s; });
     return (it != rows.end() && it->serial == serial) ? static_cast<size_t>(it - rows.begin()) : rows.size();
