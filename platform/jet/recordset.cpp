@@ -37,6 +37,16 @@ RecordsetState::RecordsetState(std::shared_ptr<Connection> c, Translation t, std
     load();
 }
 
+RecordsetState::~RecordsetState() {
+    for (Row& row : rows)
+        if (!row.values.empty()) giveBuffer(std::move(row.values));
+    for (std::vector<Value>& values : spare_) giveBuffer(std::move(values));
+}
+
+void RecordsetState::giveBuffer(std::vector<Value>&& values) const {
+    if (connection->rowBuffers.size() < kRowsKept) connection->rowBuffers.push_back(std::move(values));
+}
+
 Statement& RecordsetState::prepared(const std::string& sql) const {
     auto& statement = statements_[sql];
     if (!statement) statement = std::make_unique<Statement>(*connection, sql);
@@ -116,9 +126,11 @@ void RecordsetState::fetchBatch(std::vector<Row>& target, const std::vector<Fiel
 
 void RecordsetState::take(const Statement& fetch, int from, Row& row, uint64_t version,
                           const std::vector<FieldInfo>& fieldList) const {
-    if (row.values.empty() && !spare_.empty()) {
-        row.values.swap(spare_.back());
-        spare_.pop_back();
+    // The buffer of a copy this set gave up, else one a closed set gave up.
+    std::vector<std::vector<Value>>& buffers = spare_.empty() ? connection->rowBuffers : spare_;
+    if (row.values.empty() && !buffers.empty()) {
+        row.values.swap(buffers.back());
+        buffers.pop_back();
     }
     row.values.resize(fieldList.size());
     for (size_t i = 0; i < fieldList.size(); ++i)

@@ -148,8 +148,11 @@ void RecordsetState::load() {
     rows = std::move(opening.rows);
     kept_ = std::move(opening.kept);
     // The old set's copies serve the rows read next, as many as the new set
-    // may still keep.
-    spare_.resize(std::min(spare_.size(), kRowsKept - kept_.size()));
+    // may still keep; the others serve the connection's next sets.
+    while (spare_.size() > kRowsKept - kept_.size()) {
+        giveBuffer(std::move(spare_.back()));
+        spare_.pop_back();
+    }
     setId = newSetId();
     nextSerial = rows.size();
     loadedAt = connection->version();

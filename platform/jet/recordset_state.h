@@ -37,6 +37,9 @@ uint64_t newSetId();
 struct RecordsetState {
     RecordsetState(std::shared_ptr<Connection> connection, Translation translation, std::vector<Value> params,
                    RecordsetType type = RecordsetType::Dynaset);
+    ~RecordsetState();  // gives its copies' buffers to the connection (Connection::rowBuffers)
+    RecordsetState(const RecordsetState&) = delete;
+    RecordsetState& operator=(const RecordsetState&) = delete;
 
     static constexpr uint64_t kNeverRead = ~uint64_t{0};
     struct Row {
@@ -132,6 +135,8 @@ private:
     void take(const Statement& fetch, int from, Row& row, uint64_t version,
               const std::vector<FieldInfo>& fieldList) const;
     void keepRoomFor(size_t count) const;
+    // Gives a buffer of a copy to the connection's, while it holds fewer than a set keeps.
+    void giveBuffer(std::vector<Value>&& values) const;
 
     mutable std::map<std::string, std::unique_ptr<Statement>> statements_;
     // The texts that read the set's values of one table row, of the rows

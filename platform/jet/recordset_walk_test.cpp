@@ -116,6 +116,32 @@ TEST_F(RecordsetWalkTest, AWalkHoldsNoMoreRowCopiesThanTheSetKeeps) {
     });
 }
 
+// A set that closes leaves the buffers of its copies to the connection's
+// next sets, of whatever fields (the rows read into them are as the table
+// holds them), and the connection keeps no more of them than one set keeps.
+TEST_F(RecordsetWalkTest, ClosedSetsLeaveTheirBuffersToTheNextSetsAndNoMoreThanOneSetKeeps) {
+    const std::pair<const char*, size_t> sets[] = {
+        {kSet, 3},  // where each set's label field stands
+        {"select label, id from items where kind = 1 order by sortkey", 0},
+        {kSet, 3},
+        {"select id, sortkey, label from items where kind > 0 order by id", 2},
+    };
+    Database db = open();
+    for (const auto& [set, labelAt] : sets) {
+        SCOPED_TRACE(set);
+        Recordset rs = db.openRecordset(set);
+        const size_t idAt = labelAt == 0 ? 1 : 0;
+        for (int64_t place = 0; place < rs.recordCount(); ++place) {
+            const std::vector<Value>& row = rs.rowAt(place);
+            ASSERT_EQ(row.at(labelAt).asText(), labelOf(static_cast<int>(row.at(idAt).asLong()) - 1)) << place;
+        }
+        EXPECT_LE(detail::stateOf(rs).connection->rowBuffers.size(), detail::RecordsetState::kRowsKept);
+    }
+    const Recordset last = db.openRecordset("select id from items where id = 1");
+    EXPECT_LE(detail::stateOf(last).connection->rowBuffers.size(), detail::RecordsetState::kRowsKept);
+    EXPECT_GT(detail::stateOf(last).connection->rowBuffers.size(), 0u) << "the closed sets left their buffers";
+}
+
 // A row is handed as the set holds it, not copied for the caller, and stays
 // so while the set reads nothing: a grid asks for the field's place, the
 // count of rows and the row, cell after cell.

@@ -98,6 +98,13 @@ public:
     // The count of rows changed when the outermost transaction began.
     int64_t changesAtBegin = 0;
 
+    // The buffers of row copies that this connection's record sets gave up
+    // as they closed (or beyond what they may keep), for the next set's
+    // rows: read into them, a row allocates nothing (its texts go into the
+    // storage texts held), and a closing set frees nothing. The sets hold
+    // the limit (as many as one set keeps).
+    std::vector<std::vector<Value>> rowBuffers;
+
 private:
     friend class Statement;
     // Prepared statements whose Statement has ended, kept by their text: the
