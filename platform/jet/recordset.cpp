@@ -25,25 +25,6 @@ uint64_t newSetId() {
     return ++counter;
 }
 
-namespace {
-
-bool isCounter(sqlite3* db, const std::string& table, const std::string& column) {
-    int notNull = 0, primaryKey = 0, autoIncrement = 0;
-    const int rc = sqlite3_table_column_metadata(db, nullptr, table.c_str(), column.c_str(), nullptr, nullptr,
-                                                 &notNull, &primaryKey, &autoIncrement);
-    return rc == SQLITE_OK && autoIncrement != 0;
-}
-
-// Whether a set of table rows can hold only its rows' ids and read a row's
-// values when it is visited: not when its select list holds an expression
-// (one that fails must fail the opening, not a later read) or parameters of
-// its own (the reads by id would bind them to the wrong places).
-bool readsValuesWhenVisited(const Translation& translation, bool tableColumns) {
-    return tableColumns && translation.selectList.find('?') == std::string::npos;
-}
-
-}  // namespace
-
 RecordsetState::RecordsetState(std::shared_ptr<Connection> c, Translation t, std::vector<Value> p, RecordsetType ty)
     : connection(std::move(c)), translation(std::move(t)), params(std::move(p)), type(ty) {
     if (translation.baseTable) {
@@ -56,95 +37,14 @@ RecordsetState::RecordsetState(std::shared_ptr<Connection> c, Translation t, std
     load();
 }
 
-void RecordsetState::load() {
-    const bool readsTableRows = translation.baseTable.has_value() && type == RecordsetType::Dynaset;
-    // An updatable set also reads each row's id, to read the row anew and write it.
-    const std::string sql = readsTableRows ? "SELECT rowid, " + translation.selectList + " " + translation.fromClause
-                                           : translation.sql;
-    Statement query(*connection, sql);
-    query.bindParameters(translation.params, params);
-    const int first = readsTableRows ? 1 : 0;
-    const int count = query.columnCount() - first;
+RecordsetState::~RecordsetState() {
+    for (Row& row : rows)
+        if (!row.values.empty()) giveBuffer(std::move(row.values));
+    for (std::vector<Value>& values : spare_) giveBuffer(std::move(values));
+}
 
-    // The same text of the same set under the same schema is described alike.
-    const std::string descriptionKey =
-        (readsTableRows ? "table " + *translation.baseTable : std::string("rows")) + '\n' + sql;
-    std::shared_ptr<const SetDescription> described = connection->description(descriptionKey, query.schema());
-    if (!described) {
-        auto made = std::make_shared<SetDescription>();
-        for (int i = 0; i < count; ++i) {
-            const int column = first + i;
-            std::string base;
-            if (readsTableRows && vb::equalIgnoringCase(query.originTable(column), *translation.baseTable))
-                base = query.originColumn(column);
-            const bool counter = !base.empty() && isCounter(connection->handle(), query.originTable(column), base);
-            made->fields.push_back(
-                {query.columnName(column), query.declaredType(column), !base.empty() && !counter, counter});
-            made->baseColumns.push_back(std::move(base));
-        }
-        for (const FieldInfo& field : made->fields)
-            made->soleName.push_back(std::count_if(made->fields.begin(), made->fields.end(), [&](const FieldInfo& f) {
-                                         return vb::equalIgnoringCase(f.name, field.name);
-                                     }) == 1);
-        connection->keepDescription(descriptionKey, query.schema(), made);
-        described = std::move(made);
-    }
-    // Built aside and taken over only when the whole query has run, so a query
-    // that fails part-way leaves the set as it was.
-    std::vector<FieldInfo> newFields = described->fields;
-    std::vector<std::string> newBaseColumns = described->baseColumns;
-    std::vector<bool> newSoleName = described->soleName;
-
-    std::vector<Row> newRows;
-    std::deque<uint64_t> newKept;
-    uint64_t serial = 0;
-    const bool plainColumns = std::none_of(newBaseColumns.begin(), newBaseColumns.end(),
-                                           [](const std::string& base) { return base.empty(); });
-    // A set of table rows keeps the values of its first rows, as many as it
-    // keeps copies of, and holds only the ids of the rows after them, whose
-    // values are read when they are visited: a set of a few thousand rows is
-    // read whole in this one pass (not its ids first, then its rows again by
-    // id), and a large one holds no more copies than a walk over it does.
-    const size_t rowsWithValues =
-        readsValuesWhenVisited(translation, readsTableRows && plainColumns) ? kRowsKept : SIZE_MAX;
-    // The version the rows are read at: taken once the query reads, as its
-    // read finds what other programs committed before it (version()).
-    std::optional<uint64_t> version;
-    while (query.step()) {
-        if (!version) version = connection->version();
-        Row row{serial++, readsTableRows ? query.columnInt64(0) : 0, {}, kNeverRead};
-        if (newRows.size() < rowsWithValues) {
-            if (!spare_.empty()) {
-                row.values.swap(spare_.back());
-                spare_.pop_back();
-            }
-            row.values.resize(static_cast<size_t>(count));
-            for (int i = 0; i < count; ++i)
-                row.values[static_cast<size_t>(i)] = query.column(first + i, newFields[static_cast<size_t>(i)].type);
-            row.readAt = *version;
-            if (rowsWithValues == kRowsKept) newKept.push_back(row.serial);
-        }
-        newRows.push_back(std::move(row));
-    }
-
-    updatable = readsTableRows;
-    fields = std::move(newFields);
-    baseColumns = std::move(newBaseColumns);
-    soleName = std::move(newSoleName);
-    nextField = 0;
-    forgetReadRows();
-    rows = std::move(newRows);
-    kept_ = std::move(newKept);
-    // The old set's copies serve the rows read next, as many as the new set
-    // may still keep.
-    spare_.resize(std::min(spare_.size(), kRowsKept - kept_.size()));
-    setId = newSetId();
-    nextSerial = serial;
-    loadedAt = connection->version();
-    endEdit();
-    lastModified.reset();
-    pos = rows.empty() ? Pos::AfterLast : Pos::At;
-    index = 0;
+void RecordsetState::giveBuffer(std::vector<Value>&& values) const {
+    if (connection->rowBuffers.size() < kRowsKept) connection->rowBuffers.push_back(std::move(values));
 }
 
 Statement& RecordsetState::prepared(const std::string& sql) const {
@@ -156,15 +56,18 @@ Statement& RecordsetState::prepared(const std::string& sql) const {
 
 const std::vector<Value>& RecordsetState::valuesOf(size_t rowIndex) const {
     const Row& row = rows[rowIndex];
-    // Nothing was written since the copy was read: it is the row as it stands.
-    const uint64_t version = connection->version();
-    if (!updatable || row.readAt == version) return row.values;
+    if (!updatable) return row.values;
     // The current row keeps the copy an Update is held against while only
     // other programs wrote: their change is found then (3197), not read over;
-    // a walk holding a read moment reads it as the moment has it.
-    if (pos == Pos::At && rowIndex == index && !connection->inReadMoment() &&
-        !Connection::ownWritesBetween(row.readAt, version))
+    // a walk holding a read moment reads it as the moment has it. Asked
+    // first, as every field of the row asks it: it needs no look at the file.
+    const bool current = pos == Pos::At && rowIndex == index;
+    if (current && row.readAt != kNeverRead && !connection->inReadMoment() &&
+        !Connection::ownWritesBetween(row.readAt, connection->ownWrites()))
         return row.values;
+    // Nothing was written since the copy was read: it is the row as it stands.
+    const uint64_t version = connection->version();
+    if (row.readAt == version) return row.values;
     readRows(rowIndex, readAhead_.rowsFrom(rowIndex, version), version);
     if (row.readAt != version) throw errors::recordDeleted();  // deleted since the set was built
     return row.values;
@@ -176,10 +79,20 @@ void RecordsetState::readRows(size_t first, size_t count, uint64_t version) cons
     for (size_t i = first; i < end; ++i)
         if (i == first || rows[i].readAt != version) batch_.emplace_back(rows[i].rowid, i);
     keepRoomFor(batch_.size());
+    fetchBatch(rows, fields, version, kept_);
+}
+
+void RecordsetState::fetchBatch(std::vector<Row>& target, const std::vector<FieldInfo>& fieldList, uint64_t version,
+                                std::deque<uint64_t>& kept) const {
+    const auto takeRow = [&](const Statement& fetch, size_t at) {
+        Row& row = target[at];
+        if (row.readAt == kNeverRead) kept.push_back(row.serial);
+        take(fetch, 1, row, version, fieldList);
+    };
     if (batch_.size() == 1) {
         Statement& fetch = prepared(oneRowSql_);
         fetch.bind(1, Value(batch_.front().first));
-        if (fetch.step()) take(fetch, 1, rows[batch_.front().second], version);
+        if (fetch.step()) takeRow(fetch, batch_.front().second);
         fetch.reset();
         return;
     }
@@ -206,22 +119,22 @@ void RecordsetState::readRows(size_t first, size_t count, uint64_t version) cons
     while (fetch.step()) {
         const auto [from, to] = std::equal_range(batch_.begin(), batch_.end(), std::pair{fetch.columnInt64(0), size_t{0}},
                                                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto it = from; it != to; ++it) take(fetch, 1, rows[it->second], version);
+        for (auto it = from; it != to; ++it) takeRow(fetch, it->second);
     }
     fetch.reset();
 }
 
-void RecordsetState::take(const Statement& fetch, int from, Row& row, uint64_t version) const {
-    if (row.readAt == kNeverRead) {
-        kept_.push_back(row.serial);
-        if (row.values.empty() && !spare_.empty()) {
-            row.values.swap(spare_.back());
-            spare_.pop_back();
-        }
+void RecordsetState::take(const Statement& fetch, int from, Row& row, uint64_t version,
+                          const std::vector<FieldInfo>& fieldList) const {
+    // The buffer of a copy this set gave up, else one a closed set gave up.
+    std::vector<std::vector<Value>>& buffers = spare_.empty() ? connection->rowBuffers : spare_;
+    if (row.values.empty() && !buffers.empty()) {
+        row.values.swap(buffers.back());
+        buffers.pop_back();
     }
-    row.values.resize(fields.size());
-    for (size_t i = 0; i < fields.size(); ++i)
-        row.values[i] = fetch.column(from + static_cast<int>(i), fields[i].type);
+    row.values.resize(fieldList.size());
+    for (size_t i = 0; i < fieldList.size(); ++i)
+        fetch.readColumn(from + static_cast<int>(i), fieldList[i].type, row.values[i]);
     row.readAt = version;
 }
 
@@ -296,6 +209,10 @@ void RecordsetState::arrive(Pos p, size_t i) {
 }
 
 size_t RecordsetState::rowIndexOf(uint64_t serial) const {
+    // A set no row was deleted from holds each row at its serial: found
+    // without a search over the whole set (a walk gives up thousands of
+    // copies, each found by its serial).
+    if (serial < rows.size() && rows[serial].serial == serial) return static_cast<size_t>(serial);
     const auto it = std::lower_bound(rows.begin(), rows.end(), serial,
                                      [](const Row& r, uint64_t s) { return r.serial < s; });
     return (it != rows.end() && it->serial == serial) ? static_cast<size_t>(it - rows.begin()) : rows.size();
@@ -531,13 +448,14 @@ size_t Recordset::fieldIndex(std::string_view name) const {
     return found;
 }
 
-Value Recordset::field(std::string_view name) const { return field(fieldIndex(name)); }
+const Value& Recordset::field(std::string_view name) const { return field(fieldIndex(name)); }
 
-Value Recordset::field(size_t index) const {
+const Value& Recordset::field(size_t index) const {
+    static const Value kNull;
     const detail::RecordsetState& s = *s_;
     if (index >= s.fields.size()) throw errors::itemNotFound();
     if (s.mode != EditMode::None && s.pending[index]) return *s.pending[index];
-    if (s.mode == EditMode::Add) return Value();
+    if (s.mode == EditMode::Add) return kNull;
     s.currentRow();
     return s.valuesOf(s.index)[index];
 }

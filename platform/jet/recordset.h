@@ -9,7 +9,10 @@
 //   only reads keeps the rows it read (the last few thousand of a large set,
 //   and always the current one: others are read again when visited again);
 // - the opening reads the set's first rows with their values, as many as it
-//   keeps (all of a set of a few thousand rows), and the ids of the others;
+//   keeps (all of a set of a few thousand rows), and the ids of the others,
+//   all of one moment of the book; a set whose query sorts its rows, or that
+//   was large when its text was last opened, reads its ids alone and then
+//   its first rows by id, so that no value of a row it does not keep is read;
 // - a walk through the set reads the rows ahead of it in a few statements,
 //   each in one read transaction, rather than one per row: a row another
 //   program changes after it was read ahead reads as it was, as a row
@@ -114,8 +117,12 @@ public:
     size_t fieldCount() const;
     const FieldInfo& fieldInfo(size_t index) const;
     size_t fieldIndex(std::string_view name) const;  // letter case ignored; 3265 when absent
-    Value field(std::string_view name) const;
-    Value field(size_t index) const;
+    // The value as the set holds it (the row's copy, or what an edit set),
+    // not a copy made for the caller: it stays as it is until this
+    // recordset next reads a row, moves, writes, ends an edit or is
+    // re-queried, as rowAt's row.
+    const Value& field(std::string_view name) const;
+    const Value& field(size_t index) const;
     void setField(std::string_view name, const Value& value);
     void setField(size_t index, const Value& value);
 

@@ -23,6 +23,12 @@ struct SetDescription {
     std::vector<std::string> baseColumns;
     // Per field: no other field has its name (letter case ignored).
     std::vector<bool> soleName;
+    // The engine sorts the rows (a set of table rows): its ids are best read
+    // alone, the sort carrying ids only, and its rows' values by id.
+    bool sorts = false;
+    // The text's last opening gave more rows than a set keeps copies of: the
+    // next one reads its ids alone first too.
+    mutable bool openedLarge = false;
 };
 
 // A number no set has had before: bookmarks carry it.
@@ -31,6 +37,9 @@ uint64_t newSetId();
 struct RecordsetState {
     RecordsetState(std::shared_ptr<Connection> connection, Translation translation, std::vector<Value> params,
                    RecordsetType type = RecordsetType::Dynaset);
+    ~RecordsetState();  // gives its copies' buffers to the connection (Connection::rowBuffers)
+    RecordsetState(const RecordsetState&) = delete;
+    RecordsetState& operator=(const RecordsetState&) = delete;
 
     static constexpr uint64_t kNeverRead = ~uint64_t{0};
     struct Row {
@@ -95,12 +104,39 @@ struct RecordsetState {
     size_t rowCopiesHeld() const;
 
 private:
+    // What an opening reads, built aside: the set's rows in its order, the
+    // serials of those read with their values, the version they were read at.
+    struct Opening {
+        std::vector<Row> rows;
+        std::deque<uint64_t> kept;
+        std::optional<uint64_t> version;
+    };
+    // Steps the set's query (the table's row id in its column 0 when `first`
+    // is 1) until it has given `most` rows in all, the first `withValues` of
+    // them read with their values; whether it ran out of rows first.
+    bool readQuery(Statement& query, int first, size_t withValues, size_t most,
+                   const std::vector<FieldInfo>& fieldList, Opening& opening) const;
+    // Reads the set's ids alone (its text with the table's row id for its
+    // column list) into opening.rows. The rows read before come first in the
+    // same order; where they do not, their copies are given up.
+    void readIds(Opening& opening) const;
+    // Reads by id the values of the set's first rows, as many as it keeps,
+    // of those that hold none.
+    void readFirstRowsById(Opening& opening, const std::vector<FieldInfo>& fieldList) const;
     // Reads the rows from `first` on that are not current at `version`, up
     // to `count` of them (and `first` itself), in one statement.
     void readRows(size_t first, size_t count, uint64_t version) const;
+    // Reads the rows batch_ lists (id, index into `target`) in one statement,
+    // each taken into its place at `version`; the serial of each row that
+    // held no copy goes to `kept`. A row deleted meanwhile is not read.
+    void fetchBatch(std::vector<Row>& target, const std::vector<FieldInfo>& fieldList, uint64_t version,
+                    std::deque<uint64_t>& kept) const;
     // Takes the values of the row the statement stands on from its column `from` on.
-    void take(const Statement& fetch, int from, Row& row, uint64_t version) const;
+    void take(const Statement& fetch, int from, Row& row, uint64_t version,
+              const std::vector<FieldInfo>& fieldList) const;
     void keepRoomFor(size_t count) const;
+    // Gives a buffer of a copy to the connection's, while it holds fewer than a set keeps.
+    void giveBuffer(std::vector<Value>&& values) const;
 
     mutable std::map<std::string, std::unique_ptr<Statement>> statements_;
     // The texts that read the set's values of one table row, of the rows

@@ -16,6 +16,7 @@
 #include "platform/jet/recordset.h"
 #include "platform/jet/recordset_state.h"
 #include "platform/jet/test_support.h"
+#include "platform/jet/testing/another_connection.h"
 #include "platform/jet/testing/failing_system_calls.h"
 #include "platform/jet/testing/own_connection.h"
 
@@ -115,6 +116,32 @@ TEST_F(RecordsetWalkTest, AWalkHoldsNoMoreRowCopiesThanTheSetKeeps) {
     });
 }
 
+// A set that closes leaves the buffers of its copies to the connection's
+// next sets, of whatever fields (the rows read into them are as the table
+// holds them), and the connection keeps no more of them than one set keeps.
+TEST_F(RecordsetWalkTest, ClosedSetsLeaveTheirBuffersToTheNextSetsAndNoMoreThanOneSetKeeps) {
+    const std::pair<const char*, size_t> sets[] = {
+        {kSet, 3},  // where each set's label field stands
+        {"select label, id from items where kind = 1 order by sortkey", 0},
+        {kSet, 3},
+        {"select id, sortkey, label from items where kind > 0 order by id", 2},
+    };
+    Database db = open();
+    for (const auto& [set, labelAt] : sets) {
+        SCOPED_TRACE(set);
+        Recordset rs = db.openRecordset(set);
+        const size_t idAt = labelAt == 0 ? 1 : 0;
+        for (int64_t place = 0; place < rs.recordCount(); ++place) {
+            const std::vector<Value>& row = rs.rowAt(place);
+            ASSERT_EQ(row.at(labelAt).asText(), labelOf(static_cast<int>(row.at(idAt).asLong()) - 1)) << place;
+        }
+        EXPECT_LE(detail::stateOf(rs).connection->rowBuffers.size(), detail::RecordsetState::kRowsKept);
+    }
+    const Recordset last = db.openRecordset("select id from items where id = 1");
+    EXPECT_LE(detail::stateOf(last).connection->rowBuffers.size(), detail::RecordsetState::kRowsKept);
+    EXPECT_GT(detail::stateOf(last).connection->rowBuffers.size(), 0u) << "the closed sets left their buffers";
+}
+
 // A row is handed as the set holds it, not copied for the caller, and stays
 // so while the set reads nothing: a grid asks for the field's place, the
 // count of rows and the row, cell after cell.
@@ -198,6 +225,52 @@ TEST_F(RecordsetWalkTest, ASetInTheTablesOrderReadsEachOfItsRowsAndNoOther) {
         ASSERT_EQ(rs.field("label").asText(), at == changed ? "changed" : labelOf(inOrder[at])) << at;
     }
     EXPECT_EQ(at, inOrder.size());
+}
+
+// However a set's opening reads it (a sorted set its ids alone, then its
+// first rows by id; a set in the table's order in one pass, then its ids
+// alone; either again once it was seen to be large), its ids and the values
+// of its first rows are of one moment of the book: another program deleting
+// rows of the set between the opening's statements leaves every row the set
+// holds readable as that moment had it, never told deleted (3167).
+TEST_F(RecordsetWalkTest, ASetOpensOnOneMomentWhileAnotherProgramDeletesItsRows) {
+    std::vector<int> inIdOrder;
+    for (int i = 0; i < kRows; ++i)
+        if (i % 3 != 0) inIdOrder.push_back(i);
+    const std::pair<const char*, const std::vector<int>&> sets[] = {
+        {kSet, expected},
+        {"select * from items where kind > 0 order by id", inIdOrder},
+    };
+    for (const auto& [set, setOrder] : sets) {
+        const std::vector<int>& order = setOrder;
+        Database db = open();
+        testing::AnotherConnection other(folder / "book.mdb");
+        size_t deleted = 0;
+        for (const char* opening : {"first", "again"}) {
+            SCOPED_TRACE(std::string(set) + ", " + opening);
+            const size_t deletedBefore = deleted;
+            std::optional<Recordset> rs;
+            {
+                // Rows early in the set's order, among those it reads with their values.
+                const testing::BeforeEachStatement deleting([&] {
+                    other.commit("DELETE FROM items WHERE id = " + std::to_string(order[deleted++ * 5 + 1] + 1));
+                });
+                rs.emplace(db.openRecordset(set));
+            }
+            ASSERT_GT(deleted, deletedBefore + 2) << "the other program deleted rows between the opening's statements";
+            // The rows read with their values (the deleted ones stood among the first hundred).
+            const auto held = static_cast<int64_t>(std::min(detail::RecordsetState::kRowsKept, order.size() - 100));
+            ASSERT_GT(rs->recordCount(), held);
+            size_t at = 0;  // where the row stands in the set's order as it was
+            for (int64_t place = 0; place < held; ++place) {
+                const std::vector<Value>& row = rs->rowAt(place);
+                const int64_t id = row[0].asLong();
+                ASSERT_EQ(row[3].asText(), labelOf(static_cast<int>(id) - 1)) << place;
+                while (at < order.size() && order[at] + 1 != id) ++at;
+                ASSERT_LT(at, order.size()) << "row " << id << " out of the set's order";
+            }
+        }
+    }
 }
 
 // The running-balance pass: a walk that changes every row as it goes reads

@@ -28,12 +28,12 @@ std::string isoText(const vb::DateTime& d) {
 // A stored amount has at most four decimals, so its double lies within
 // rounding noise of a whole number of ten-thousandths; only other values need
 // the full decimal rounding (which goes through text and is slower).
-Value currencyFromStored(double d) {
+vb::Currency currencyFromStored(double d) {
     const double scaled = d * static_cast<double>(vb::Currency::kScale);
     const double whole = std::nearbyint(scaled);
     if (std::fabs(scaled) < 1e14 && std::fabs(scaled - whole) < 1e-6)
-        return Value(vb::Currency::fromUnits(static_cast<int64_t>(whole)));
-    return Value(Value(d).asCurrency());
+        return vb::Currency::fromUnits(static_cast<int64_t>(whole));
+    return Value(d).asCurrency();
 }
 
 Value parameterValue(ParamKind kind, const Value& value) {
@@ -133,9 +133,9 @@ bool Connection::schemaHolds(const std::string& fact, const std::function<bool()
     return holds;
 }
 
-uint64_t Connection::version() const {
-    return (fileChanges() << kFileChangesShift) + static_cast<uint64_t>(sqlite3_total_changes64(db_)) + rollbacks;
-}
+uint64_t Connection::version() const { return (fileChanges() << kFileChangesShift) + ownWrites(); }
+
+uint64_t Connection::ownWrites() const { return static_cast<uint64_t>(sqlite3_total_changes64(db_)) + rollbacks; }
 
 uint64_t Connection::fileChanges() const {
     if (momentBegan_) return fileChanges_;
@@ -356,44 +356,50 @@ std::string Statement::originColumn(int column) const {
 int64_t Statement::columnInt64(int column) const { return sqlite3_column_int64(stmt_, column); }
 
 Value Statement::column(int column, std::optional<FieldType> type) const {
+    Value value;
+    readColumn(column, type, value);
+    return value;
+}
+
+void Statement::readColumn(int column, std::optional<FieldType> type, Value& into) const {
     const int storage = sqlite3_column_type(stmt_, column);
-    if (storage == SQLITE_NULL) return Value();
+    if (storage == SQLITE_NULL) return into.hold(std::monostate());
     const auto view = [&] {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
         return std::string_view(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
     };
-    const auto text = [&] { return std::string(view()); };
-    const bool numeric = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
-    if (!type) {
-        if (storage == SQLITE_INTEGER) return Value(sqlite3_column_int64(stmt_, column));
-        if (storage == SQLITE_FLOAT) return Value(sqlite3_column_double(stmt_, column));
-        return Value(text());
-    }
-    switch (*type) {
-        case FieldType::Text: return Value(text());
-        case FieldType::Boolean:
-            if (numeric) return Value(sqlite3_column_int64(stmt_, column) != 0);
-            break;
-        case FieldType::Long:
-            if (storage == SQLITE_INTEGER) return Value(sqlite3_column_int64(stmt_, column));
-            if (storage == SQLITE_FLOAT) return Value(Value(sqlite3_column_double(stmt_, column)).asLong());
-            break;
-        case FieldType::Double:
-            if (numeric) return Value(sqlite3_column_double(stmt_, column));
-            break;
-        case FieldType::Currency:
-            if (storage == SQLITE_INTEGER) return Value(Value(sqlite3_column_int64(stmt_, column)).asCurrency());
-            if (storage == SQLITE_FLOAT) return currencyFromStored(sqlite3_column_double(stmt_, column));
-            break;
-        case FieldType::DateTime:
-            if (auto d = vb::DateTime::fromIso(view())) return Value(*d);
-            break;
-    }
+    const auto whole = [&] { return static_cast<int64_t>(sqlite3_column_int64(stmt_, column)); };
+    const auto number = [&] { return sqlite3_column_double(stmt_, column); };
     // A value stored in a form its column does not declare is handed over as
     // it is, rather than lost.
-    if (storage == SQLITE_INTEGER) return Value(sqlite3_column_int64(stmt_, column));
-    if (storage == SQLITE_FLOAT) return Value(sqlite3_column_double(stmt_, column));
-    return Value(text());
+    const auto asStored = [&] {
+        if (storage == SQLITE_INTEGER) return into.hold(whole());
+        if (storage == SQLITE_FLOAT) return into.hold(number());
+        into.holdText(view());
+    };
+    const bool numeric = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
+    if (!type) return asStored();
+    switch (*type) {
+        case FieldType::Text: return into.holdText(view());
+        case FieldType::Boolean:
+            if (numeric) return into.hold(whole() != 0);
+            break;
+        case FieldType::Long:
+            if (storage == SQLITE_INTEGER) return into.hold(whole());
+            if (storage == SQLITE_FLOAT) return into.hold(Value(number()).asLong());
+            break;
+        case FieldType::Double:
+            if (numeric) return into.hold(number());
+            break;
+        case FieldType::Currency:
+            if (storage == SQLITE_INTEGER) return into.hold(Value(whole()).asCurrency());
+            if (storage == SQLITE_FLOAT) return into.hold(currencyFromStored(number()));
+            break;
+        case FieldType::DateTime:
+            if (const std::optional<vb::DateTime> d = vb::DateTime::fromIso(view())) return into.hold(*d);
+            break;
+    }
+    asStored();
 }
 
 }  // namespace jet::detail

@@ -42,6 +42,10 @@ public:
     // transaction begins), so a copy of a row read at one version is known to
     // be current at the same one.
     uint64_t version() const;
+    // The part of version() that counts this connection's own writes and
+    // rollbacks: it asks the engine nothing about the file, so a copy that
+    // only this connection's writes can make out of date is checked cheaply.
+    uint64_t ownWrites() const;
     // Whether this connection wrote (or rolled back) between two versions:
     // another connection's commits alone leave a copy read at the first one
     // to be held against the table.
@@ -93,6 +97,13 @@ public:
     void markCommit(int64_t changesAtBegin);
     // The count of rows changed when the outermost transaction began.
     int64_t changesAtBegin = 0;
+
+    // The buffers of row copies that this connection's record sets gave up
+    // as they closed (or beyond what they may keep), for the next set's
+    // rows: read into them, a row allocates nothing (its texts go into the
+    // storage texts held), and a closing set frees nothing. The sets hold
+    // the limit (as many as one set keeps).
+    std::vector<std::vector<Value>> rowBuffers;
 
 private:
     friend class Statement;
@@ -162,6 +173,9 @@ public:
     std::string originTable(int column) const;  // empty for an expression
     std::string originColumn(int column) const;
     Value column(int column, std::optional<FieldType> type) const;
+    // The same value, read into `into`: a text goes into the storage of the
+    // text it held (Value::assignText).
+    void readColumn(int column, std::optional<FieldType> type, Value& into) const;
     int64_t columnInt64(int column) const;
     // The schema version read before the statement was prepared or taken
     // idle; -1 when it could not be read.

@@ -48,6 +48,22 @@ public:
 
     bool operator==(const Value&) const = default;
 
+    // Hold another value in place of this one, for a buffer that takes a
+    // row's values again and again, as a walk's does: a value of the type
+    // held before is assigned over it (no other type's destruction and
+    // construction), and a text goes into the storage of the text held
+    // before, so texts no longer than those allocate nothing.
+    // `T` is one of the types a value holds (std::monostate for Null).
+    template <class T>
+    void hold(T value) {
+        if (auto* held = std::get_if<T>(&v_)) *held = std::move(value);
+        else v_.template emplace<T>(std::move(value));
+    }
+    void holdText(std::string_view text) {
+        if (auto* held = std::get_if<std::string>(&v_)) held->assign(text);
+        else v_.emplace<std::string>(text);
+    }
+
 private:
     std::variant<std::monostate, bool, int64_t, double, vb::Currency, std::string, vb::DateTime> v_;
 };

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <variant>
+
 #include "platform/jet/error.h"
 #include "platform/jet/field_type.h"
 #include "platform/jet/test_support.h"
@@ -116,6 +121,30 @@ TEST_F(ValueTest, ValuesAssignedToFieldsTakeTheFieldsType) {
         {Value(), FieldType::Long, Value()},
     };
     for (const auto& [in, type, out] : cases) EXPECT_EQ(convertForField(in, type), out) << in.asText();
+}
+
+// One buffer takes value after value, as a row's buffer does walk after
+// walk: each holds exactly what was last put in, whatever it held before.
+TEST_F(ValueTest, AValueHeldInPlaceOfAnotherIsExactlyTheNewOne) {
+    const std::string longText(100, 'x');
+    const std::pair<std::function<void(Value&)>, Value> steps[] = {
+        {[&](Value& v) { v.holdText(longText); }, Value(longText)},
+        {[](Value& v) { v.holdText("short"); }, Value("short")},
+        {[](Value& v) { v.hold(int64_t{7}); }, Value(int64_t{7})},
+        {[](Value& v) { v.hold(int64_t{-8}); }, Value(int64_t{-8})},
+        {[](Value& v) { v.hold(cur("1.5")); }, Value(cur("1.5"))},
+        {[](Value& v) { v.holdText(""); }, Value("")},
+        {[](Value& v) { v.hold(std::monostate()); }, Value()},
+        {[](Value& v) { v.hold(date(2026, 12, 10)); }, Value(date(2026, 12, 10))},
+        {[](Value& v) { v.hold(true); }, Value(true)},
+        {[](Value& v) { v.hold(0.25); }, Value(0.25)},
+        {[](Value& v) { v.holdText("after a number"); }, Value("after a number")},
+    };
+    Value held;
+    for (const auto& [put, expected] : steps) {
+        put(held);
+        EXPECT_EQ(held, expected) << expected.asText();
+    }
 }
 
 TEST_F(ValueTest, ValuesWithoutAReadingInTheFieldsTypeAreRefused) {
