@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -43,8 +44,14 @@ RecordsetState::~RecordsetState() {
     for (std::vector<Value>& values : spare_) giveBuffer(std::move(values));
 }
 
-void RecordsetState::giveBuffer(std::vector<Value>&& values) const {
-    if (connection->rowBuffers.size() < kRowsKept) connection->rowBuffers.push_back(std::move(values));
+void RecordsetState::giveBuffer(std::vector<Value>&& values) const noexcept {
+    // Keeping a buffer saves an allocation later and is never needed: one the
+    // list has no room for, even for want of memory, is freed (this runs in
+    // the destructor).
+    try {
+        if (connection->rowBuffers.size() < kRowsKept) connection->rowBuffers.push_back(std::move(values));
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 Statement& RecordsetState::prepared(const std::string& sql) const {

@@ -136,7 +136,7 @@ private:
               const std::vector<FieldInfo>& fieldList) const;
     void keepRoomFor(size_t count) const;
     // Gives a buffer of a copy to the connection's, while it holds fewer than a set keeps.
-    void giveBuffer(std::vector<Value>&& values) const;
+    void giveBuffer(std::vector<Value>&& values) const noexcept;
 
     mutable std::map<std::string, std::unique_ptr<Statement>> statements_;
     // The texts that read the set's values of one table row, of the rows

@@ -35,9 +35,10 @@ bool renderingIsSound(const Request& request) {
 }
 
 // Answers the request; the pixels or the texts follow a reply of status Ok.
-bool serve(const Request& request, const NamedDocument& named) {
+// The pixels are lent to the pipe, not copied into it (SpliceAll): they stay
+// with the caller, unchanged, until the program ends.
+bool serve(const Request& request, const NamedDocument& named, Surface& pixels) {
     Reply reply;
-    Surface pixels;
     std::string texts;
     switch (request.operation) {
         case Operation::Open: reply.status = OpenDocument(named, reply); break;
@@ -73,7 +74,8 @@ int main(int argc, char** argv) {
     std::string password;
     if (!readText(request.pathBytes, named.path) || !readText(request.passwordBytes, password)) return 2;
     if (request.withPassword) named.password = &password;
-    const bool sent = serve(request, named);
+    Surface pixels;
+    const bool sent = serve(request, named, pixels);
     // Ended at once: what poppler holds goes with the process, and nothing it
     // registered to run at exit runs.
     ::_exit(sent ? 0 : 2);
