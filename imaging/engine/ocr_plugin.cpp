@@ -49,7 +49,11 @@ bool bindFunction(void* library, const char* name, Function& function) {
 bool load(const std::string& file, OcrPlugin& p) {
     const std::string path = file.find('/') != std::string::npos ? file : win::FindLibraryFile(file);
     if (path.empty()) return false;
-    void* library = win::OpenRuntimeLibrary(path).handle;
+    const win::RuntimeLibrary opened = win::OpenRuntimeLibrary(path);
+    // Not loaded for want of memory: no verdict on the plug-in, which a
+    // later call tries again.
+    if (opened.memoryShort) throw std::bad_alloc();
+    void* library = opened.handle;
     if (library == nullptr) return false;
     const bool all = bindFunction(library, "MVOCR_GetVersion", p.GetVersion) &&
                      bindFunction(library, "MVOCR_HasDictionary", p.HasDictionary) &&
@@ -63,9 +67,9 @@ const OcrPlugin* boundPlugin() {
     Binding& b = binding();
     std::lock_guard lock(b.mutex);
     if (!b.tried) {
-        b.tried = true;
         b.plugin = {};
         b.bound = load(b.file, b.plugin);
+        b.tried = true;
     }
     return b.bound ? &b.plugin : nullptr;
 }
@@ -180,12 +184,20 @@ MorvalenStatus OcrImage(int32_t imageId, int32_t left, int32_t top, int32_t widt
     }
 }
 
+// The plug-in if it is bound already: one never loaded holds nothing to
+// start anew or clear, and is not loaded for that.
+const OcrPlugin* pluginIfBound() {
+    Binding& b = binding();
+    std::lock_guard lock(b.mutex);
+    return b.tried && b.bound ? &b.plugin : nullptr;
+}
+
 void OcrReinit() {
-    if (const OcrPlugin* plugin = boundPlugin()) plugin->Reinit();
+    if (const OcrPlugin* plugin = pluginIfBound()) plugin->Reinit();
 }
 
 void OcrClear() {
-    if (const OcrPlugin* plugin = boundPlugin()) plugin->Clear();
+    if (const OcrPlugin* plugin = pluginIfBound()) plugin->Clear();
 }
 
 std::string OcrCharText(int32_t code) {

@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "imaging/engine/ocr_plugin.h"
 #include "imaging/engine/pdf_plugin.h"
 #include "imaging/engine/plugin_loader.h"
+#include "imaging/engine/testing/engine_test_support.h"
 #include "platform/win/testing/scratch_folder.h"
 #include "platform/win/testing/thread_local_probe_copy.h"
 #include "platform/win/thread_local_data.h"
@@ -35,7 +37,13 @@ TEST(PluginLibraryLoads, EveryPluginLoadTakesTheThreadLocalDataOfWhatItLoaded) {
         {"OCR",
          [](const std::string& path) {
              SetOcrPluginFile(path);
-             OcrClear();
+             ASSERT_TRUE(StartImaging());
+             const int32_t image = testing_support::RegisterBitmap(8, 8, gdiplus::PixelFormat24bppRGB);
+             std::vector<OcrChar> chars;
+             EXPECT_EQ(OcrImage(image, 0, 0, 8, 8, 2, "", "", chars), OCRPluginNotLoaded)
+                 << "the probe is no OCR plug-in";
+             ReleaseImage(image);
+             StopImaging();
          },
          [] { SetOcrPluginFile(""); }},
     };

@@ -19,16 +19,22 @@ std::mutex& loadedMutex() {
     return mutex;
 }
 
-void* openLibrary(const std::string& path, std::string* error) {
+win::RuntimeLibrary openLibrary(const std::string& path, std::string* error) {
     std::error_code code;
     if (path.empty() || !std::filesystem::is_regular_file(path, code)) {
         if (error) *error = "no such file: " + path;
-        return nullptr;
+        return {};
     }
     std::lock_guard lock(loadedMutex());
-    const win::RuntimeLibrary opened = win::OpenRuntimeLibrary(path);
+    win::RuntimeLibrary opened = win::OpenRuntimeLibrary(path);
     if (!opened.handle && error) *error = opened.error;
-    return opened.handle;
+    return opened;
+}
+
+// What a library that could not be opened answers: a load short of memory
+// is no verdict on the library, which a later call may open.
+HRESULT notOpened(const win::RuntimeLibrary& opened) {
+    return opened.memoryShort ? E_OUTOFMEMORY : CO_E_DLLNOTFOUND;
 }
 
 }  // namespace
@@ -41,9 +47,9 @@ HRESULT CoGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
     if (FAILED(hr)) return hr;
     auto path = registry.GetValue("CLSID\\" + win::FormatGuid(clsid) + "\\InprocServer32");
     if (!path) return REGDB_E_CLASSNOTREG;
-    void* library = openLibrary(*path, nullptr);
-    if (!library) return CO_E_DLLNOTFOUND;
-    auto entry = reinterpret_cast<DllGetClassObjectFunction>(::dlsym(library, "DllGetClassObject"));
+    const win::RuntimeLibrary opened = openLibrary(*path, nullptr);
+    if (!opened.handle) return notOpened(opened);
+    auto entry = reinterpret_cast<DllGetClassObjectFunction>(::dlsym(opened.handle, "DllGetClassObject"));
     if (!entry) return CO_E_ERRORINDLL;
     return entry(&clsid, &iid, object);
 }
@@ -77,10 +83,10 @@ HRESULT CLSIDFromProgID(std::u16string_view progId, CLSID* clsid) {
 HRESULT CallServerRegistration(const std::string& library, bool unregister, std::string* error) {
     std::error_code code;
     std::string path = std::filesystem::absolute(library, code).string();
-    void* handle = openLibrary(path, error);
-    if (!handle) return CO_E_DLLNOTFOUND;
+    const win::RuntimeLibrary opened = openLibrary(path, error);
+    if (!opened.handle) return notOpened(opened);
     const char* name = unregister ? "DllUnregisterServer" : "DllRegisterServer";
-    auto entry = reinterpret_cast<DllNoArgumentFunction>(::dlsym(handle, name));
+    auto entry = reinterpret_cast<DllNoArgumentFunction>(::dlsym(opened.handle, name));
     if (!entry) {
         if (error) *error = std::string("the library does not export ") + name;
         return CO_E_ERRORINDLL;
