@@ -8,7 +8,9 @@
 // memory), then the host's process id (process_limits.h applies them), and
 // two descriptors:
 //   0: a sealed memory file holding the request, read from its start;
-//   1: a pipe for the answer.
+//   1: a pipe for the answer;
+//   3: when the host hands one, the file the request is about, opened by
+//      the host (a file replaced or removed by name since is still this one).
 // The host reads the answer until the request's wall time, then waits for
 // the program to end until then, and ends it past it.
 #include <sys/types.h>
@@ -24,6 +26,7 @@ namespace process {
 
 constexpr int kRequestFd = 0;
 constexpr int kReplyFd = 1;
+constexpr int kDocumentFd = 3;
 
 // The limits one request runs under. The wall time is kept by the host
 // (the program is killed); the others by the program on itself.
@@ -61,9 +64,10 @@ public:
 
     // Starts `program` with the request (its parts one after the other) and
     // the limits. `widePipe` asks for a pipe of a megabyte, for answers of
-    // many pixels.
+    // many pixels. `document`, when not -1, is a descriptor of the host's
+    // that the program gets as kDocumentFd; the program gets no other.
     Start Begin(const std::string& program, std::initializer_list<std::span<const std::uint8_t>> request,
-                const Limits& limits, bool widePipe);
+                const Limits& limits, bool widePipe, int document = -1);
     // Reads `size` bytes of the answer; false when the program ends, or the
     // wall time passes, before they are whole.
     bool Read(void* data, std::size_t size);

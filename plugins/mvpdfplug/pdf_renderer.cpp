@@ -30,13 +30,11 @@ Outcome ended(process::RequestProcess& program, bool stop) {
 }  // namespace
 
 Outcome RunRenderer(Request request, const DocumentName& document, Reply& reply, const ReadAfterReply& readAfter) {
-    if (document.path.size() > render::kMaxNameBytes || document.password.size() > render::kMaxNameBytes)
-        return Outcome::Refused;
+    if (document.file < 0 || document.password.size() > render::kMaxNameBytes) return Outcome::Refused;
     const std::string program = rendererProgram();
     if (program.empty()) return Outcome::Unavailable;
     request.magic = render::kRequestMagic;
     request.withPassword = document.withPassword ? 1 : 0;
-    request.pathBytes = static_cast<std::uint32_t>(document.path.size());
     request.passwordBytes = static_cast<std::uint32_t>(document.password.size());
     const std::uint64_t pixels = request.operation == render::Operation::Render
                                      ? static_cast<std::uint64_t>(request.width) * static_cast<std::uint64_t>(request.height)
@@ -46,9 +44,8 @@ Outcome RunRenderer(Request request, const DocumentName& document, Reply& reply,
     process::RequestProcess renderer;
     const process::Start started = renderer.Begin(
         program,
-        {{reinterpret_cast<const std::uint8_t*>(&request), sizeof request}, bytesOf(document.path),
-         bytesOf(document.password)},
-        limits, pixels > 0);
+        {{reinterpret_cast<const std::uint8_t*>(&request), sizeof request}, bytesOf(document.password)}, limits,
+        pixels > 0, document.file);
     if (started == process::Start::OutOfMemory) return Outcome::OutOfMemory;
     if (started != process::Start::Started) return Outcome::Unavailable;
 
