@@ -21,6 +21,7 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace process {
 
@@ -50,6 +51,11 @@ enum class Ending {
     OutOfMemory,  // it ended at its memory limit (process_limits.h)
     Failed,       // any other end: a fault, a limit of time, another status
 };
+
+// The bytes of a text, as a part of a request (or any other byte span).
+inline std::span<const std::uint8_t> BytesOf(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
 
 // True for a file that can be run.
 bool IsExecutable(const std::string& path);

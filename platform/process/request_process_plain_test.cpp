@@ -18,14 +18,10 @@ namespace {
 
 constexpr Limits kLimits{5, std::uint64_t{256} << 20, 20'000};
 
-std::span<const std::uint8_t> bytesOf(const std::string& text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
 TEST(RequestProcess, AnAnswerIsReadWholeFromAProgramThatEndsWell) {
     const std::string request = "a request in two parts", first = request.substr(0, 9), rest = request.substr(9);
     RequestProcess program;
-    ASSERT_EQ(program.Begin(STAND_IN_ECHO, {bytesOf(first), bytesOf(rest)}, kLimits, false), Start::Started);
+    ASSERT_EQ(program.Begin(STAND_IN_ECHO, {BytesOf(first), BytesOf(rest)}, kLimits, false), Start::Started);
     std::string answer(request.size(), '\0');
     ASSERT_TRUE(program.Read(answer.data(), answer.size()));
     EXPECT_EQ(answer, request);
@@ -49,7 +45,7 @@ TEST(RequestProcess, AProgramThatFaultsEndsAsOutOfMemoryOnlyWhereItsMemoryRanOut
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
         RequestProcess program;
-        ASSERT_EQ(program.Begin(c.program, {bytesOf("request")}, kLimits, false), Start::Started);
+        ASSERT_EQ(program.Begin(c.program, {BytesOf("request")}, kLimits, false), Start::Started);
         char byte = 0;
         EXPECT_FALSE(program.Read(&byte, 1));
         EXPECT_EQ(program.Finish(), c.ending);
@@ -69,7 +65,7 @@ TEST(RequestProcess, AProgramThatCannotBeRunIsNotStarted) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RequestProcess program;
-        EXPECT_EQ(program.Begin(c.program, {bytesOf("request")}, kLimits, false, c.document), Start::NotRunnable);
+        EXPECT_EQ(program.Begin(c.program, {BytesOf("request")}, kLimits, false, c.document), Start::NotRunnable);
         EXPECT_EQ(program.Stop(), Ending::Failed) << "nothing runs";
     }
 }
@@ -94,7 +90,7 @@ TEST(RequestProcess, AProgramGetsTheDocumentHandedToItAndNoOtherDescriptor) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RequestProcess program;
-        ASSERT_EQ(program.Begin(STAND_IN_DESCRIPTORS, {bytesOf("request")}, kLimits, false, c.document),
+        ASSERT_EQ(program.Begin(STAND_IN_DESCRIPTORS, {BytesOf("request")}, kLimits, false, c.document),
                   Start::Started);
         std::string answer(c.answer.size(), '\0');
         ASSERT_TRUE(program.Read(answer.data(), answer.size()));

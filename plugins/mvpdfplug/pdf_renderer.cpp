@@ -2,23 +2,15 @@
 
 #include <span>
 
-#include "platform/win/file_version.h"
+#include "platform/process/program_beside.h"
+#include "platform/process/request_process.h"
 
 namespace mvpdfplug {
 namespace {
 
+using process::BytesOf;
 using render::Reply;
 using render::Request;
-
-// Beside the library that holds this code, as the engine finds plug-ins.
-std::string rendererProgram() {
-    std::string found = win::FindLibraryFile(render::kProgramName);
-    return process::IsExecutable(found) ? found : std::string();
-}
-
-std::span<const std::uint8_t> bytesOf(const std::string& text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 // A program that ended at its memory limit ran out of memory, whatever it
 // managed to write before; any other end of a request not done is the file's.
@@ -31,7 +23,7 @@ Outcome ended(process::RequestProcess& program, bool stop) {
 
 Outcome RunRenderer(Request request, const DocumentName& document, Reply& reply, const ReadAfterReply& readAfter) {
     if (document.file < 0 || document.password.size() > render::kMaxNameBytes) return Outcome::Refused;
-    const std::string program = rendererProgram();
+    const std::string program = process::ProgramBeside(render::kProgramName);
     if (program.empty()) return Outcome::Unavailable;
     request.magic = render::kRequestMagic;
     request.withPassword = document.withPassword ? 1 : 0;
@@ -44,7 +36,7 @@ Outcome RunRenderer(Request request, const DocumentName& document, Reply& reply,
     process::RequestProcess renderer;
     const process::Start started = renderer.Begin(
         program,
-        {{reinterpret_cast<const std::uint8_t*>(&request), sizeof request}, bytesOf(document.password)}, limits,
+        {{reinterpret_cast<const std::uint8_t*>(&request), sizeof request}, BytesOf(document.password)}, limits,
         pixels > 0, document.file);
     if (started == process::Start::OutOfMemory) return Outcome::OutOfMemory;
     if (started != process::Start::Started) return Outcome::Unavailable;

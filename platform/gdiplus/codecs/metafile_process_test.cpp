@@ -24,9 +24,12 @@
 #include "platform/gdiplus/codecs/wmf_renderer.h"
 #include "platform/gdiplus/codecs/wmf_test_support.h"
 #include "platform/win/testing/scratch_folder.h"
+#include "platform/process/request_process.h"
 
 namespace gdiplus::codecs {
 namespace {
+
+using process::BytesOf;
 
 int openDescriptors() {
     int count = 0;
@@ -40,10 +43,6 @@ int openDescriptors() {
 bool noChildLeft() {
     int status = 0;
     return ::waitpid(-1, &status, WNOHANG) == -1 && errno == ECHILD;
-}
-
-std::span<const std::uint8_t> bytesOf(const std::string& text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 const std::vector<std::uint8_t> kEmf = emf_testing::EmfWithRectangles(200, 100, {{0, 0, 100, 100, 0x000000FF}});
@@ -63,13 +62,13 @@ const Call kDrawEmf{"RenderEmf", [] {
                     }};
 const Call kDrawWmf{"RenderWmf", [] {
                         std::unique_ptr<Bitmap> bitmap;
-                        return RenderWmf(bytesOf(kWmf), 200, 100, MetafileBackground::OpaqueWhite, bitmap) ==
+                        return RenderWmf(BytesOf(kWmf), 200, 100, MetafileBackground::OpaqueWhite, bitmap) ==
                                    UnknownImageFormat &&
                                !bitmap;
                     }};
 const Call kMeasureWmf{"WmfPixelSize", [] {
                            std::int32_t width = 0, height = 0;
-                           return !WmfPixelSize(bytesOf(kWmf), 96, width, height);
+                           return !WmfPixelSize(BytesOf(kWmf), 96, width, height);
                        }};
 
 class MetafileProcess : public testing_support::CodecTest {
@@ -189,10 +188,10 @@ TEST_F(MetafileProcess, AWmfThatEndsTheRealRendererCostsTheFileOnly) {
     request.transparent = 1;
     const std::string hostile = wmfWithText(-30000);
     request.byteCount = hostile.size();
-    EXPECT_EQ(DrawWithRenderer(request, bytesOf(hostile), bitmap), UnknownImageFormat);
+    EXPECT_EQ(DrawWithRenderer(request, BytesOf(hostile), bitmap), UnknownImageFormat);
     EXPECT_TRUE(noChildLeft());
-    EXPECT_EQ(RenderWmf(bytesOf(hostile), 200, 100, MetafileBackground::Transparent, bitmap), Ok);
-    EXPECT_EQ(RenderWmf(bytesOf(wmfWithText(12)), 200, 100, MetafileBackground::Transparent, bitmap), Ok)
+    EXPECT_EQ(RenderWmf(BytesOf(hostile), 200, 100, MetafileBackground::Transparent, bitmap), Ok);
+    EXPECT_EQ(RenderWmf(BytesOf(wmfWithText(12)), 200, 100, MetafileBackground::Transparent, bitmap), Ok)
         << "the same text in a font of a sound height";
 }
 
@@ -201,7 +200,7 @@ TEST_F(MetafileProcess, AMissingRendererIsAnErrorOfItsOwn) {
     SetMetafileRendererProgram("/nonexistent/scanvelt-metafile-renderer");
     std::unique_ptr<Bitmap> bitmap;
     EXPECT_EQ(RenderEmf(kEmf, 200, 100, MetafileBackground::Transparent, bitmap), GenericError);
-    EXPECT_EQ(RenderWmf(bytesOf(kWmf), 200, 100, MetafileBackground::Transparent, bitmap), GenericError);
+    EXPECT_EQ(RenderWmf(BytesOf(kWmf), 200, 100, MetafileBackground::Transparent, bitmap), GenericError);
     EXPECT_TRUE(noChildLeft());
 }
 
@@ -216,9 +215,9 @@ TEST_F(MetafileProcess, ARendererWithoutItsLibrariesIsAnErrorOfItsOwn) {
     SetMetafileRendererProgram(program.string());
     std::unique_ptr<Bitmap> bitmap;
     EXPECT_EQ(RenderEmf(kEmf, 200, 100, MetafileBackground::Transparent, bitmap), GenericError);
-    EXPECT_EQ(RenderWmf(bytesOf(kWmf), 200, 100, MetafileBackground::Transparent, bitmap), GenericError);
+    EXPECT_EQ(RenderWmf(BytesOf(kWmf), 200, 100, MetafileBackground::Transparent, bitmap), GenericError);
     std::int32_t width = 0, height = 0;
-    EXPECT_FALSE(WmfPixelSize(bytesOf(kWmf), 96, width, height));
+    EXPECT_FALSE(WmfPixelSize(BytesOf(kWmf), 96, width, height));
     EXPECT_FALSE(bitmap);
     EXPECT_TRUE(noChildLeft());
     std::filesystem::remove_all(folder);
