@@ -12,6 +12,7 @@
 
 #include "platform/files/testing/allocation_watch.h"
 #include "platform/files/testing/fault_inputs.h"
+#include "platform/files/testing/open_descriptors.h"
 #include "platform/files/testing/scratch_folder.h"
 #include "platform/files/testing/working_folder.h"
 #include "platform/win/text_encoding.h"
@@ -144,6 +145,7 @@ TEST(PdfPlugin, ADocumentReadsTheFileItLoadedWhateverThenBecomesOfItsName) {
         ScratchFolder folder;
         const std::string file = folder.file("shown.pdf");
         testing::writeBoxPages(file, {{612, 792}, {595.2, 841.8}});
+        const int descriptors = files::testing::OpenDescriptors();
         const int32_t pdf = load(file);
         ASSERT_NE(pdf, 0);
         if (c.replaced) {
@@ -161,6 +163,7 @@ TEST(PdfPlugin, ADocumentReadsTheFileItLoadedWhateverThenBecomesOfItsName) {
         EXPECT_EQ(page.at(100, 100), 0) << "the page's box";
         EXPECT_EQ(text(MVPDFPLUG_GetDescriptionW(pdf, 2)), "Boxes");
         EXPECT_EQ(MVPDFPLUG_Close(pdf), 1);
+        EXPECT_EQ(files::testing::OpenDescriptors(), descriptors) << "the file is closed with its document";
     }
 }
 

@@ -4,7 +4,6 @@
 // (renderer/stand_in_renderer.cpp) and keep the real program's limits.
 #include "platform/gdiplus/codecs/metafile_process.h"
 
-#include <dirent.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -17,28 +16,21 @@
 #include <functional>
 #include <string>
 
+#include "platform/files/testing/open_descriptors.h"
 #include "platform/gdiplus/codecs/codec_test_support.h"
 #include "platform/gdiplus/codecs/emf_renderer.h"
 #include "platform/gdiplus/codecs/renderer/emf_drawing.h"
 #include "platform/gdiplus/codecs/testing/emf_fixtures.h"
 #include "platform/gdiplus/codecs/wmf_renderer.h"
 #include "platform/gdiplus/codecs/wmf_test_support.h"
-#include "platform/win/testing/scratch_folder.h"
 #include "platform/process/request_process.h"
+#include "platform/win/testing/scratch_folder.h"
 
 namespace gdiplus::codecs {
 namespace {
 
+using files::testing::OpenDescriptors;
 using process::BytesOf;
-
-int openDescriptors() {
-    int count = 0;
-    DIR* folder = ::opendir("/proc/self/fd");
-    if (!folder) return -1;
-    while (::readdir(folder)) ++count;
-    ::closedir(folder);
-    return count;
-}
 
 bool noChildLeft() {
     int status = 0;
@@ -81,24 +73,24 @@ protected:
         SetMetafileRendererProgram(standIn);
         for (const Call& call : calls) {
             SCOPED_TRACE(call.name);
-            const int before = openDescriptors();
+            const int before = OpenDescriptors();
             const auto start = std::chrono::steady_clock::now();
             EXPECT_TRUE(call.refused());
             EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "the wall-time limit";
-            EXPECT_EQ(openDescriptors(), before) << "no descriptor kept";
+            EXPECT_EQ(OpenDescriptors(), before) << "no descriptor kept";
             EXPECT_TRUE(noChildLeft()) << "no child process kept";
         }
     }
 };
 
 TEST_F(MetafileProcess, TheRealRendererDrawsAndLeavesNothingBehind) {
-    const int before = openDescriptors();
+    const int before = OpenDescriptors();
     std::unique_ptr<Bitmap> bitmap;
     ASSERT_EQ(RenderEmf(kEmf, 200, 100, MetafileBackground::Transparent, bitmap), Ok);
     ARGB colour = 0;
     ASSERT_EQ(bitmap->GetPixel(50, 50, colour), Ok);
     EXPECT_EQ(colour, 0xFFFF0000u);
-    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_TRUE(noChildLeft());
 }
 
