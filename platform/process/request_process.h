@@ -6,7 +6,7 @@
 //
 // The program is started with its limits as arguments (CPU seconds, bytes of
 // memory), then the host's process id (process_limits.h applies them), and
-// two descriptors:
+// these descriptors:
 //   0: a sealed memory file holding the request, read from its start;
 //   1: a pipe for the answer;
 //   3: when the host hands one, the file the request is about, opened by

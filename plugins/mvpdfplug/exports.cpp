@@ -2,9 +2,9 @@
 // renderer program (pdf_renderer.h), a process for each request; a failure
 // for want of memory, the host's or the program's, leaves errno at ENOMEM,
 // one for want of the program at ENOENT.
-#include <cerrno>
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <new>
