@@ -28,8 +28,9 @@ set(LAYER_UNIT_platform/win "")
 # file written since a moment): the lowest unit, used by every writer of files.
 set(LAYER_UNIT_platform/files "")
 # Programs started for one request under limits, by hosts that keep a library
-# with a poor record out of their own process.
-set(LAYER_UNIT_platform/process "")
+# with a poor record out of their own process; the hosts find them as they find
+# library files (platform/win).
+set(LAYER_UNIT_platform/process platform/win)
 set(LAYER_UNIT_platform/jet platform/vb platform/files)
 set(LAYER_UNIT_platform/com platform/win platform/vb platform/files)
 set(LAYER_UNIT_platform/forms platform/jet platform/com)

@@ -37,8 +37,11 @@
 #include "platform/gdiplus/codecs/testing/emf_fixtures.h"
 #include "platform/gdiplus/codecs/wmf_renderer.h"
 #include "platform/gdiplus/codecs/wmf_test_support.h"
+#include "platform/process/request_process.h"
 
 namespace {
+
+using process::BytesOf;
 
 using namespace gdiplus;
 using namespace gdiplus::codecs;
@@ -46,10 +49,6 @@ using wmf_testing::WmfRecord;
 using metafile_bench::Clock;
 using metafile_bench::CopiedIntoABitmap;
 using metafile_bench::MillisecondsSince;
-
-std::span<const std::uint8_t> bytesOf(const std::string& text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 std::uint16_t word(int value) { return static_cast<std::uint16_t>(value); }
 
@@ -96,9 +95,9 @@ bool wmfInProcess(const std::string& wmf) {
     request.kind = metafile_render::Kind::Wmf;
     request.dpi = 96;
     request.transparent = 1;
-    if (metafile_render::MeasureWmf(request, bytesOf(wmf), request.width, request.height) != Ok) return false;
+    if (metafile_render::MeasureWmf(request, BytesOf(wmf), request.width, request.height) != Ok) return false;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(request.width) * request.height);
-    return metafile_render::DrawWmf(request, bytesOf(wmf), pixels.data()) == Ok &&
+    return metafile_render::DrawWmf(request, BytesOf(wmf), pixels.data()) == Ok &&
            CopiedIntoABitmap(pixels, request.width, request.height);
 }
 
@@ -125,7 +124,7 @@ bool emfByTheRenderer(const std::vector<std::uint8_t>& emf) {
 
 bool wmfByTheRenderer(const std::string& wmf) {
     std::unique_ptr<Bitmap> bitmap;
-    return RenderWmfAtOwnSize(bytesOf(wmf), 96, 1.0, MetafileBackground::Transparent, bitmap) == Ok;
+    return RenderWmfAtOwnSize(BytesOf(wmf), 96, 1.0, MetafileBackground::Transparent, bitmap) == Ok;
 }
 
 // Measured in one start of the program and drawn in another, as a load did
@@ -133,8 +132,8 @@ bool wmfByTheRenderer(const std::string& wmf) {
 bool wmfInTwoStarts(const std::string& wmf) {
     std::int32_t width = 0, height = 0;
     std::unique_ptr<Bitmap> bitmap;
-    return WmfPixelSize(bytesOf(wmf), 96, width, height) &&
-           RenderWmf(bytesOf(wmf), width, height, MetafileBackground::Transparent, bitmap) == Ok;
+    return WmfPixelSize(BytesOf(wmf), 96, width, height) &&
+           RenderWmf(BytesOf(wmf), width, height, MetafileBackground::Transparent, bitmap) == Ok;
 }
 
 void BM_SmallWmf(benchmark::State& state) {

@@ -12,6 +12,8 @@
 //
 // Run from an optimised build, pinned, e.g. `taskset -c 6`.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -41,9 +43,20 @@ bool throughThePlugin(const std::string& path, int dpi) {
     return done;
 }
 
+bool inThisProcess(const mvpdfplug::NamedDocument& named, int dpi);
+
 bool inThisProcess(const std::string& path, int dpi) {
     using namespace mvpdfplug;
-    const NamedDocument named{path, nullptr};
+    // The file opened once for the document, as the plug-in opens it.
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const NamedDocument named{file, nullptr};
+    const bool done = inThisProcess(named, dpi);
+    if (file >= 0) ::close(file);
+    return done;
+}
+
+bool inThisProcess(const mvpdfplug::NamedDocument& named, int dpi) {
+    using namespace mvpdfplug;
     render::Reply opened, page;
     if (OpenDocument(named, opened) != render::Status::Ok || MeasurePage(named, 1, page) != render::Status::Ok)
         return false;

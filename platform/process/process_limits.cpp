@@ -12,7 +12,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -27,6 +26,28 @@
 
 namespace process {
 namespace {
+
+// The fields of /proc/self/statm: the pages mapped, then those resident.
+enum StatmField { kStatmSize = 0, kStatmResident = 1 };
+
+// A field of /proc/self/statm, in pages; 0 when /proc cannot tell. Read with
+// bare system calls: safe in a signal handler, where stdio and malloc are not.
+std::uint64_t statmPages(StatmField field) {
+    const int statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (statm < 0) return 0;
+    char text[128];
+    const ssize_t length = ::read(statm, text, sizeof text - 1);
+    ::close(statm);
+    ssize_t at = 0;
+    for (int skipped = 0; skipped < field; ++skipped) {
+        while (at < length && text[at] != ' ') ++at;
+        ++at;
+    }
+    std::uint64_t pages = 0;
+    for (; at < length && text[at] >= '0' && text[at] <= '9'; ++at)
+        pages = pages * 10 + static_cast<std::uint64_t>(text[at] - '0');
+    return pages;
+}
 
 bool parse(const char* text, unsigned long long& value) {
     if (!text || !*text) return false;
@@ -79,19 +100,8 @@ constexpr int kFaultSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGTRAP, SIGF
 std::uint64_t pageBytes = 4096;
 
 // The address space the process has mapped (VmSize), in bytes; 0 when
-// /proc cannot tell. Read with bare system calls: safe in a signal handler,
-// where stdio and malloc are not.
-std::uint64_t mappedBytes() {
-    const int statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    if (statm < 0) return 0;
-    char text[64];
-    const ssize_t length = ::read(statm, text, sizeof text - 1);
-    ::close(statm);
-    std::uint64_t pages = 0;
-    for (ssize_t i = 0; i < length && text[i] >= '0' && text[i] <= '9'; ++i)
-        pages = pages * 10 + static_cast<std::uint64_t>(text[i] - '0');
-    return pages * pageBytes;
-}
+// /proc cannot tell. Safe in a signal handler.
+std::uint64_t mappedBytes() { return statmPages(kStatmSize) * pageBytes; }
 
 // True when the address space limit leaves less than a quarter of itself
 // (and at least a few megabytes) unmapped: the process grew to its limit. A
@@ -131,12 +141,7 @@ bool EndAtMemoryLimitOnFault() {
 }
 
 std::uint64_t ResidentBytes() {
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (!statm) return 0;
-    unsigned long long size = 0, resident = 0;
-    const bool read = std::fscanf(statm, "%llu %llu", &size, &resident) == 2;
-    std::fclose(statm);
-    return read ? resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) : 0;
+    return statmPages(kStatmResident) * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
 }
 
 bool ApplyProcessLimits(int argc, char** argv) {

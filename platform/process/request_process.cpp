@@ -2,7 +2,7 @@
 // threads, and a forked copy of one of them may hold any lock. Every
 // descriptor made here is close-on-exec, so that a program another thread of
 // the host starts at the same time inherits none of them; the program gets
-// its two and the host's stderr, no other.
+// its two, the host's stderr and the document handed to it, no other.
 #include "platform/process/request_process.h"
 
 #include <fcntl.h>
@@ -137,24 +137,34 @@ RequestProcess::~RequestProcess() {
 }
 
 Start RequestProcess::Begin(const std::string& program, std::initializer_list<std::span<const std::uint8_t>> request,
-                            const Limits& limits, bool widePipe) {
+                            const Limits& limits, bool widePipe, int document) {
     if (pid_ > 0 || reply_ >= 0) return Start::NotRunnable;  // one program a request
     Descriptor input = requestFile(request);
     int pipeEnds[2] = {-1, -1};
     if (!input.ok() || ::pipe2(pipeEnds, O_CLOEXEC) != 0) return Start::OutOfMemory;
     Descriptor replyRead(pipeEnds[0]), replyWrite(pipeEnds[1]);
     if (widePipe) widenPipe(replyWrite.get());
-    // Above the host's stderr too, which the program keeps.
-    constexpr int kKeptByProgram = 2;
+    // Above the host's stderr too, which the program keeps, and above the
+    // document's place. The document is handed as a copy made here, also
+    // moved above them, whatever number the host's has.
+    constexpr int kKeptByProgram = kDocumentFd;
+    Descriptor file;
+    if (document >= 0) {
+        file.reset(::fcntl(document, F_DUPFD_CLOEXEC, kKeptByProgram + 1));
+        if (!file.ok()) return errno == EBADF ? Start::NotRunnable : Start::OutOfMemory;
+    }
     if (!moveAbove(input, kKeptByProgram) || !moveAbove(replyWrite, kKeptByProgram)) return Start::OutOfMemory;
 
+    // Whatever the host holds open without close-on-exec stays with the host.
+    const int firstClosed = file.ok() ? kDocumentFd + 1 : kDocumentFd;
     SpawnActions actions;
     SpawnAttributes attributes;
     if (!actions.get() || !attributes.get()) return Start::OutOfMemory;
     const bool arranged = ::posix_spawn_file_actions_adddup2(actions.get(), input.get(), kRequestFd) == 0 &&
                           ::posix_spawn_file_actions_adddup2(actions.get(), replyWrite.get(), kReplyFd) == 0 &&
-                          // Whatever the host holds open without close-on-exec stays with the host.
-                          ::posix_spawn_file_actions_addclosefrom_np(actions.get(), kKeptByProgram + 1) == 0;
+                          (!file.ok() ||
+                           ::posix_spawn_file_actions_adddup2(actions.get(), file.get(), kDocumentFd) == 0) &&
+                          ::posix_spawn_file_actions_addclosefrom_np(actions.get(), firstClosed) == 0;
     if (!arranged) return Start::OutOfMemory;
 
     std::string cpu = std::to_string(limits.cpuSeconds), memory = std::to_string(limits.memoryBytes),

@@ -6,9 +6,11 @@
 //
 // The program is started with its limits as arguments (CPU seconds, bytes of
 // memory), then the host's process id (process_limits.h applies them), and
-// two descriptors:
+// these descriptors:
 //   0: a sealed memory file holding the request, read from its start;
-//   1: a pipe for the answer.
+//   1: a pipe for the answer;
+//   3: when the host hands one, the file the request is about, opened by
+//      the host (a file replaced or removed by name since is still this one).
 // The host reads the answer until the request's wall time, then waits for
 // the program to end until then, and ends it past it.
 #include <sys/types.h>
@@ -19,11 +21,13 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace process {
 
 constexpr int kRequestFd = 0;
 constexpr int kReplyFd = 1;
+constexpr int kDocumentFd = 3;
 
 // The limits one request runs under. The wall time is kept by the host
 // (the program is killed); the others by the program on itself.
@@ -48,6 +52,11 @@ enum class Ending {
     Failed,       // any other end: a fault, a limit of time, another status
 };
 
+// The bytes of a text, as a part of a request (or any other byte span).
+inline std::span<const std::uint8_t> BytesOf(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
 // True for a file that can be run.
 bool IsExecutable(const std::string& path);
 
@@ -61,9 +70,10 @@ public:
 
     // Starts `program` with the request (its parts one after the other) and
     // the limits. `widePipe` asks for a pipe of a megabyte, for answers of
-    // many pixels.
+    // many pixels. `document`, when not -1, is a descriptor of the host's
+    // that the program gets as kDocumentFd; the program gets no other.
     Start Begin(const std::string& program, std::initializer_list<std::span<const std::uint8_t>> request,
-                const Limits& limits, bool widePipe);
+                const Limits& limits, bool widePipe, int document = -1);
     // Reads `size` bytes of the answer; false when the program ends, or the
     // wall time passes, before they are whole.
     bool Read(void* data, std::size_t size);

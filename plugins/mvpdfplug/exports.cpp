@@ -2,13 +2,13 @@
 // renderer program (pdf_renderer.h), a process for each request; a failure
 // for want of memory, the host's or the program's, leaves errno at ENOMEM,
 // one for want of the program at ENOENT.
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "platform/gdiplus/pixel_ceiling.h"
@@ -123,13 +123,15 @@ MVPDFPLUG_API int32_t MVPDFPLUG_LoadFromFileW(const char16_t* path) {
     return orOutOfMemory([&] {
         const std::string named = utf8(path);
         if (named.empty()) return failed(Outcome::Refused);
-        // A relative name is read against the working folder now: later
-        // requests must find the same file whatever the working folder has become.
-        std::error_code error;
-        const std::string file = std::filesystem::absolute(named, error).lexically_normal().string();
-        if (error || !mvpdfplug::ObjectNumbersWithinReason(file)) return failed(Outcome::Refused);
+        // The file is opened once, now: every later request reads this very
+        // file, whatever the working folder becomes or whatever takes its name.
         auto document = std::make_unique<Document>();
-        document->name.path = file;
+        document->file.reset(::open(named.c_str(), O_RDONLY | O_CLOEXEC));
+        if (document->file.get() < 0)
+            return failed(errno == ENOMEM || errno == EMFILE || errno == ENFILE ? Outcome::OutOfMemory
+                                                                                : Outcome::Refused);
+        if (!mvpdfplug::ObjectNumbersWithinReason(document->file.get())) return failed(Outcome::Refused);
+        document->name.file = document->file.get();
         if (const Outcome opened = openDocument(*document); opened != Outcome::Done) return failed(opened);
         std::lock_guard lock(Documents::instance().mutex());
         return Documents::instance().add(std::move(document));
@@ -143,7 +145,7 @@ MVPDFPLUG_API int32_t MVPDFPLUG_SetPasswordW(int32_t handle, const char16_t* pas
         if (!document) return failed(Outcome::Refused);
         if (!document->locked) return 1;
         Document trial;
-        trial.name = {document->name.path, true, utf8(password)};
+        trial.name = {document->name.file, true, utf8(password)};
         if (const Outcome opened = openDocument(trial); opened != Outcome::Done) return failed(opened);
         if (trial.locked) return failed(Outcome::Refused);
         document->name = std::move(trial.name);

@@ -1,7 +1,10 @@
 #include "plugins/mvpdfplug/object_numbers.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 
 namespace mvpdfplug {
 namespace {
@@ -86,23 +89,43 @@ uint64_t LargestObjectNumber(std::string_view pdf) {
     return scanner.Largest();
 }
 
-bool ObjectNumbersWithinReason(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+namespace {
+
+// Up to `size` bytes of the file from `offset`; 0 at its end, -1 when it cannot be read.
+ssize_t readAt(int file, char* data, size_t size, off_t offset) {
+    for (;;) {
+        const ssize_t read = ::pread(file, data, size, offset);
+        if (read >= 0 || errno != EINTR) return read;
+    }
+}
+
+}  // namespace
+
+bool ObjectNumbersWithinReason(int file) {
     // The header first: a file that does not start as a PDF is not read on.
     std::string chunk(kHeaderWindow, '\0');
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    chunk.resize(static_cast<size_t>(in.gcount()));
+    ssize_t read = readAt(file, chunk.data(), chunk.size(), 0);
+    if (read < 0) return false;
+    chunk.resize(static_cast<size_t>(read));
     if (chunk.find("%PDF-") == std::string::npos) return false;
     ObjectNumberScanner scanner;
     scanner.Feed(chunk);
+    off_t offset = read;
     chunk.resize(kChunkBytes);
-    while (in) {
-        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        scanner.Feed(std::string_view(chunk.data(), static_cast<size_t>(in.gcount())));
+    while ((read = readAt(file, chunk.data(), chunk.size(), offset)) > 0) {
+        scanner.Feed(std::string_view(chunk.data(), static_cast<size_t>(read)));
+        offset += read;
     }
-    if (in.bad()) return false;
+    if (read < 0) return false;
     return scanner.Largest() <= kObjectAllowance + scanner.BytesSeen() / 8;
+}
+
+bool ObjectNumbersWithinReason(const std::string& path) {
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return false;
+    const bool within = ObjectNumbersWithinReason(file);
+    ::close(file);
+    return within;
 }
 
 }  // namespace mvpdfplug

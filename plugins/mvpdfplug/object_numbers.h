@@ -53,5 +53,8 @@ uint64_t LargestObjectNumber(std::string_view pdf);
 // be read, and for a file whose first kilobyte holds no PDF header, read no
 // further. The file is read in pieces, never held whole.
 bool ObjectNumbersWithinReason(const std::string& path);
+// The same for the open descriptor `file`, read from its start at offsets of
+// its own (its position is left as it was).
+bool ObjectNumbersWithinReason(int file);
 
 }  // namespace mvpdfplug

@@ -4,10 +4,14 @@
 #include <poppler/cpp/poppler-page.h>
 
 #include <memory>
+#include <string>
 
 namespace mvpdfplug {
 
-int PageRotation(const std::string& path, const std::string& password, int page) {
+int PageRotation(int file, const std::string& password, int page) {
+    // The C++ binding opens files by name only: the descriptor's own name
+    // opens the very file it holds, whatever has since taken the file's name.
+    const std::string path = "/proc/self/fd/" + std::to_string(file);
     std::unique_ptr<poppler::document> pdf(poppler::document::load_from_file(path, password, password));
     // A locked document's pages must not be touched.
     if (!pdf || pdf->is_locked() || page < 1 || page > pdf->pages()) return 0;

@@ -1,6 +1,15 @@
 #include "plugins/mvpdfplug/pdf_documents.h"
 
+#include <unistd.h>
+
 namespace mvpdfplug {
+
+OpenFile::~OpenFile() { reset(-1); }
+
+void OpenFile::reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+}
 
 Documents& Documents::instance() {
     static Documents* documents = new Documents();  // outlives every caller

@@ -1,7 +1,9 @@
 #pragma once
 // The plug-in's open documents, behind handles: what the renderer program
 // (pdf_renderer.h) found of each, its selected page and the texts last
-// handed out. poppler holds nothing between two requests.
+// handed out. poppler holds nothing between two requests; the document's
+// file is held open from its loading to its closing, and every request reads
+// that file, whatever has since been done to its name.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,8 +15,24 @@
 
 namespace mvpdfplug {
 
+// A descriptor held open for as long as its holder lives.
+class OpenFile {
+public:
+    OpenFile() = default;
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile();
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int get() const { return fd_; }
+    void reset(int fd);
+
+private:
+    int fd_ = -1;
+};
+
 struct Document {
-    DocumentName name;                // its path, and the password once one is accepted
+    OpenFile file;                    // the file, opened as the document was loaded
+    DocumentName name;                // its file, and the password once one is accepted
     bool locked = false;              // a password is wanted that has not been given
     int32_t pages = 0;
     int32_t page = 0;                 // the selected page (from 1), 0 for none

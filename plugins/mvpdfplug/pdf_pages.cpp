@@ -2,6 +2,7 @@
 // fields (widget annotations) out of a page.
 #include "plugins/mvpdfplug/pdf_pages.h"
 
+#include <fcntl.h>
 #include <poppler.h>
 
 #include <cmath>
@@ -26,11 +27,12 @@ using Page = std::unique_ptr<PopplerPage, Unref<PopplerPage>>;
 // not given (or not this one).
 Document open(const NamedDocument& named, bool& locked) {
     locked = false;
-    gchar* uri = g_filename_to_uri(named.path.c_str(), nullptr, nullptr);
-    if (!uri) return nullptr;
+    // poppler takes the descriptor it is given and closes it with the
+    // document: it gets a copy. It reads a file at offsets of its own.
+    const int copy = ::fcntl(named.file, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return nullptr;
     GError* error = nullptr;
-    Document pdf(poppler_document_new_from_file(uri, named.password ? named.password->c_str() : nullptr, &error));
-    g_free(uri);
+    Document pdf(poppler_document_new_from_fd(copy, named.password ? named.password->c_str() : nullptr, &error));
     locked = !pdf && error && error->domain == POPPLER_ERROR && error->code == POPPLER_ERROR_ENCRYPTED;
     if (error) g_error_free(error);
     return pdf;
@@ -53,7 +55,7 @@ Page openPage(const NamedDocument& named, int number, Document& pdf) {
 Status measure(const NamedDocument& named, PopplerDocument* pdf, int number, render::Reply& reply) {
     const Page page = pageOf(pdf, number);
     if (!page) return Status::Refused;
-    reply.rotation = PageRotation(named.path, named.password ? *named.password : std::string(), number);
+    reply.rotation = PageRotation(named.file, named.password ? *named.password : std::string(), number);
     double width = 0, height = 0;
     poppler_page_get_size(page.get(), &width, &height);
     // poppler gives the size as shown (turned); the size before turning is wanted.

@@ -1,6 +1,7 @@
 #pragma once
 // poppler's side of the renderer program's requests (pdf_render_protocol.h):
-// each opens the document anew, does its one piece of work and answers.
+// each opens the document anew from the descriptor it was handed, does its
+// one piece of work and answers.
 // Only the renderer program links this.
 #include <cairo.h>
 
@@ -11,9 +12,10 @@
 
 namespace mvpdfplug {
 
-// The document a request names: its path, and its password when one is given.
+// The document of a request: an open descriptor of its file (read, never
+// moved, nor closed here), and its password when one is given.
 struct NamedDocument {
-    std::string path;
+    int file = -1;
     const std::string* password = nullptr;
 };
 

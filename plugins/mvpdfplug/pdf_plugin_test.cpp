@@ -12,6 +12,7 @@
 
 #include "platform/files/testing/allocation_watch.h"
 #include "platform/files/testing/fault_inputs.h"
+#include "platform/files/testing/open_descriptors.h"
 #include "platform/files/testing/scratch_folder.h"
 #include "platform/files/testing/working_folder.h"
 #include "platform/win/text_encoding.h"
@@ -129,6 +130,40 @@ TEST(PdfPlugin, RelativeNamesOpenAgainstTheWorkingFolder) {
         ASSERT_EQ(MVPDFPLUG_SelectPage(pdf, 1), 1);
         EXPECT_DOUBLE_EQ(MVPDFPLUG_PageWidth(pdf), c.width);
         MVPDFPLUG_Close(pdf);
+    }
+}
+
+// A document is the file its loading found: a file that takes its name
+// afterwards, or the name's removal, changes none of its pages.
+TEST(PdfPlugin, ADocumentReadsTheFileItLoadedWhateverThenBecomesOfItsName) {
+    const struct {
+        const char* name;
+        bool replaced;  // by another document, renamed over it; else removed
+    } cases[] = {{"replaced by another document", true}, {"removed", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        const std::string file = folder.file("shown.pdf");
+        testing::writeBoxPages(file, {{612, 792}, {595.2, 841.8}});
+        const int descriptors = files::testing::OpenDescriptors();
+        const int32_t pdf = load(file);
+        ASSERT_NE(pdf, 0);
+        if (c.replaced) {
+            testing::writeBoxPages(folder.file("other.pdf"), {{300, 200}, {300, 200}, {300, 200}}, "Other");
+            std::filesystem::rename(folder.file("other.pdf"), file);
+        } else {
+            std::filesystem::remove(file);
+        }
+        EXPECT_EQ(MVPDFPLUG_PageCount(pdf), 2);
+        ASSERT_EQ(MVPDFPLUG_SelectPage(pdf, 2), 1);
+        EXPECT_DOUBLE_EQ(MVPDFPLUG_PageWidth(pdf), 595.2);
+        EXPECT_DOUBLE_EQ(MVPDFPLUG_PageHeight(pdf), 841.8);
+        Rendered page;
+        ASSERT_EQ(MVPDFPLUG_Rasterize(pdf, 72, &page.image, 596, 842, 0, 1), 1);
+        EXPECT_EQ(page.at(100, 100), 0) << "the page's box";
+        EXPECT_EQ(text(MVPDFPLUG_GetDescriptionW(pdf, 2)), "Boxes");
+        EXPECT_EQ(MVPDFPLUG_Close(pdf), 1);
+        EXPECT_EQ(files::testing::OpenDescriptors(), descriptors) << "the file is closed with its document";
     }
 }
 

@@ -5,8 +5,10 @@
 // which an allocation fails, and a damaged file may crash or spin it; that
 // costs one request, never the host that loaded the plug-in.
 //
-// The request file holds a Request, then the document's path and the
-// password (UTF-8, of the lengths the request gives). The answer is a Reply
+// The request file holds a Request, then the password (UTF-8, of the length
+// the request gives). The document is the file the plug-in opened as it
+// loaded it, handed to the program as process::kDocumentFd: every request
+// reads that file, even once another has taken its name. The answer is a Reply
 // and, after a Reply of status Ok, for a rendering width * height * 4 bytes of
 // pixels (B, G, R, A, rows without padding), for a description the texts.
 #include <cstdint>
@@ -31,7 +33,7 @@ struct Request {
     double dpi = 0;                       // of a rendering
     std::uint32_t formFields = 0;         // 1: a rendering draws the form fields
     std::uint32_t withPassword = 0;       // 1: the password is given (it may be empty)
-    std::uint32_t pathBytes = 0, passwordBytes = 0;
+    std::uint32_t passwordBytes = 0;
 };
 
 // A reply's status: what the program found.
@@ -59,7 +61,7 @@ constexpr int kDescribedTexts = kDescriptionCount + 1;
 // The most bytes the texts may take: more is no sound reply.
 constexpr std::uint32_t kMaxTextBytes = 64u << 20;
 
-// The longest path and password a request carries.
+// The longest password a request carries.
 constexpr std::uint32_t kMaxNameBytes = 1u << 16;
 
 // The limits of a request: a page renders in a few seconds; memory for the

@@ -2,23 +2,15 @@
 
 #include <span>
 
-#include "platform/win/file_version.h"
+#include "platform/process/program_beside.h"
+#include "platform/process/request_process.h"
 
 namespace mvpdfplug {
 namespace {
 
+using process::BytesOf;
 using render::Reply;
 using render::Request;
-
-// Beside the library that holds this code, as the engine finds plug-ins.
-std::string rendererProgram() {
-    std::string found = win::FindLibraryFile(render::kProgramName);
-    return process::IsExecutable(found) ? found : std::string();
-}
-
-std::span<const std::uint8_t> bytesOf(const std::string& text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 // A program that ended at its memory limit ran out of memory, whatever it
 // managed to write before; any other end of a request not done is the file's.
@@ -30,13 +22,11 @@ Outcome ended(process::RequestProcess& program, bool stop) {
 }  // namespace
 
 Outcome RunRenderer(Request request, const DocumentName& document, Reply& reply, const ReadAfterReply& readAfter) {
-    if (document.path.size() > render::kMaxNameBytes || document.password.size() > render::kMaxNameBytes)
-        return Outcome::Refused;
-    const std::string program = rendererProgram();
+    if (document.file < 0 || document.password.size() > render::kMaxNameBytes) return Outcome::Refused;
+    const std::string program = process::ProgramBeside(render::kProgramName);
     if (program.empty()) return Outcome::Unavailable;
     request.magic = render::kRequestMagic;
     request.withPassword = document.withPassword ? 1 : 0;
-    request.pathBytes = static_cast<std::uint32_t>(document.path.size());
     request.passwordBytes = static_cast<std::uint32_t>(document.password.size());
     const std::uint64_t pixels = request.operation == render::Operation::Render
                                      ? static_cast<std::uint64_t>(request.width) * static_cast<std::uint64_t>(request.height)
@@ -46,9 +36,8 @@ Outcome RunRenderer(Request request, const DocumentName& document, Reply& reply,
     process::RequestProcess renderer;
     const process::Start started = renderer.Begin(
         program,
-        {{reinterpret_cast<const std::uint8_t*>(&request), sizeof request}, bytesOf(document.path),
-         bytesOf(document.password)},
-        limits, pixels > 0);
+        {{reinterpret_cast<const std::uint8_t*>(&request), sizeof request}, BytesOf(document.password)}, limits,
+        pixels > 0, document.file);
     if (started == process::Start::OutOfMemory) return Outcome::OutOfMemory;
     if (started != process::Start::Started) return Outcome::Unavailable;
 

@@ -19,9 +19,10 @@ enum class Outcome {
     Unavailable,  // the program cannot be found beside the plug-in, or cannot be run
 };
 
-// The document of a request: its path, and its password when one is given.
+// The document of a request: the file the plug-in opened (a descriptor the
+// caller keeps open), and its password when one is given.
 struct DocumentName {
-    std::string path;
+    int file = -1;
     bool withPassword = false;
     std::string password;
 };
@@ -32,7 +33,7 @@ struct DocumentName {
 // the host has no room for it.
 using ReadAfterReply = std::function<Outcome(process::RequestProcess& program, const render::Reply& reply)>;
 
-// Runs the request (its path and password are the document's) in a new
+// Runs the request (its file and password are the document's) in a new
 // renderer process; the reply in `reply` when Done.
 Outcome RunRenderer(render::Request request, const DocumentName& document, render::Reply& reply,
                     const ReadAfterReply& readAfter = {});

@@ -68,11 +68,11 @@ int main(int argc, char** argv) {
     if (!process::ApplyProcessLimits(argc, argv) || !process::EndAtMemoryLimitOnFault()) return 2;
     Request request;
     if (!process::ReadAll(process::kRequestFd, &request, sizeof request) || request.magic != render::kRequestMagic ||
-        request.pathBytes > render::kMaxNameBytes || request.passwordBytes > render::kMaxNameBytes)
+        request.passwordBytes > render::kMaxNameBytes)
         return 2;
-    NamedDocument named;
+    NamedDocument named{process::kDocumentFd, nullptr};
     std::string password;
-    if (!readText(request.pathBytes, named.path) || !readText(request.passwordBytes, password)) return 2;
+    if (!readText(request.passwordBytes, password)) return 2;
     if (request.withPassword) named.password = &password;
     Surface pixels;
     const bool sent = serve(request, named, pixels);

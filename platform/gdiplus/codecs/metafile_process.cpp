@@ -7,8 +7,8 @@
 
 #include "platform/gdiplus/codecs/codec_support.h"
 #include "platform/gdiplus/codecs/metafile_canvas.h"
+#include "platform/process/program_beside.h"
 #include "platform/process/request_process.h"
-#include "platform/win/file_version.h"
 
 namespace gdiplus::codecs {
 namespace {
@@ -40,7 +40,7 @@ std::string rendererProgram() {
         std::lock_guard lock(programMutex());
         if (!programOverride().empty()) return programOverride();
     }
-    if (std::string found = win::FindLibraryFile(metafile_render::kProgramName); process::IsExecutable(found)) return found;
+    if (std::string found = process::ProgramBeside(metafile_render::kProgramName); !found.empty()) return found;
 #ifdef METAFILE_RENDERER_BUILD_PATH
     if (process::IsExecutable(METAFILE_RENDERER_BUILD_PATH)) return METAFILE_RENDERER_BUILD_PATH;
 #endif

@@ -4,7 +4,6 @@
 // (renderer/stand_in_renderer.cpp) and keep the real program's limits.
 #include "platform/gdiplus/codecs/metafile_process.h"
 
-#include <dirent.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -17,33 +16,25 @@
 #include <functional>
 #include <string>
 
+#include "platform/files/testing/open_descriptors.h"
 #include "platform/gdiplus/codecs/codec_test_support.h"
 #include "platform/gdiplus/codecs/emf_renderer.h"
 #include "platform/gdiplus/codecs/renderer/emf_drawing.h"
 #include "platform/gdiplus/codecs/testing/emf_fixtures.h"
 #include "platform/gdiplus/codecs/wmf_renderer.h"
 #include "platform/gdiplus/codecs/wmf_test_support.h"
+#include "platform/process/request_process.h"
 #include "platform/win/testing/scratch_folder.h"
 
 namespace gdiplus::codecs {
 namespace {
 
-int openDescriptors() {
-    int count = 0;
-    DIR* folder = ::opendir("/proc/self/fd");
-    if (!folder) return -1;
-    while (::readdir(folder)) ++count;
-    ::closedir(folder);
-    return count;
-}
+using files::testing::OpenDescriptors;
+using process::BytesOf;
 
 bool noChildLeft() {
     int status = 0;
     return ::waitpid(-1, &status, WNOHANG) == -1 && errno == ECHILD;
-}
-
-std::span<const std::uint8_t> bytesOf(const std::string& text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 const std::vector<std::uint8_t> kEmf = emf_testing::EmfWithRectangles(200, 100, {{0, 0, 100, 100, 0x000000FF}});
@@ -63,13 +54,13 @@ const Call kDrawEmf{"RenderEmf", [] {
                     }};
 const Call kDrawWmf{"RenderWmf", [] {
                         std::unique_ptr<Bitmap> bitmap;
-                        return RenderWmf(bytesOf(kWmf), 200, 100, MetafileBackground::OpaqueWhite, bitmap) ==
+                        return RenderWmf(BytesOf(kWmf), 200, 100, MetafileBackground::OpaqueWhite, bitmap) ==
                                    UnknownImageFormat &&
                                !bitmap;
                     }};
 const Call kMeasureWmf{"WmfPixelSize", [] {
                            std::int32_t width = 0, height = 0;
-                           return !WmfPixelSize(bytesOf(kWmf), 96, width, height);
+                           return !WmfPixelSize(BytesOf(kWmf), 96, width, height);
                        }};
 
 class MetafileProcess : public testing_support::CodecTest {
@@ -82,24 +73,24 @@ protected:
         SetMetafileRendererProgram(standIn);
         for (const Call& call : calls) {
             SCOPED_TRACE(call.name);
-            const int before = openDescriptors();
+            const int before = OpenDescriptors();
             const auto start = std::chrono::steady_clock::now();
             EXPECT_TRUE(call.refused());
             EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "the wall-time limit";
-            EXPECT_EQ(openDescriptors(), before) << "no descriptor kept";
+            EXPECT_EQ(OpenDescriptors(), before) << "no descriptor kept";
             EXPECT_TRUE(noChildLeft()) << "no child process kept";
         }
     }
 };
 
 TEST_F(MetafileProcess, TheRealRendererDrawsAndLeavesNothingBehind) {
-    const int before = openDescriptors();
+    const int before = OpenDescriptors();
     std::unique_ptr<Bitmap> bitmap;
     ASSERT_EQ(RenderEmf(kEmf, 200, 100, MetafileBackground::Transparent, bitmap), Ok);
     ARGB colour = 0;
     ASSERT_EQ(bitmap->GetPixel(50, 50, colour), Ok);
     EXPECT_EQ(colour, 0xFFFF0000u);
-    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_TRUE(noChildLeft());
 }
 
@@ -189,10 +180,10 @@ TEST_F(MetafileProcess, AWmfThatEndsTheRealRendererCostsTheFileOnly) {
     request.transparent = 1;
     const std::string hostile = wmfWithText(-30000);
     request.byteCount = hostile.size();
-    EXPECT_EQ(DrawWithRenderer(request, bytesOf(hostile), bitmap), UnknownImageFormat);
+    EXPECT_EQ(DrawWithRenderer(request, BytesOf(hostile), bitmap), UnknownImageFormat);
     EXPECT_TRUE(noChildLeft());
-    EXPECT_EQ(RenderWmf(bytesOf(hostile), 200, 100, MetafileBackground::Transparent, bitmap), Ok);
-    EXPECT_EQ(RenderWmf(bytesOf(wmfWithText(12)), 200, 100, MetafileBackground::Transparent, bitmap), Ok)
+    EXPECT_EQ(RenderWmf(BytesOf(hostile), 200, 100, MetafileBackground::Transparent, bitmap), Ok);
+    EXPECT_EQ(RenderWmf(BytesOf(wmfWithText(12)), 200, 100, MetafileBackground::Transparent, bitmap), Ok)
         << "the same text in a font of a sound height";
 }
 
@@ -201,7 +192,7 @@ TEST_F(MetafileProcess, AMissingRendererIsAnErrorOfItsOwn) {
     SetMetafileRendererProgram("/nonexistent/scanvelt-metafile-renderer");
     std::unique_ptr<Bitmap> bitmap;
     EXPECT_EQ(RenderEmf(kEmf, 200, 100, MetafileBackground::Transparent, bitmap), GenericError);
-    EXPECT_EQ(RenderWmf(bytesOf(kWmf), 200, 100, MetafileBackground::Transparent, bitmap), GenericError);
+    EXPECT_EQ(RenderWmf(BytesOf(kWmf), 200, 100, MetafileBackground::Transparent, bitmap), GenericError);
     EXPECT_TRUE(noChildLeft());
 }
 
@@ -216,9 +207,9 @@ TEST_F(MetafileProcess, ARendererWithoutItsLibrariesIsAnErrorOfItsOwn) {
     SetMetafileRendererProgram(program.string());
     std::unique_ptr<Bitmap> bitmap;
     EXPECT_EQ(RenderEmf(kEmf, 200, 100, MetafileBackground::Transparent, bitmap), GenericError);
-    EXPECT_EQ(RenderWmf(bytesOf(kWmf), 200, 100, MetafileBackground::Transparent, bitmap), GenericError);
+    EXPECT_EQ(RenderWmf(BytesOf(kWmf), 200, 100, MetafileBackground::Transparent, bitmap), GenericError);
     std::int32_t width = 0, height = 0;
-    EXPECT_FALSE(WmfPixelSize(bytesOf(kWmf), 96, width, height));
+    EXPECT_FALSE(WmfPixelSize(BytesOf(kWmf), 96, width, height));
     EXPECT_FALSE(bitmap);
     EXPECT_TRUE(noChildLeft());
     std::filesystem::remove_all(folder);

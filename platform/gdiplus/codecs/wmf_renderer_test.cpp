@@ -9,13 +9,12 @@
 
 #include "platform/gdiplus/codecs/codec_test_support.h"
 #include "platform/gdiplus/codecs/wmf_test_support.h"
+#include "platform/process/request_process.h"
 
 namespace gdiplus::codecs {
 namespace {
 
-std::span<const std::uint8_t> bytesOf(const std::string& text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
+using process::BytesOf;
 
 ARGB pixel(Bitmap& bitmap, int x, int y) {
     ARGB color = 0;
@@ -36,7 +35,7 @@ TEST_F(WmfRenderer, APlaceableMetafileHasTheSizeOfItsFrame) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dpi);
         std::int32_t width = 0, height = 0;
-        ASSERT_TRUE(WmfPixelSize(bytesOf(kRedLeftHalf), c.dpi, width, height));
+        ASSERT_TRUE(WmfPixelSize(BytesOf(kRedLeftHalf), c.dpi, width, height));
         EXPECT_EQ(width, c.width);
         EXPECT_EQ(height, c.height);
     }
@@ -61,7 +60,7 @@ TEST_F(WmfRenderer, TheFrameIsScaledIntoTheAskedSizeOverTheBackground) {
         SCOPED_TRACE(testing::Message() << c.width << " background " << static_cast<int>(c.background) << " inside "
                                         << std::hex << c.inside);
         std::unique_ptr<Bitmap> bitmap;
-        ASSERT_EQ(RenderWmf(bytesOf(c.wmf), c.width, c.height, c.background, bitmap), Ok);
+        ASSERT_EQ(RenderWmf(BytesOf(c.wmf), c.width, c.height, c.background, bitmap), Ok);
         ASSERT_EQ(bitmap->GetWidth(), static_cast<std::uint32_t>(c.width));
         ASSERT_EQ(bitmap->GetHeight(), static_cast<std::uint32_t>(c.height));
         EXPECT_EQ(bitmap->GetPixelFormat(), PixelFormat32bppARGB);
@@ -95,11 +94,11 @@ TEST_F(WmfRenderer, TheRecordsWindowFillsAFrameInOtherUnits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::int32_t width = 0, height = 0;
-        ASSERT_TRUE(WmfPixelSize(bytesOf(c.wmf), 96, width, height));
+        ASSERT_TRUE(WmfPixelSize(BytesOf(c.wmf), 96, width, height));
         EXPECT_EQ(width, c.width);
         EXPECT_EQ(height, c.height);
         std::unique_ptr<Bitmap> bitmap;
-        ASSERT_EQ(RenderWmf(bytesOf(c.wmf), width, height, MetafileBackground::Transparent, bitmap), Ok);
+        ASSERT_EQ(RenderWmf(BytesOf(c.wmf), width, height, MetafileBackground::Transparent, bitmap), Ok);
         int red = 0, clear = 0;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
@@ -131,10 +130,10 @@ TEST_F(WmfRenderer, TheDefaultPenIsOnePixelWideInAWindowFramedInTwips) {
         std::function<Status(std::unique_ptr<Bitmap>&)> draw;
     } cases[] = {
         {"at its size", [&](std::unique_ptr<Bitmap>& b) {
-             return RenderWmf(bytesOf(wmf), 100, 60, MetafileBackground::OpaqueWhite, b);
+             return RenderWmf(BytesOf(wmf), 100, 60, MetafileBackground::OpaqueWhite, b);
          }},
         {"at its own size", [&](std::unique_ptr<Bitmap>& b) {
-             return RenderWmfAtOwnSize(bytesOf(wmf), 96, 1.0, MetafileBackground::Transparent, b);
+             return RenderWmfAtOwnSize(BytesOf(wmf), 96, 1.0, MetafileBackground::Transparent, b);
          }},
     };
     for (const auto& c : cases) {
@@ -169,8 +168,8 @@ TEST_F(WmfRenderer, ADrawingOverNothingLaidOverWhiteIsTheDrawingOverWhite) {
                                      wmf_testing::wmfTextOut(110, 20, "Wag")},
                                     400, 200));
     std::unique_ptr<Bitmap> overWhite, overNothing;
-    ASSERT_EQ(RenderWmf(bytesOf(wmf), 400, 200, MetafileBackground::OpaqueWhite, overWhite), Ok);
-    ASSERT_EQ(RenderWmf(bytesOf(wmf), 400, 200, MetafileBackground::Transparent, overNothing), Ok);
+    ASSERT_EQ(RenderWmf(BytesOf(wmf), 400, 200, MetafileBackground::OpaqueWhite, overWhite), Ok);
+    ASSERT_EQ(RenderWmf(BytesOf(wmf), 400, 200, MetafileBackground::Transparent, overNothing), Ok);
     int text = 0, clear = 0, worst = 0;
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 400; ++x) {
@@ -196,11 +195,11 @@ TEST_F(WmfRenderer, BytesThatAreNoMetafileAndSizesOutOfBoundsAreRefused) {
                                    kRedLeftHalf.substr(0, 30)}) {
         SCOPED_TRACE(bad.size());
         std::int32_t width = 0, height = 0;
-        EXPECT_FALSE(WmfPixelSize(bytesOf(bad), 96, width, height));
-        EXPECT_NE(RenderWmf(bytesOf(bad), 10, 10, MetafileBackground::Transparent, bitmap), Ok);
+        EXPECT_FALSE(WmfPixelSize(BytesOf(bad), 96, width, height));
+        EXPECT_NE(RenderWmf(BytesOf(bad), 10, 10, MetafileBackground::Transparent, bitmap), Ok);
     }
-    EXPECT_EQ(RenderWmf(bytesOf(kRedLeftHalf), 0, 10, MetafileBackground::OpaqueWhite, bitmap), InvalidParameter);
-    EXPECT_EQ(RenderWmf(bytesOf(kRedLeftHalf), 20000, 20000, MetafileBackground::OpaqueWhite, bitmap), InvalidParameter);
+    EXPECT_EQ(RenderWmf(BytesOf(kRedLeftHalf), 0, 10, MetafileBackground::OpaqueWhite, bitmap), InvalidParameter);
+    EXPECT_EQ(RenderWmf(BytesOf(kRedLeftHalf), 20000, 20000, MetafileBackground::OpaqueWhite, bitmap), InvalidParameter);
     EXPECT_EQ(bitmap, nullptr);
 }
 
@@ -208,7 +207,7 @@ TEST_F(WmfRenderer, BytesThatAreNoMetafileAndSizesOutOfBoundsAreRefused) {
 TEST_F(WmfRenderer, CutMetafilesNeverCrash) {
     for (size_t keep = 1; keep < kRedLeftHalf.size(); keep += 3) {
         std::unique_ptr<Bitmap> bitmap;
-        RenderWmf(bytesOf(kRedLeftHalf.substr(0, keep)), 20, 10, MetafileBackground::Transparent, bitmap);
+        RenderWmf(BytesOf(kRedLeftHalf.substr(0, keep)), 20, 10, MetafileBackground::Transparent, bitmap);
     }
 }
 

@@ -2,6 +2,9 @@
 // keeps the limits and the fault handling of a real one (process_limits.h)
 // and then does as STAND_IN_FAULT says, as a library behind a real one might
 // on a hostile file or a short machine.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -20,6 +23,18 @@ int main(int argc, char** argv) {
         char byte = 0;
         while (process::ReadAll(process::kRequestFd, &byte, 1)) request += byte;
         return process::WriteAll(process::kReplyFd, request.data(), request.size()) ? 0 : 2;
+    }
+    // Answers with the descriptors it holds, then what the document's
+    // (kDocumentFd) holds, when it holds that one: "0 1 2 3 :contents".
+    if (std::strcmp(fault, "descriptors") == 0) {
+        std::string answer;
+        for (int fd = 0; fd < 1024; ++fd)
+            if (::fcntl(fd, F_GETFD) != -1) answer += std::to_string(fd) + ' ';
+        answer += ':';
+        const bool held = ::fcntl(process::kDocumentFd, F_GETFD) != -1;
+        char byte = 0;
+        for (off_t at = 0; held && ::pread(process::kDocumentFd, &byte, 1, at) == 1; ++at) answer += byte;
+        return process::WriteAll(process::kReplyFd, answer.data(), answer.size()) ? 0 : 2;
     }
     // A fault of the library's own with memory to spare: an assertion, a bad access.
     if (std::strcmp(fault, "crash") == 0) std::abort();
