@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "petty/app/new_book_window.h"
@@ -285,8 +286,9 @@ void doubleClickTheCostCentre(frmpettycash& register_, forms_qt::QtHost& host, M
 // keeps the bill's name.
 // SANE reads the folder of its configuration once per process: one folder for every walk.
 const std::filesystem::path& saneFolder() {
-    static win::testing::ScratchFolder* sane = [] {
-        auto* folder = new win::testing::ScratchFolder();
+    // Kept to the end of the process, then removed.
+    static const std::unique_ptr<win::testing::ScratchFolder> sane = [] {
+        auto folder = std::make_unique<win::testing::ScratchFolder>();
         std::ofstream(std::filesystem::path(folder->path()) / "dll.conf") << "test\n";
         win::testing::KeepSaneTestBackendLoaded();
         return folder;

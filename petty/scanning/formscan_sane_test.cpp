@@ -123,7 +123,8 @@ protected:
         ui.expectMessage("Completed ! The bill is stored as " + (documents() / name).string() + ".");
     }
 
-    static inline SaneTestBackend* sane = new SaneTestBackend();  // kept to the end of the process
+    // Kept to the end of the process, then its folder removed.
+    static inline std::unique_ptr<SaneTestBackend> sane = std::make_unique<SaneTestBackend>();
     com::testing::PrivateRegistry registry;
     std::unique_ptr<Formscan> window;
 };
