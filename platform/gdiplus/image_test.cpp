@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "platform/gdiplus/fake_codec_test_support.h"
 #include "platform/gdiplus/test_support.h"
@@ -143,7 +144,7 @@ constexpr ARGB kLentColours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
 
 class LendingFrames : public FrameSource {
 public:
-    enum Mode { kMake, kRefuse, kFailHalfway };
+    enum Mode { kMake, kRefuse, kFailHalfway, kTakeAndDrop, kTakeAndThrow, kDrawAndThrow };
     mutable Mode mode = kMake;
     mutable int calls = 0;
     mutable std::optional<std::uint32_t> shownSeen;
@@ -158,7 +159,16 @@ public:
         shownSeen = shown;
         lentSeen = picture != nullptr;
         if (!picture || mode == kRefuse) return InvalidParameter;
+        if (mode == kTakeAndDrop || mode == kTakeAndThrow) {
+            // Takes the picture into a bitmap of its own, then fails: the
+            // bitmap goes, and with it whatever it held.
+            std::unique_ptr<Bitmap> taken = std::move(picture);
+            EXPECT_EQ(taken->SetPixel(0, 0, kLentColours[index]), Ok);
+            if (mode == kTakeAndThrow) throw std::bad_alloc();
+            return OutOfMemory;
+        }
         EXPECT_EQ(picture->SetPixel(0, 0, kLentColours[index]), Ok);
+        if (mode == kDrawAndThrow) throw std::bad_alloc();  // the picture left where it was, drawn on
         if (mode == kFailHalfway) {
             frame = std::move(picture);
             return OutOfMemory;
@@ -227,6 +237,47 @@ TEST_F(ImageTest, AFrameRefusedLeavesTheFrameShownOrNoneWhenItWasHalfMade) {
     EXPECT_EQ(t.source->calls, calls + 2);
     EXPECT_EQ(t.source->shownSeen, std::nullopt);
     EXPECT_EQ(PixelsOf(*t.image), std::vector<ARGB>(2, kLentColours[1]));
+}
+
+// However a source fails once it was lent the pixels (it took the picture
+// and dropped it, threw with it taken, threw after drawing on it where it
+// lay), the pixels stay the image's, readable and writable, and show no
+// frame: the one shown before is made again when selected.
+TEST_F(ImageTest, AFrameSourceFailingWithThePixelsLentLeavesThemTheImagesAndHalfMade) {
+    const struct {
+        const char* name;
+        LendingFrames::Mode mode;
+    } cases[] = {
+        {"takes the picture and drops it", LendingFrames::kTakeAndDrop},
+        {"takes the picture and throws", LendingFrames::kTakeAndThrow},
+        {"draws on the picture and throws", LendingFrames::kDrawAndThrow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LentPixels t;
+        ASSERT_EQ(t.image->SelectActiveFrame(FrameDimensionTime, 1), Ok);
+        t.source->mode = c.mode;
+        EXPECT_EQ(t.image->SelectActiveFrame(FrameDimensionTime, 2), OutOfMemory);
+        EXPECT_TRUE(t.source->lentSeen);
+
+        // The pixels are still there to be read and written.
+        EXPECT_EQ(t.image->GetWidth(), 2u);
+        BitmapData data;
+        ASSERT_EQ(t.image->LockBits(Rect{0, 0, 2, 1}, ImageLockModeRead | ImageLockModeWrite,
+                                    PixelFormat32bppARGB, data), Ok);
+        auto* row = static_cast<std::uint32_t*>(data.Scan0);
+        row[1] = row[0];
+        ASSERT_EQ(t.image->UnlockBits(data), Ok);
+        EXPECT_EQ(PixelsOf(*t.image), std::vector<ARGB>(2, kLentColours[2]));  // what the source drew
+
+        // Frame 1 is no longer shown: selecting it makes it again.
+        t.source->mode = LendingFrames::kMake;
+        const int calls = t.source->calls;
+        ASSERT_EQ(t.image->SelectActiveFrame(FrameDimensionTime, 1), Ok);
+        EXPECT_EQ(t.source->calls, calls + 1);
+        EXPECT_EQ(t.source->shownSeen, std::nullopt);
+        EXPECT_EQ(PixelsOf(*t.image), std::vector<ARGB>(2, kLentColours[1]));
+    }
 }
 
 }  // namespace
