@@ -253,12 +253,14 @@ Status Bitmap::CloneArea(const Rect& rect, PixelFormat format, std::unique_ptr<B
 
 void Bitmap::AdoptFrame(std::unique_ptr<Bitmap> frame) {
     PixelsMayChange();
+    // A frame made in the pixels lent borrows them: the buffer stays ours.
+    const bool madeInLentPixels = !frame->owned_ && owned_ && frame->scan0_ == scan0_;
     width_ = frame->width_;
     height_ = frame->height_;
     format_ = frame->format_;
     scan0_ = frame->scan0_;
     stride_ = frame->stride_;
-    owned_ = std::move(frame->owned_);
+    if (!madeInLentPixels) owned_ = std::move(frame->owned_);
     dpiX_ = frame->dpiX_;
     dpiY_ = frame->dpiY_;
     palette_ = frame->palette_;
@@ -267,14 +269,7 @@ void Bitmap::AdoptFrame(std::unique_ptr<Bitmap> frame) {
 
 std::unique_ptr<Bitmap> Bitmap::LendPixels() {
     if (!owned_ || lock_) return nullptr;
-    return std::unique_ptr<Bitmap>(new Bitmap(width_, height_, format_, scan0_, stride_, std::move(owned_)));
-}
-
-void Bitmap::TakeBackPixels(std::unique_ptr<Bitmap> lent) {
-    // Whatever the source did with them, it did to the pixels shown.
-    PixelsMayChange();
-    scan0_ = lent->scan0_;
-    owned_ = std::move(lent->owned_);
+    return std::unique_ptr<Bitmap>(new Bitmap(width_, height_, format_, scan0_, stride_, nullptr));
 }
 
 }  // namespace gdiplus

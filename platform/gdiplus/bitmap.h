@@ -111,7 +111,7 @@ protected:
     bool IsLocked() const override { return lock_ != nullptr; }
     void AdoptFrame(std::unique_ptr<Bitmap> frame) override;
     std::unique_ptr<Bitmap> LendPixels() override;
-    void TakeBackPixels(std::unique_ptr<Bitmap> lent) override;
+    void LentPixelsChanged() override { PixelsMayChange(); }
     std::uint64_t PixelChangeCount() const override { return pixelChanges_.load(std::memory_order_acquire); }
 
 private:

@@ -32,17 +32,17 @@ public:
     virtual Status DecodeFrame(const Guid& dimension, std::uint32_t index,
                                std::unique_ptr<Bitmap>& frame) const = 0;
     // DecodeFrame given the pixels the image shows now, lent in `picture` (a
-    // bitmap of their own with nothing else of the image, or empty when the
-    // image's pixels are not its own to lend): a source whose frames are
-    // composed one on another (an animation) composes the frame in them, so
-    // that the canvas is held once and not twice. `shown` is the frame the
-    // picture holds as this source made it, or empty when its pixels may
-    // have changed since. The frame comes back in `frame`: the lent picture
-    // (taken out of `picture`) or a new bitmap. On failure `picture` is left
-    // as it came, pixels and all, unless the source had begun to draw on it
-    // (memory ran out, a file was cut short): it then comes back in `frame`,
-    // and the image shows no frame until one is made again. By default
-    // every frame is made anew.
+    // bitmap that borrows them, with nothing else of the image, or empty
+    // when the image's pixels are not its own to lend): a source whose
+    // frames are composed one on another (an animation) composes the frame
+    // in them, so that the canvas is held once and not twice. `shown` is the
+    // frame the picture holds as this source made it, or empty when its
+    // pixels may have changed since. The frame comes back in `frame`: the
+    // lent picture (taken out of `picture`) or a new bitmap. The image keeps
+    // its pixels whatever becomes of the picture. A failure that leaves
+    // `picture` as it came, untouched, leaves the frame shown; any other
+    // (the picture taken or drawn on, an exception) leaves the image showing
+    // no frame until one is made again. By default every frame is made anew.
     virtual Status DecodeFrameIn(const Guid& dimension, std::uint32_t index, std::optional<std::uint32_t> shown,
                                  std::unique_ptr<Bitmap>& picture, std::unique_ptr<Bitmap>& frame) const {
         (void)shown;

@@ -1,5 +1,7 @@
 #include "platform/gdiplus/image.h"
 
+#include <new>
+
 #include "platform/gdiplus/bitmap.h"
 #include "platform/gdiplus/codec_registry.h"
 #include "platform/gdiplus/file_io.h"
@@ -69,30 +71,44 @@ Status Image::SelectActiveFrame(const Guid& dimension, std::uint32_t index) {
 Status Image::MakeActiveFrame(const Guid& dimension, std::uint32_t index) {
     std::optional<std::uint32_t> shown;
     if (dimension == activeDimension_ && ShowsActiveFrameAsMade()) shown = activeFrame_;
+    // The bitmap lent only borrows the pixels: they stay the image's
+    // whatever the source does with it.
     std::unique_ptr<Bitmap> lent = LendPixels();
-    const bool hadLent = lent != nullptr;
+    const bool lentAny = lent != nullptr;
     std::unique_ptr<Bitmap> frame;
-    const Status decoded =
-        AnswerOutOfMemory([&] { return frameSource_->DecodeFrameIn(dimension, index, shown, lent, frame); });
+    Status decoded = OutOfMemory;
+    bool answered = false;  // the source returned rather than threw
+    try {
+        decoded = frameSource_->DecodeFrameIn(dimension, index, shown, lent, frame);
+        answered = true;
+    } catch (const std::bad_alloc&) {
+        // Memory ran out, perhaps with the pixels lent half drawn: OutOfMemory.
+    } catch (...) {
+        if (lentAny) ShowNoFrame();
+        throw;
+    }
     // A file cut short since it was loaded gave zeroes for what it lost:
     // whatever came of them (a frame, a refusal) is not the file's.
     const bool cutShort = frameBytes_.CutShort();
-    if (decoded == Ok && frame && !cutShort) {
+    if (answered && decoded == Ok && frame && !cutShort) {
         AdoptFrame(std::move(frame));
-        return Ok;  // pixels lent and not used go with `lent`
+        return Ok;
     }
-    if (lent) {
-        TakeBackPixels(std::move(lent));
-    } else if (hadLent && frame) {
-        // The source began to make the frame in the lent pixels and failed,
-        // or made it from a file cut short meanwhile: they come back as no
-        // frame of the file, to be made again whichever is selected.
-        TakeBackPixels(std::move(frame));
-        frameMadeAt_.reset();
-        halfMade_ = true;
-    }
+    // The pixels lent still hold the frame shown only when the source
+    // answered and left the picture where it was, with no change counted on
+    // it; else (taken, drawn on, thrown with) they are no frame of the file,
+    // to be made again whichever is selected.
+    const bool untouched =
+        !lentAny || (answered && lent && static_cast<const Image&>(*lent).PixelChangeCount() == 0);
+    if (!untouched) ShowNoFrame();
     if (cutShort) return Win32Error;
     return decoded != Ok ? decoded : GenericError;
+}
+
+void Image::ShowNoFrame() {
+    LentPixelsChanged();
+    frameMadeAt_.reset();
+    halfMade_ = true;
 }
 
 bool Image::ShowsActiveFrameAsMade() const { return frameMadeAt_ && *frameMadeAt_ == PixelChangeCount(); }

@@ -144,14 +144,17 @@ protected:
     // While a pixel lock is held the pixel operations answer ObjectBusy.
     virtual bool IsLocked() const = 0;
     // Makes a decoded frame's pixels, palette, resolution and property items
-    // the image's own.
+    // the image's own; a frame made in the pixels lent (LendPixels) leaves
+    // them where they are.
     virtual void AdoptFrame(std::unique_ptr<Bitmap> frame) = 0;
-    // The image's pixel buffer moved into a bitmap of its own, for the frame
-    // source to make the next frame in; nullptr when the pixels are not the
-    // image's own (borrowed from a caller). Until the frame is adopted or
-    // the pixels are taken back the image holds none of its own.
+    // A bitmap over the image's pixels for the frame source to make the next
+    // frame in. It only borrows them: the image keeps its buffer, so nothing
+    // the source does with the bitmap (takes it, drops it, throws) frees
+    // them. nullptr when the pixels are not the image's own (borrowed from a
+    // caller) or are locked.
     virtual std::unique_ptr<Bitmap> LendPixels() = 0;
-    virtual void TakeBackPixels(std::unique_ptr<Bitmap> lent) = 0;
+    // Counts a change the image did not see: a source drew on the pixels lent.
+    virtual void LentPixelsChanged() = 0;
     // Counts the changes that may have touched the pixels (see Bitmap).
     virtual std::uint64_t PixelChangeCount() const = 0;
     // Copies raw format, property items and frame state into a clone.
@@ -166,6 +169,9 @@ private:
     bool ShowsActiveFrameAsMade() const;
     // Lends the pixels to the source for frame `index` and adopts what comes back.
     Status MakeActiveFrame(const Guid& dimension, std::uint32_t index);
+    // The pixels lent may have been drawn on by a source that failed: they
+    // show no frame of the file until one is made again.
+    void ShowNoFrame();
 
     Guid rawFormat_ = ImageFormatMemoryBMP;
     PropertyStore properties_;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "platform/gdiplus/fake_codec_test_support.h"
 #include "platform/gdiplus/test_support.h"
@@ -140,10 +141,12 @@ TEST_F(ImageTest, AFileCutShortWhileItIsDecodedFailsTheLoadAndEndsNoProcess) {
 // A source of frames two pixels wide, frame i all of kLentColours[i], that
 // makes each in the pixels lent to it, or fails before or after it began.
 constexpr ARGB kLentColours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+// What a source that fails once it was lent the pixels leaves in the first.
+constexpr ARGB kHalfDrawn = 0x80FFFFFF;
 
 class LendingFrames : public FrameSource {
 public:
-    enum Mode { kMake, kRefuse, kFailHalfway };
+    enum Mode { kMake, kRefuse, kFailHalfway, kTakeAndDrop, kTakeAndThrow, kDrawAndThrow, kDrawAndRefuse };
     mutable Mode mode = kMake;
     mutable int calls = 0;
     mutable std::optional<std::uint32_t> shownSeen;
@@ -158,6 +161,20 @@ public:
         shownSeen = shown;
         lentSeen = picture != nullptr;
         if (!picture || mode == kRefuse) return InvalidParameter;
+        if (mode == kTakeAndDrop || mode == kTakeAndThrow) {
+            // Takes the picture into a bitmap of its own, then fails: the
+            // bitmap goes, and with it whatever it held.
+            std::unique_ptr<Bitmap> taken = std::move(picture);
+            EXPECT_EQ(taken->SetPixel(0, 0, kHalfDrawn), Ok);
+            if (mode == kTakeAndThrow) throw std::bad_alloc();
+            return OutOfMemory;
+        }
+        if (mode == kDrawAndThrow || mode == kDrawAndRefuse) {
+            // Fails with the picture left where it was, drawn on.
+            EXPECT_EQ(picture->SetPixel(0, 0, kHalfDrawn), Ok);
+            if (mode == kDrawAndThrow) throw std::bad_alloc();
+            return InvalidParameter;
+        }
         EXPECT_EQ(picture->SetPixel(0, 0, kLentColours[index]), Ok);
         if (mode == kFailHalfway) {
             frame = std::move(picture);
@@ -227,6 +244,51 @@ TEST_F(ImageTest, AFrameRefusedLeavesTheFrameShownOrNoneWhenItWasHalfMade) {
     EXPECT_EQ(t.source->calls, calls + 2);
     EXPECT_EQ(t.source->shownSeen, std::nullopt);
     EXPECT_EQ(PixelsOf(*t.image), std::vector<ARGB>(2, kLentColours[1]));
+}
+
+// However a source fails once it was lent the pixels (it took the picture
+// and dropped it, threw with it taken, threw or refused after drawing on it
+// where it lay), the pixels stay the image's, readable and writable, and show no
+// frame: the one shown before is made again when selected.
+TEST_F(ImageTest, AFrameSourceFailingWithThePixelsLentLeavesThemTheImagesAndHalfMade) {
+    const struct {
+        const char* name;
+        LendingFrames::Mode mode;
+        Status answer;
+    } cases[] = {
+        {"takes the picture and drops it", LendingFrames::kTakeAndDrop, OutOfMemory},
+        {"takes the picture and throws", LendingFrames::kTakeAndThrow, OutOfMemory},
+        {"draws on the picture and throws", LendingFrames::kDrawAndThrow, OutOfMemory},
+        {"draws on the picture and refuses", LendingFrames::kDrawAndRefuse, InvalidParameter},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LentPixels t;
+        ASSERT_EQ(t.image->SelectActiveFrame(FrameDimensionTime, 1), Ok);
+        EXPECT_TRUE(t.image->Every32BitPixelOpaqueOrClear());  // kept until the pixels change
+        t.source->mode = c.mode;
+        EXPECT_EQ(t.image->SelectActiveFrame(FrameDimensionTime, 2), c.answer);
+        EXPECT_TRUE(t.source->lentSeen);
+        EXPECT_FALSE(t.image->Every32BitPixelOpaqueOrClear());  // drawn on: no longer known opaque
+
+        // The pixels are still there to be read and written.
+        EXPECT_EQ(t.image->GetWidth(), 2u);
+        BitmapData data;
+        ASSERT_EQ(t.image->LockBits(Rect{0, 0, 2, 1}, ImageLockModeRead | ImageLockModeWrite,
+                                    PixelFormat32bppARGB, data), Ok);
+        auto* row = static_cast<std::uint32_t*>(data.Scan0);
+        row[1] = row[0];
+        ASSERT_EQ(t.image->UnlockBits(data), Ok);
+        EXPECT_EQ(PixelsOf(*t.image), std::vector<ARGB>(2, kHalfDrawn));  // what the source drew
+
+        // Frame 1 is no longer shown: selecting it makes it again.
+        t.source->mode = LendingFrames::kMake;
+        const int calls = t.source->calls;
+        ASSERT_EQ(t.image->SelectActiveFrame(FrameDimensionTime, 1), Ok);
+        EXPECT_EQ(t.source->calls, calls + 1);
+        EXPECT_EQ(t.source->shownSeen, std::nullopt);
+        EXPECT_EQ(PixelsOf(*t.image), std::vector<ARGB>(2, kLentColours[1]));
+    }
 }
 
 }  // namespace
