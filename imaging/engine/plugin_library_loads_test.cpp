@@ -4,7 +4,6 @@
 // be had, would end the host.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,21 +11,13 @@
 #include "imaging/engine/pdf_plugin.h"
 #include "imaging/engine/plugin_loader.h"
 #include "imaging/engine/testing/engine_test_support.h"
-#include "platform/win/testing/scratch_folder.h"
 #include "platform/win/testing/thread_local_probe_copy.h"
-#include "platform/win/thread_local_data.h"
 
 namespace scanvelt {
 namespace {
 
 TEST(PluginLibraryLoads, EveryPluginLoadTakesTheThreadLocalDataOfWhatItLoaded) {
-    struct Case {
-        const char* name;
-        // Loads the library at `path` as the plug-in, whether it binds or not.
-        std::function<void(const std::string& path)> load;
-        std::function<void()> restore;
-    };
-    const Case cases[] = {
+    win::testing::ExpectEachLoadTakesThreadLocalData({
         {"codec", [](const std::string& path) { LoadCodecPlugin(path); }, [] {}},
         {"PDF",
          [](const std::string& path) {
@@ -46,16 +37,7 @@ TEST(PluginLibraryLoads, EveryPluginLoadTakesTheThreadLocalDataOfWhatItLoaded) {
              StopImaging();
          },
          [] { SetOcrPluginFile(""); }},
-    };
-    win::testing::ScratchFolder folder;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string probe = win::testing::ThreadLocalProbeCopy(folder, std::string("lib") + c.name + "probe.so");
-        ASSERT_TRUE(win::ReserveThreadLocalData());
-        c.load(probe);
-        c.restore();
-        EXPECT_TRUE(win::testing::LoadedWithItsThreadLocalData(probe));
-    }
+    });
 }
 
 }  // namespace

@@ -4,27 +4,18 @@
 // member, where it could not be had, would end the host.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "imaging/twain/barcode_plugins.h"
 #include "imaging/twain/twain_engine.h"
-#include "platform/win/testing/scratch_folder.h"
 #include "platform/win/testing/thread_local_probe_copy.h"
-#include "platform/win/thread_local_data.h"
 
 namespace scanvelt {
 namespace {
 
 TEST(TwainPluginLibraryLoads, EveryPluginLoadTakesTheThreadLocalDataOfWhatItLoaded) {
-    struct Case {
-        const char* name;
-        // Loads the library at `path` as the plug-in, whether it binds or not.
-        std::function<void(const std::string& path)> load;
-        std::function<void()> restore;
-    };
     auto barcode = [](BarcodePluginKind kind) {
-        return Case{kind == BarcodePluginKind::Linear ? "linear" : "matrix",
+        return win::testing::RuntimeLoad{kind == BarcodePluginKind::Linear ? "linear" : "matrix",
                     [kind](const std::string& path) {
                         SetBarcodePluginFile(kind, path);
                         bool memoryShort = true;
@@ -33,7 +24,7 @@ TEST(TwainPluginLibraryLoads, EveryPluginLoadTakesTheThreadLocalDataOfWhatItLoad
                     },
                     [kind] { SetBarcodePluginFile(kind, ""); }};
     };
-    const Case cases[] = {
+    win::testing::ExpectEachLoadTakesThreadLocalData({
         {"engine",
          [](const std::string& path) {
              SetTwainEngineFile(path);
@@ -42,16 +33,7 @@ TEST(TwainPluginLibraryLoads, EveryPluginLoadTakesTheThreadLocalDataOfWhatItLoad
          [] { SetTwainEngineFile(""); }},
         barcode(BarcodePluginKind::Linear),
         barcode(BarcodePluginKind::DataMatrix),
-    };
-    win::testing::ScratchFolder folder;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string probe = win::testing::ThreadLocalProbeCopy(folder, std::string("lib") + c.name + "probe.so");
-        ASSERT_TRUE(win::ReserveThreadLocalData());
-        c.load(probe);
-        c.restore();
-        EXPECT_TRUE(win::testing::LoadedWithItsThreadLocalData(probe));
-    }
+    });
 }
 
 }  // namespace

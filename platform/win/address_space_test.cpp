@@ -8,20 +8,12 @@
 #include <fstream>
 #include <string>
 
+#include "platform/win/testing/mapped_bytes.h"
+
 namespace win {
 namespace {
 
-std::size_t MappedBytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string key; status >> key;) {
-        if (key == "VmSize:") {
-            std::size_t kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes * 1024;
-        }
-    }
-    return 0;
-}
+using testing::MappedBytes;
 
 // Room is there with no ceiling; under a ceiling a few megabytes over what
 // the process holds, a block beyond them is short and one within is not.

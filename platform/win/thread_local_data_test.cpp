@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/win/testing/mapped_bytes.h"
+
 namespace win {
 namespace {
 
@@ -36,17 +38,7 @@ TEST(ThreadLocalDataTest, ALibraryLoadedAtRunTimeHasItsBlockOnceReserved) {
     dlclose(probe);
 }
 
-std::size_t MappedBytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string key; status >> key;) {
-        if (key == "VmSize:") {
-            std::size_t kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes * 1024;
-        }
-    }
-    return 0;
-}
+using testing::MappedBytes;
 
 struct CeilingCase {
     const char* name;

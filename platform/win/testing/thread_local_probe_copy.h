@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "platform/win/testing/scratch_folder.h"
@@ -33,6 +35,29 @@ inline ::testing::AssertionResult LoadedWithItsThreadLocalData(const std::string
     const int without = LibrariesWithoutThreadLocalData();
     if (without != 0) return ::testing::AssertionFailure() << without << " libraries without their thread-local data";
     return ::testing::AssertionSuccess();
+}
+
+// A way a library is loaded at run time: `load` loads the library at a path
+// as it would load its own (whether the copy binds or not), `restore` puts
+// back what it set.
+struct RuntimeLoad {
+    const char* name;
+    std::function<void(const std::string& path)> load;
+    std::function<void()> restore;
+};
+
+// Each load, given a probe copy of its own, leaves the calling thread with
+// the thread-local data of everything loaded, the copy's among them.
+inline void ExpectEachLoadTakesThreadLocalData(std::initializer_list<RuntimeLoad> loads) {
+    ScratchFolder folder;
+    for (const RuntimeLoad& l : loads) {
+        SCOPED_TRACE(l.name);
+        const std::string probe = ThreadLocalProbeCopy(folder, std::string("lib") + l.name + "probe.so");
+        ASSERT_TRUE(ReserveThreadLocalData());
+        l.load(probe);
+        l.restore();
+        EXPECT_TRUE(LoadedWithItsThreadLocalData(probe));
+    }
 }
 
 }  // namespace win::testing
