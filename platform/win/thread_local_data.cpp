@@ -1,5 +1,6 @@
 #include "platform/win/thread_local_data.h"
 
+#include <dlfcn.h>
 #include <link.h>
 
 #include <cstddef>
@@ -13,6 +14,25 @@ struct ThreadLocalIndex {
     unsigned long offset;
 };
 extern "C" void* __tls_get_addr(ThreadLocalIndex* index);
+
+namespace {
+
+using TakeBlock = void* (*)(ThreadLocalIndex*);
+
+// The C library's own __tls_get_addr. In a build with the address sanitizer
+// the name is its wrapper, which notes each block for the leak checker and,
+// for a block the C library aligned within what it allocated, notes a wrong
+// start and size: the checker then dies at exit reading there. The blocks
+// need no note: the thread's table of them, which the checker scans, holds them.
+TakeBlock CLibraryTakeBlock() {
+#if defined(__SANITIZE_ADDRESS__)
+    static const auto own = reinterpret_cast<TakeBlock>(::dlsym(RTLD_NEXT, "__tls_get_addr"));
+    if (own != nullptr) return own;
+#endif
+    return &__tls_get_addr;
+}
+
+}  // namespace
 
 namespace win {
 namespace {
@@ -70,7 +90,7 @@ bool ReserveThreadLocalData() {
         if (!RoomFor(found)) return false;
         for (std::size_t i = 0; i < found.count; ++i) {
             ThreadLocalIndex index{found.modules[i], 0};
-            __tls_get_addr(&index);
+            CLibraryTakeBlock()(&index);
         }
         if (found.count < Unreserved::kMost) return true;
     }
