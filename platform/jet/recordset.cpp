@@ -85,7 +85,7 @@ void RecordsetState::readRows(size_t first, size_t count, uint64_t version) cons
     const size_t end = std::min(rows.size(), first + (manyRowsSql_.empty() ? 1 : count));
     for (size_t i = first; i < end; ++i)
         if (i == first || rows[i].readAt != version) batch_.emplace_back(rows[i].rowid, i);
-    keepRoomFor(batch_.size());
+    keepRoomFor(batch_.size(), count > 1);
     fetchBatch(rows, fields, version, kept_);
 }
 
@@ -145,14 +145,22 @@ void RecordsetState::take(const Statement& fetch, int from, Row& row, uint64_t v
     row.readAt = version;
 }
 
-void RecordsetState::keepRoomFor(size_t count) const {
-    for (size_t looked = kept_.size(); kept_.size() + count > kRowsKept && looked > 0; --looked) {
-        const uint64_t serial = kept_.front();
-        kept_.pop_front();
+void RecordsetState::keepRoomFor(size_t count, bool walkGoesOn) const {
+    // A walk going on gives up the copies it read last, the rows it has just
+    // passed: their buffers are still in the processor's cache, where those
+    // of the copies read longest ago (the set's first rows, which a grid goes
+    // back to) are not, and filling cold buffers row after row costs a walk
+    // more than reading its rows. Any other read gives up the copies read
+    // longest ago.
+    std::optional<uint64_t> current;  // an Update holds the table against its copy
+    while (!kept_.empty() && kept_.size() + (current ? 1 : 0) + count > kRowsKept) {
+        const uint64_t serial = walkGoesOn ? kept_.back() : kept_.front();
+        if (walkGoesOn) kept_.pop_back();
+        else kept_.pop_front();
         const size_t at = rowIndexOf(serial);
         if (at == rows.size()) continue;  // deleted
         if (pos == Pos::At && at == index) {
-            kept_.push_back(serial);
+            current = serial;
             continue;
         }
         Row& row = rows[at];
@@ -160,6 +168,7 @@ void RecordsetState::keepRoomFor(size_t count) const {
         row.values.clear();
         row.readAt = kNeverRead;
     }
+    if (current) kept_.push_back(*current);
 }
 
 void RecordsetState::forgetReadRows() {

@@ -147,6 +147,7 @@ void RecordsetState::load() {
     forgetReadRows();
     rows = std::move(opening.rows);
     kept_ = std::move(opening.kept);
+    if (!kept_.empty()) readAhead_.readBefore(kept_.size(), *opening.version);
     // The old set's copies serve the rows read next, as many as the new set
     // may still keep; the others serve the connection's next sets.
     while (spare_.size() > kRowsKept - kept_.size()) {

@@ -37,6 +37,14 @@ TEST(ReadAheadTest, AWalkReadsMoreAtEachStepAndOneRowAfterAWriteOrAJump) {
         row += rows;
     }
     EXPECT_EQ(most, ReadAhead::kMostRows);
+
+    // A set's first rows, read as it opened: a walk on from them goes on, unless written since.
+    ReadAhead opened;
+    opened.readBefore(100, 3);
+    EXPECT_EQ(opened.rowsFrom(100, 3), 2u);
+    EXPECT_EQ(opened.rowsFrom(102, 3), 4u);
+    opened.readBefore(100, 3);
+    EXPECT_EQ(opened.rowsFrom(100, 4), 1u);
 }
 
 }  // namespace

@@ -94,11 +94,11 @@ struct RecordsetState {
     void forgetReadRows();
 
     // Rows read when visited keep their copies up to this many; beyond it
-    // the copies read longest ago (but the current row's, which an Update
-    // holds the table against) are given up, to be read again if visited
-    // again, and their buffers serve the next rows read: a walk over a
-    // large set holds a few thousand rows, not all of them.
-    static constexpr size_t kRowsKept = 4 * ReadAhead::kMostRows;
+    // copies (never the current row's, which an Update holds the table
+    // against) are given up, to be read again if visited again, and their
+    // buffers serve the next rows read (keepRoomFor says which): a walk over
+    // a large set holds a few thousand rows, not all of them.
+    static constexpr size_t kRowsKept = 4096;
     // The copies of rows this set holds: those it keeps and those given up
     // whose buffers wait for the next rows read.
     size_t rowCopiesHeld() const;
@@ -134,7 +134,7 @@ private:
     // Takes the values of the row the statement stands on from its column `from` on.
     void take(const Statement& fetch, int from, Row& row, uint64_t version,
               const std::vector<FieldInfo>& fieldList) const;
-    void keepRoomFor(size_t count) const;
+    void keepRoomFor(size_t count, bool walkGoesOn) const;
     // Gives a buffer of a copy to the connection's, while it holds fewer than a set keeps.
     void giveBuffer(std::vector<Value>&& values) const noexcept;
 

@@ -116,6 +116,24 @@ TEST_F(RecordsetWalkTest, AWalkHoldsNoMoreRowCopiesThanTheSetKeeps) {
     });
 }
 
+// A walk gives up the copies of the rows it has just passed, not those of
+// the set's first rows: after a walk to the end, going back to the top of the
+// set, as a grid does, reads nothing again.
+TEST_F(RecordsetWalkTest, AWalkGivesUpTheRowsItPassedAndKeepsTheSetsFirstRows) {
+    constexpr size_t kKept = detail::RecordsetState::kRowsKept;
+    Database db = open();
+    Recordset rs = db.openRecordset(kSet);
+    ASSERT_GT(static_cast<size_t>(rs.recordCount()), kKept + kKept / 8);
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) ASSERT_FALSE(rs.field("label").isNull());
+    EXPECT_LE(detail::stateOf(rs).rowCopiesHeld(), kKept);
+
+    int statements = 0;
+    testing::BeforeEachStatement counted([&] { ++statements; });
+    for (size_t place = 0; place < kKept / 2; ++place)
+        ASSERT_EQ(rs.rowAt(static_cast<int64_t>(place))[3].asText(), labelOf(expected[place])) << place;
+    EXPECT_EQ(statements, 0) << "the set's first rows were read again";
+}
+
 // A set that closes leaves the buffers of its copies to the connection's
 // next sets, of whatever fields (the rows read into them are as the table
 // holds them), and the connection keeps no more of them than one set keeps.
