@@ -20,10 +20,12 @@ namespace {
 
 constexpr std::string_view kMarker = ".part-";
 
-// A large file's bytes are handed to the disk in runs of this many as they
-// are written, so that the sync at the end waits for little more than the
-// last run instead of the whole file.
-constexpr uint64_t kWritebackRun = uint64_t{4} << 20;
+// A file's bytes are handed to the disk in runs of this many as they are
+// written, so that the sync at the end waits for little more than the last
+// run instead of the whole file. A run the size of an encoder's band: a page
+// of 1.5 MB written in bands of 260 KB spent 1.3-1.7 ms in its closing sync
+// with runs of 4 MB (none started), 0.4-0.55 ms with these.
+constexpr uint64_t kWritebackRun = uint64_t{256} << 10;
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
