@@ -14,7 +14,17 @@
 // it needs, loaded whether used or not); both are loaded when first needed
 // now, and the start takes under 1 ms. The driver runs its pass before
 // Google Benchmark starts (bench/support/benchmark_main.cpp), whose reading
-// of the machine cost another 1-2 ms a pass that no host pays.
+// of the machine cost another 1-2 ms a pass that no host pays. The closing
+// sync of the page written waited for all of its 1.5 MB (1.3-1.7 ms): the
+// writer hands its bands to the disk as they are written. The driver loaded
+// cairo, fontconfig, FreeType and the libraries they bring (17 in all),
+// which it never uses (1.1-1.8 ms): programs record only the libraries they
+// use now (the server library draws, and still loads them). Pinned to one
+// core, 4 runs interleaved with the code before: the GDI+ decoders
+// 0.68-0.74x ImageMagick before, 0.64-0.67x after; the plug-in route
+// 1.08-1.16x before, 0.89-1.00x after. Both routes still decode the first
+// page when the file is loaded (the engine validates every image it
+// registers), 1.5-2 ms of the pass for a page never used.
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
 
