@@ -99,6 +99,8 @@ struct RecordsetState {
     // buffers serve the next rows read (keepRoomFor says which): a walk over
     // a large set holds a few thousand rows, not all of them.
     static constexpr size_t kRowsKept = 4096;
+    // The copies a walk going on keeps of the rows it read last.
+    static constexpr size_t kRowsLastWalked = ReadAhead::kMostRows;
     // The copies of rows this set holds: those it keeps and those given up
     // whose buffers wait for the next rows read.
     size_t rowCopiesHeld() const;
@@ -135,6 +137,9 @@ private:
     void take(const Statement& fetch, int from, Row& row, uint64_t version,
               const std::vector<FieldInfo>& fieldList) const;
     void keepRoomFor(size_t count, bool walkGoesOn) const;
+    // Gives up the copy of the kept row `serial`; false, keeping it, for the
+    // current row's, which an Update holds the table against.
+    bool giveUpCopy(uint64_t serial) const;
     // Gives a buffer of a copy to the connection's, while it holds fewer than a set keeps.
     void giveBuffer(std::vector<Value>&& values) const noexcept;
 

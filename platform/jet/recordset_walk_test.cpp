@@ -134,6 +134,25 @@ TEST_F(RecordsetWalkTest, AWalkGivesUpTheRowsItPassedAndKeepsTheSetsFirstRows) {
     EXPECT_EQ(statements, 0) << "the set's first rows were read again";
 }
 
+// A grid reads the rows it shows one after the other, a walk, and again at
+// every repaint: past the set's first rows too, the rows shown keep their
+// copies from one repaint to the next.
+TEST_F(RecordsetWalkTest, TheRowsAGridShowsPastTheSetsFirstRowsAreReadOnceForEveryRepaint) {
+    Database db = open();
+    Recordset rs = db.openRecordset(kSet);
+    const int64_t count = rs.recordCount();
+    ASSERT_GT(count, static_cast<int64_t>(detail::RecordsetState::kRowsKept) + 100);
+    int statements = 0;
+    testing::BeforeEachStatement counted([&] { ++statements; });
+    for (int repaint = 0; repaint < 3; ++repaint) {
+        statements = 0;
+        for (int64_t place = count - 60; place < count - 30; ++place)
+            for (int cell = 0; cell < 4; ++cell)
+                ASSERT_EQ(rs.rowAt(place)[3].asText(), labelOf(expected[static_cast<size_t>(place)])) << place;
+        if (repaint > 0) EXPECT_EQ(statements, 0) << "repaint " << repaint << " read the rows shown again";
+    }
+}
+
 // A set that closes leaves the buffers of its copies to the connection's
 // next sets, of whatever fields (the rows read into them are as the table
 // holds them), and the connection keeps no more of them than one set keeps.
