@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/testing/open_descriptors.h"
 #include "platform/files/testing/scratch_folder.h"
 
 namespace scanvelt::sweep {
@@ -137,14 +138,14 @@ TEST_P(DispatchSweep, EveryMemberAnswersEveryArgumentClassInEveryState) {
     for (const SweptControl& control : controls) {
         for (const auto& member : MembersOf(control)) {
             if (index++ % kShards != GetParam() || SkipReason(control, member)) continue;
-            const int fdsBefore = com::testing::OpenFileDescriptors();
+            const int fdsBefore = files::testing::OpenDescriptors();
             calls += SweepMember(control, member, classes);
             // A member that opens something for the process (a font cache, a
             // library) does it once; one that leaks grows again on a second round.
-            if (com::testing::OpenFileDescriptors() > fdsBefore) {
-                const int fdsSecond = com::testing::OpenFileDescriptors();
+            if (files::testing::OpenDescriptors() > fdsBefore) {
+                const int fdsSecond = files::testing::OpenDescriptors();
                 calls += SweepMember(control, member, classes);
-                EXPECT_EQ(com::testing::OpenFileDescriptors(), fdsSecond)
+                EXPECT_EQ(files::testing::OpenDescriptors(), fdsSecond)
                     << control.name << "." << member.name << " leaves file descriptors open";
             }
             ++swept;

@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
+
+#include "platform/win/testing/mapped_bytes.h"
 
 namespace scanvelt::testing_support {
 namespace {
@@ -15,21 +16,6 @@ namespace {
 constexpr int kNoCeiling = 125;
 // A child that has not answered by then hangs: it is ended by SIGALRM.
 constexpr unsigned kChildSeconds = 60;
-
-// The address space the process has mapped now (VmSize), in bytes; 0 when unknown.
-std::size_t MappedBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmSize:") {
-            std::size_t kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes * 1024;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -56,7 +42,7 @@ ChildEnd RunUnderAddressSpaceCeiling(std::optional<std::size_t> headroom, const 
         rlimit unlimited{};
         if (::getrlimit(RLIMIT_AS, &unlimited) != 0) ::_exit(kNoCeiling);
         if (headroom) {
-            const std::size_t mapped = MappedBytes();
+            const std::size_t mapped = win::testing::MappedBytes();
             rlimit ceiling = unlimited;
             ceiling.rlim_cur = mapped + *headroom;
             if (mapped == 0 || (unlimited.rlim_max != RLIM_INFINITY && ceiling.rlim_cur > unlimited.rlim_max))

@@ -3,7 +3,6 @@
 // host calls it, with boundary values for each parameter type. The values are
 // data (one ArgumentClass per row); the member list comes from a type-library
 // model, so a member added to the library is called without anyone listing it.
-#include <dirent.h>
 
 #include <cmath>
 #include <cstdint>
@@ -138,16 +137,6 @@ inline bool IsDispatchAnswer(HRESULT hr) {
         default:
             return false;
     }
-}
-
-// The number of file descriptors the process has open.
-inline int OpenFileDescriptors() {
-    DIR* folder = opendir("/proc/self/fd");
-    if (folder == nullptr) return -1;
-    int count = 0;
-    while (readdir(folder) != nullptr) ++count;
-    closedir(folder);
-    return count - 3;  // ".", ".." and the folder's own descriptor
 }
 
 }  // namespace com::testing
