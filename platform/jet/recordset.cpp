@@ -147,50 +147,40 @@ void RecordsetState::take(const Statement& fetch, int from, Row& row, uint64_t v
 }
 
 void RecordsetState::keepRoomFor(size_t count, bool walkGoesOn) const {
-    const auto over = [&] { return kept_.size() + count > kRowsKept ? kept_.size() + count - kRowsKept : 0; };
+    const size_t over = kept_.size() + count > kRowsKept ? kept_.size() + count - kRowsKept : 0;
     // A walk going on gives up the copies read just before its last rows:
     // their buffers are still in the processor's cache, where those of the
     // copies read longest ago (the set's first rows, which a grid goes back
     // to) are not, and filling cold buffers row after row costs a walk more
     // than reading its rows. Its last rows stay: a grid reads the rows it
-    // shows as a walk, and again at every repaint.
-    if (walkGoesOn && over() > 0 && kept_.size() >= kRowsLastWalked + over()) {
+    // shows as a walk, and again at every repaint. Those copies are moved to
+    // the front, where the copies read longest ago wait to be given up.
+    if (walkGoesOn && over > 0 && kept_.size() >= kRowsLastWalked + over) {
         const auto last = kept_.end() - static_cast<std::ptrdiff_t>(kRowsLastWalked);
-        const auto first = last - static_cast<std::ptrdiff_t>(over());
-        std::optional<uint64_t> current;
-        for (auto it = first; it != last; ++it)
-            if (!giveUpCopy(*it)) current = *it;
-        kept_.erase(first, last);
-        if (current) kept_.push_back(*current);
+        std::rotate(kept_.begin(), last - static_cast<std::ptrdiff_t>(over), last);
     }
-    // Any other read, and a walk still short of room: the copies read longest ago.
-    std::optional<uint64_t> current;
+    std::optional<uint64_t> current;  // an Update holds the table against its copy
     while (!kept_.empty() && kept_.size() + (current ? 1 : 0) + count > kRowsKept) {
         const uint64_t serial = kept_.front();
         kept_.pop_front();
-        if (!giveUpCopy(serial)) current = serial;
+        const size_t at = rowIndexOf(serial);
+        if (at == rows.size()) continue;  // deleted
+        if (pos == Pos::At && at == index) current = serial;
+        else giveUp(rows[at]);
     }
     if (current) kept_.push_back(*current);
 }
 
-bool RecordsetState::giveUpCopy(uint64_t serial) const {
-    const size_t at = rowIndexOf(serial);
-    if (at == rows.size()) return true;  // deleted
-    if (pos == Pos::At && at == index) return false;
-    Row& row = rows[at];
-    spare_.push_back(std::move(row.values));
+void RecordsetState::giveUp(Row& row) const {
+    if (!row.values.empty()) spare_.push_back(std::move(row.values));
     row.values.clear();
     row.readAt = kNeverRead;
-    return true;
 }
 
 void RecordsetState::forgetReadRows() {
     for (const uint64_t serial : kept_) {
         const size_t at = rowIndexOf(serial);
-        if (at == rows.size()) continue;
-        spare_.push_back(std::move(rows[at].values));
-        rows[at].values.clear();
-        rows[at].readAt = kNeverRead;
+        if (at != rows.size()) giveUp(rows[at]);
     }
     kept_.clear();
     readAhead_ = ReadAhead();

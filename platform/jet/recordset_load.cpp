@@ -203,11 +203,7 @@ void RecordsetState::readIds(Opening& opening) const {
     if (sameRows) return;
     // The rows read with their values came in another order (rows the text
     // orders alike): their copies are given up, to be read by id.
-    for (Row& row : opening.rows) {
-        if (!row.values.empty()) spare_.push_back(std::move(row.values));
-        row.values.clear();
-        row.readAt = kNeverRead;
-    }
+    for (Row& row : opening.rows) giveUp(row);
     opening.kept.clear();
 }
 

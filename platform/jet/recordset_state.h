@@ -137,9 +137,8 @@ private:
     void take(const Statement& fetch, int from, Row& row, uint64_t version,
               const std::vector<FieldInfo>& fieldList) const;
     void keepRoomFor(size_t count, bool walkGoesOn) const;
-    // Gives up the copy of the kept row `serial`; false, keeping it, for the
-    // current row's, which an Update holds the table against.
-    bool giveUpCopy(uint64_t serial) const;
+    // Gives up the row's copy: its buffer serves the next rows read.
+    void giveUp(Row& row) const;
     // Gives a buffer of a copy to the connection's, while it holds fewer than a set keeps.
     void giveBuffer(std::vector<Value>&& values) const noexcept;
 

@@ -174,7 +174,7 @@ public:
     std::string originColumn(int column) const;
     Value column(int column, std::optional<FieldType> type) const;
     // The same value, read into `into`: a text goes into the storage of the
-    // text it held (Value::assignText).
+    // text it held (Value::holdText).
     void readColumn(int column, std::optional<FieldType> type, Value& into) const;
     int64_t columnInt64(int column) const;
     // The schema version read before the statement was prepared or taken
