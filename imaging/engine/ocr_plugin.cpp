@@ -10,9 +10,8 @@
 #include "imaging/engine/image_table.h"
 #include "imaging/engine/pixel_formats.h"
 #include "imaging/engine/pixel_locks.h"
+#include "imaging/engine/plugin_library.h"
 #include "platform/gdiplus/pixel_format.h"
-#include "platform/win/file_version.h"
-#include "platform/win/runtime_library.h"
 #include "platform/win/text_encoding.h"
 #include "platform/win/windows_path.h"
 
@@ -47,13 +46,7 @@ bool bindFunction(void* library, const char* name, Function& function) {
 }
 
 bool load(const std::string& file, OcrPlugin& p) {
-    const std::string path = file.find('/') != std::string::npos ? file : win::FindLibraryFile(file);
-    if (path.empty()) return false;
-    const win::RuntimeLibrary opened = win::OpenRuntimeLibrary(path);
-    // Not loaded for want of memory: no verdict on the plug-in, which a
-    // later call tries again.
-    if (opened.memoryShort) throw std::bad_alloc();
-    void* library = opened.handle;
+    void* library = OpenPluginLibrary(file).handle;
     if (library == nullptr) return false;
     const bool all = bindFunction(library, "MVOCR_GetVersion", p.GetVersion) &&
                      bindFunction(library, "MVOCR_HasDictionary", p.HasDictionary) &&

@@ -13,12 +13,11 @@
 #include "imaging/engine/document_file_size.h"
 #include "imaging/engine/image_creators.h"
 #include "imaging/engine/image_resolution.h"
+#include "imaging/engine/plugin_library.h"
 #include "platform/gdiplus/bitmap.h"
 #include "platform/gdiplus/bitmap_data.h"
 #include "platform/win/address_space.h"
-#include "platform/win/file_version.h"
 #include "platform/win/message_box.h"
-#include "platform/win/runtime_library.h"
 #include "platform/win/text_encoding.h"
 
 namespace scanvelt {
@@ -47,13 +46,9 @@ bool bind(void* library, const char* name, Function& function, std::string& fail
 
 // Binds the plug-in, or says why it cannot be had.
 std::string load(const std::string& file, PdfPlugin& p) {
-    const std::string path = file.find('/') != std::string::npos ? file : win::FindLibraryFile(file);
-    if (path.empty()) return "Can't find " + file;
-    const win::RuntimeLibrary opened = win::OpenRuntimeLibrary(path);
-    // Not loaded for want of memory: no verdict on the plug-in, which a
-    // later call tries again.
-    if (opened.memoryShort) throw std::bad_alloc();
-    if (opened.handle == nullptr) return "Can't load " + path;
+    const PluginLibrary opened = OpenPluginLibrary(file);
+    if (opened.path.empty()) return "Can't find " + file;
+    if (opened.handle == nullptr) return "Can't load " + opened.path;
     void* library = opened.handle;
     std::string failure;
     bind(library, "MVPDFPLUG_GetVersion", p.GetVersion, failure);
